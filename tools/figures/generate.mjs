@@ -1,0 +1,200 @@
+// Generates the figure documents from one skeleton (tools/figures/skeleton/) and a small source
+// folder per figure (figure.json, chart.js, optional figure.css). See README.md for the format.
+//
+//   node tools/figures/generate.mjs           write every document
+//   node tools/figures/generate.mjs --check   exit 1 when a committed document is out of date
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const HERE = path.dirname(fileURLToPath(import.meta.url));
+export const REPO_ROOT = path.resolve(HERE, '../..');
+const SKELETON_DIR = path.join(HERE, 'skeleton');
+
+// Text members of figure.json and the optional ones with their checks.
+const TEXT_KEYS = ['documentTitle', 'heading', 'subtitle', 'hint'];
+const FIT_KEYS = ['padX', 'reserveY', 'maxScale'];
+const ID_PATTERN = /^[a-z0-9]+(-[a-z0-9]+)*$/;
+
+// Shared runtime scripts, in load order; lf-fullscreen.js only for fixed-pixel figures.
+const RUNTIME_SCRIPTS = ['../_theme/lf-theme.js', '../_vendor/plotly-cartesian.min.js', '../_theme/lf-label-drag.js'];
+const FIT_SCRIPT = '../_theme/lf-fullscreen.js';
+
+/** Raised for a figure source that cannot make a valid document; names the source and the fault. */
+export class FigureSourceError extends Error {
+  constructor(where, message) {
+    super(`${where}: ${message}`);
+    this.name = 'FigureSourceError';
+  }
+}
+
+function skeletonPiece(name) {
+  return readFileSync(path.join(SKELETON_DIR, name), 'utf8');
+}
+
+function escapeHtml(s) {
+  return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+
+function checkMeta(where, meta) {
+  if (meta === null || typeof meta !== 'object' || Array.isArray(meta)) {
+    throw new FigureSourceError(where, 'figure.json must hold an object');
+  }
+  for (const key of Object.keys(meta)) {
+    if (!TEXT_KEYS.includes(key) && key !== 'fitStage') {
+      throw new FigureSourceError(where, `unknown member "${key}" in figure.json`);
+    }
+  }
+  for (const key of TEXT_KEYS) {
+    if (typeof meta[key] !== 'string' || meta[key].trim() === '') {
+      throw new FigureSourceError(where, `figure.json needs a non-empty string "${key}"`);
+    }
+  }
+  if (meta.fitStage !== undefined) {
+    const fit = meta.fitStage;
+    if (fit === null || typeof fit !== 'object' || Array.isArray(fit)) {
+      throw new FigureSourceError(where, '"fitStage" must be an object');
+    }
+    for (const [key, value] of Object.entries(fit)) {
+      if (!FIT_KEYS.includes(key)) throw new FigureSourceError(where, `unknown member "fitStage.${key}"`);
+      if (typeof value !== 'number' || !Number.isFinite(value) || value < 0) {
+        throw new FigureSourceError(where, `"fitStage.${key}" must be a number ≥ 0`);
+      }
+    }
+  }
+}
+
+function checkChart(where, chart) {
+  if (typeof chart !== 'string' || !/\bfunction\s+buildFigure\s*\(/.test(chart)) {
+    throw new FigureSourceError(where, 'chart.js must declare function buildFigure()');
+  }
+  // Either would end or comment out the inline script element early.
+  if (/<\/script|<!--/i.test(chart)) {
+    throw new FigureSourceError(where, 'chart.js must not contain "</script" or "<!--"');
+  }
+}
+
+function checkCss(where, css) {
+  if (/<\/style/i.test(css)) throw new FigureSourceError(where, 'figure.css must not contain "</style"');
+  // Page chrome takes its colours from the theme variables only.
+  const hex = /\{[^}]*#[0-9a-fA-F]{3,8}\b/.exec(css);
+  if (hex) throw new FigureSourceError(where, 'figure.css must not write hexadecimal colours; use the --fig-* / --lf-* variables');
+}
+
+/** Reads a figure source folder: figure.json, chart.js and the optional figure.css. */
+export function readFigureSource(dir) {
+  const where = path.relative(REPO_ROOT, dir) || dir;
+  const read = (name) => readFileSync(path.join(dir, name), 'utf8');
+  for (const name of ['figure.json', 'chart.js']) {
+    if (!existsSync(path.join(dir, name))) throw new FigureSourceError(where, `missing ${name}`);
+  }
+  let meta;
+  try {
+    meta = JSON.parse(read('figure.json'));
+  } catch (err) {
+    throw new FigureSourceError(where, `figure.json is not valid JSON (${err.message})`);
+  }
+  const css = existsSync(path.join(dir, 'figure.css')) ? read('figure.css') : '';
+  return { meta, chart: read('chart.js'), css };
+}
+
+/** Returns the document text of figure `id` built from its source { meta, chart, css }. */
+export function renderFigure({ id, meta, chart, css = '' }, where = id) {
+  if (typeof id !== 'string' || !ID_PATTERN.test(id)) {
+    throw new FigureSourceError(where, `figure id "${id}" must be lower-case words joined by hyphens`);
+  }
+  checkMeta(where, meta);
+  checkChart(where, chart);
+  checkCss(where, css);
+
+  const fit = meta.fitStage ?? null;
+  const scripts = [...RUNTIME_SCRIPTS, ...(fit ? [FIT_SCRIPT] : [])]
+    .map((src) => `<script src="${src}"></script>`)
+    .join('\n');
+  const header = [
+    `// Generated by tools/figures/generate.mjs from the figure's source folder — do not edit.`,
+    `const FIGURE_ID = ${JSON.stringify(id)};`,
+    `const FIT_STAGE = ${JSON.stringify(fit)};`,
+    ''
+  ].join('\n');
+  const script = "(function () {\n'use strict';\n" + header + skeletonPiece('constants.js') + skeletonPiece('draw.js') +
+    chart.replace(/\s*$/, '\n') + 'drawFigure(buildFigure());\n})();\n';
+  const sheet = skeletonPiece('figure.css') + (css ? css.replace(/\s*$/, '\n') : '');
+
+  const fill = {
+    title: escapeHtml(meta.documentTitle),
+    heading: escapeHtml(meta.heading),
+    subtitle: escapeHtml(meta.subtitle),
+    hint: escapeHtml(meta.hint),
+    css: sheet,
+    scripts,
+    script
+  };
+  // One pass, so that text containing "{{…}}" is never expanded again.
+  return skeletonPiece('page.html').replace(/\{\{(\w+)\}\}/g, (_, name) => {
+    if (!(name in fill)) throw new Error(`page.html names an unknown slot {{${name}}}`);
+    return fill[name];
+  });
+}
+
+function sourceFolders(parent) {
+  if (!existsSync(parent)) return [];
+  return readdirSync(parent, { withFileTypes: true })
+    .filter((d) => d.isDirectory() && existsSync(path.join(parent, d.name, 'figure.json')))
+    .map((d) => d.name)
+    .sort();
+}
+
+/**
+ * Lists every generated document: the figure modules (tools/figures/<id>/ → animations/<id>/index.html),
+ * the blank template, and the browser-test fixtures (tests/browser/runtime/fixtures/<id>/index.html).
+ */
+export function figureTargets(root = REPO_ROOT) {
+  const figuresDir = path.join(root, 'tools/figures');
+  const fixturesDir = path.join(root, 'tests/browser/runtime/fixtures');
+  const animations = path.join(root, 'web/public/animations');
+  return [
+    { id: 'figure-template', src: path.join(figuresDir, '_template'), out: path.join(animations, '_template/figure-template.html') },
+    ...sourceFolders(figuresDir)
+      .filter((name) => !name.startsWith('_'))
+      .map((id) => ({ id, src: path.join(figuresDir, id), out: path.join(animations, id, 'index.html') })),
+    ...sourceFolders(fixturesDir)
+      .map((id) => ({ id, src: path.join(fixturesDir, id), out: path.join(fixturesDir, id, 'index.html') }))
+  ];
+}
+
+/** Builds the document of one target in memory. */
+export function buildTarget(target, root = REPO_ROOT) {
+  return renderFigure({ id: target.id, ...readFigureSource(target.src) }, path.relative(root, target.src));
+}
+
+function main(argv) {
+  const check = argv.includes('--check');
+  const stale = [];
+  for (const target of figureTargets()) {
+    const html = buildTarget(target);
+    const current = existsSync(target.out) ? readFileSync(target.out, 'utf8') : null;
+    if (current === html) continue;
+    if (check) {
+      stale.push(path.relative(REPO_ROOT, target.out));
+    } else {
+      mkdirSync(path.dirname(target.out), { recursive: true });
+      writeFileSync(target.out, html);
+      console.log(`wrote ${path.relative(REPO_ROOT, target.out)}`);
+    }
+  }
+  if (stale.length) {
+    console.error(`out of date (run node tools/figures/generate.mjs):\n  ${stale.join('\n  ')}`);
+    process.exitCode = 1;
+  }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  try {
+    main(process.argv.slice(2));
+  } catch (err) {
+    if (!(err instanceof FigureSourceError)) throw err;
+    console.error(`generate: ${err.message}`);
+    process.exitCode = 1;
+  }
+}

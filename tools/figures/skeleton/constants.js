@@ -1,0 +1,48 @@
+// Theme constants and helpers every figure's chart code may use.
+const FIG_BG = LF_THEME.bg;
+const FIG_PANEL = LF_THEME.panel;
+const FIG_GRID = LF_THEME.grid;
+const FIG_AXIS = LF_THEME.axis;
+const FIG_TEXT = LF_THEME.text;
+const FIG_DIM = LF_THEME.dim;
+const FIG_ACCENT = LF_THEME.accent;
+const FIG_WARN = LF_THEME.warn;
+const FONT = { family: LF_THEME.font, size: 13, color: FIG_TEXT };
+const NO_GRID = 'rgba(0,0,0,0)';
+
+// True when the page was opened with an `export` query parameter (a clean still without controls).
+const EXPORT = new URLSearchParams(location.search).has('export');
+
+// Turns "#RRGGBB" into "rgba(r,g,b,a)".
+function rgba(hex, a) {
+  const n = parseInt(hex.slice(1), 16);
+  return 'rgba(' + ((n >> 16) & 255) + ',' + ((n >> 8) & 255) + ',' + (n & 255) + ',' + a + ')';
+}
+
+// Returns a visible axis in the house style; `grid: false` hides the grid lines, any other
+// member (range, tickvals, ticktext, tickfont, ticklen …) is passed through and wins.
+function figAxis(opts) {
+  const { title, grid = true, ...rest } = opts;
+  return Object.assign({
+    title: { text: title, font: { color: FIG_DIM, size: 15 } },
+    zeroline: false,
+    showline: true,
+    linecolor: FIG_AXIS,
+    ticks: 'outside',
+    tickcolor: FIG_AXIS,
+    ticklen: 6,
+    tickfont: { color: FIG_TEXT, size: 13 },
+    gridcolor: grid ? FIG_GRID : NO_GRID
+  }, rest);
+}
+
+// Returns the footnote annotation centred below the plot, pinned `yshift` pixels under its
+// bottom edge so it keeps its distance from the x-axis title whatever the plot height.
+function footnote(text, opts) {
+  const { yshift = -66, size = 11.5, color = FIG_DIM } = opts || {};
+  return {
+    xref: 'paper', yref: 'paper', x: 0.5, y: 0, xanchor: 'center', yanchor: 'top', yshift: yshift,
+    showarrow: false, align: 'center', text: text,
+    font: { family: LF_THEME.font, size: size, color: color }
+  };
+}

@@ -1,0 +1,87 @@
+// Page behaviour shared by every figure: export mode, drawing with label dragging, full screen.
+if (EXPORT) document.documentElement.classList.add('export');
+
+const chartEl = document.getElementById('chart');
+const stageEl = document.getElementById('stage');
+const mainrowEl = document.getElementById('mainrow');
+const fsButton = document.getElementById('bFs');
+
+// Plotly and the Fullscreen API answer with promises whose failures are expected and harmless.
+function settle(p) {
+  if (p && typeof p.catch === 'function') p.catch(function () {});
+}
+
+// Draws `fig` ({ data, layout, config?, afterPlot? }) over the house layout defaults, runs its
+// afterPlot step (for calibration against the drawn axes), then enables label dragging.
+function drawFigure(fig) {
+  const layout = Object.assign({ paper_bgcolor: FIG_BG, plot_bgcolor: FIG_PANEL, font: FONT, showlegend: false }, fig.layout);
+  const config = Object.assign({ responsive: !FIT_STAGE, displayModeBar: !EXPORT }, fig.config);
+  return Plotly.newPlot(chartEl, fig.data, layout, config)
+    .then(function () { return fig.afterPlot ? fig.afterPlot(chartEl) : undefined; })
+    .then(function () { LFLabels.enable(chartEl, FIGURE_ID); });
+}
+
+function fsOn() {
+  return Boolean(document.fullscreenElement || document.webkitFullscreenElement);
+}
+
+function inOverlay() {
+  return mainrowEl.classList.contains('fixed');
+}
+
+function fsLabel() {
+  fsButton.textContent = fsOn() || inOverlay() ? '退出全屏' : '全屏';
+}
+
+// A responsive chart re-lays out at the new size; a fixed-pixel figure zooms its stage instead.
+function fsRefit() {
+  if (FIT_STAGE) LFFullscreen.fitStage(stageEl, fsOn() || inOverlay(), FIT_STAGE);
+  else settle(Plotly.Plots.resize(chartEl));
+}
+
+function setOverlay(on) {
+  mainrowEl.classList.toggle('fixed', on);
+  fsLabel();
+  fsRefit();
+}
+
+// Full screen of #mainrow where the frame allows it, else the fixed overlay that looks the same.
+fsButton.addEventListener('click', function () {
+  if (inOverlay()) {
+    setOverlay(false);
+    return;
+  }
+  if (fsOn()) {
+    settle((document.exitFullscreen || document.webkitExitFullscreen).call(document));
+    return;
+  }
+  const request = mainrowEl.requestFullscreen || mainrowEl.webkitRequestFullscreen;
+  if (!request) {
+    setOverlay(true);
+    return;
+  }
+  let pending;
+  try {
+    pending = request.call(mainrowEl);
+  } catch (e) {
+    setOverlay(true);
+    return;
+  }
+  Promise.resolve(pending).then(function () {
+    fsLabel();
+    fsRefit();
+  }, function () {
+    setOverlay(true);
+  });
+});
+
+function onViewportChange() {
+  fsLabel();
+  fsRefit();
+}
+document.addEventListener('fullscreenchange', onViewportChange);
+document.addEventListener('webkitfullscreenchange', onViewportChange);
+window.addEventListener('resize', onViewportChange);
+document.addEventListener('keydown', function (ev) {
+  if (ev.key === 'Escape' && inOverlay()) setOverlay(false);
+});

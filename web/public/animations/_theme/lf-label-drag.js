@@ -1,0 +1,613 @@
+// Draggable chart labels and the PNG export of the figure modules.
+//
+// LFLabels.enable(gd, mod), called right after Plotly.newPlot, makes the chart's text labels
+// draggable with Pointer events, keeps moved positions per module in localStorage, adds the
+// save / reset / download controls to the page's button row, and answers the viewer's
+// "lf-export-png" request with a PNG of the chart composed under the page title.
+// Dragging is an enhancement: whatever fails inside enable leaves the chart as drawn.
+(function () {
+  'use strict';
+
+  var STORE_PREFIX = 'lf-labels:';
+  var LEGACY_KEY = /^[ta]{1,2}:[0-9]+$/;
+  var REQUEST = 'lf-export-png';
+  var RESULT = 'lf-export-png-result';
+
+  // Export geometry in logical pixels; the image is rendered at EXPORT_SCALE device pixels each.
+  var EXPORT_SCALE = 2.5;
+  var CHART_W = 960;
+  var CHART_H = 628;
+  var CANVAS_W = 1000;
+  var CANVAS_H = 718;
+  var EXPORT_FONT = "system-ui,-apple-system,'PingFang SC','Microsoft YaHei',sans-serif";
+
+  // Grab margin around an arrow label's text, and the smallest grab radius of a text-less arrow.
+  var GRAB_PAD = 6;
+  var EMPTY_ARROW_GRAB = 12;
+
+  function isObject(v) {
+    return v !== null && typeof v === 'object' && !Array.isArray(v);
+  }
+
+  function isNumber(v) {
+    return typeof v === 'number' && isFinite(v);
+  }
+
+  function hasOwn(obj, key) {
+    return Object.prototype.hasOwnProperty.call(obj, key);
+  }
+
+  function stripTags(s) {
+    return s.replace(/<[^>]*>/g, '');
+  }
+
+  // Plotly returns promises for every update; a rejected one must not become an unhandled error.
+  function quiet(p) {
+    if (p && typeof p.catch === 'function') p.catch(function () {});
+  }
+
+  // Float sums of pixel steps seldom land exactly on the code position again.
+  function differs(a, b) {
+    return Math.abs(a - b) > 1e-9 * Math.max(1, Math.abs(b));
+  }
+
+  // ---- stored arrangement -------------------------------------------------------------------
+
+  function loadStore(mod) {
+    try {
+      var raw = window.localStorage.getItem(STORE_PREFIX + mod);
+      var parsed = raw ? JSON.parse(raw) : null;
+      return isObject(parsed) ? parsed : {};
+    } catch (e) {
+      return {};
+    }
+  }
+
+  function saveStore(mod, store) {
+    try {
+      window.localStorage.setItem(STORE_PREFIX + mod, JSON.stringify(store));
+    } catch (e) {
+      // Storage unavailable: positions live for this visit only.
+    }
+  }
+
+  function removeStore(mod) {
+    try {
+      window.localStorage.removeItem(STORE_PREFIX + mod);
+    } catch (e) {
+      // Nothing stored that could be removed.
+    }
+  }
+
+  // ---- items --------------------------------------------------------------------------------
+
+  function fontSize(font) {
+    return font && isNumber(font.size) ? font.size : 12;
+  }
+
+  function isDataRef(ref) {
+    return ref === undefined || ref === null || ref === 'data';
+  }
+
+  // Collects the draggable labels: single-point text traces, then annotations without arrow in
+  // data coordinates and annotations with arrow. Keys count repeats of kind + text, so they do
+  // not depend on array positions.
+  function collectItems(gd) {
+    var items = [];
+    var seen = {};
+
+    function add(item) {
+      var base = item.kind + ':' + item.text;
+      var n = hasOwn(seen, base) ? seen[base] : 0;
+      seen[base] = n + 1;
+      item.key = base + '#' + n;
+      items.push(item);
+    }
+
+    (gd.data || []).forEach(function (tr, i) {
+      if (!tr || typeof tr.mode !== 'string' || tr.mode.indexOf('text') < 0) return;
+      if (!Array.isArray(tr.x) || !Array.isArray(tr.y) || tr.x.length !== 1 || tr.y.length !== 1) return;
+      var x = tr.x[0];
+      var y = tr.y[0];
+      if (!isNumber(x) || !isNumber(y)) return;
+      add({ kind: 't', idx: i, text: tr.text == null ? '' : String(tr.text), x: x, y: y, ox: x, oy: y, fs: fontSize(tr.textfont) });
+    });
+
+    ((gd.layout && gd.layout.annotations) || []).forEach(function (an, i) {
+      if (!isObject(an)) return;
+      var text = stripTags(an.text == null ? '' : String(an.text));
+      if (an.showarrow === false && isDataRef(an.xref) && isDataRef(an.yref)) {
+        if (!isNumber(an.x) || !isNumber(an.y)) return;
+        add({ kind: 'a', idx: i, text: text, x: an.x, y: an.y, ox: an.x, oy: an.y, fs: fontSize(an.font) });
+      } else if (an.showarrow === true) {
+        var ax = isNumber(an.ax) ? an.ax : 0;
+        var ay = isNumber(an.ay) ? an.ay : 0;
+        add({ kind: 'aa', idx: i, text: text, ax: ax, ay: ay, oax: ax, oay: ay, fs: fontSize(an.font) });
+      }
+    });
+    return items;
+  }
+
+  function isMoved(it) {
+    return it.kind === 'aa'
+      ? differs(it.ax, it.oax) || differs(it.ay, it.oay)
+      : differs(it.x, it.ox) || differs(it.y, it.oy);
+  }
+
+  // Applies the current positions of `list` in one restyle and one relayout.
+  function applyPositions(gd, list) {
+    var traces = list.filter(function (it) { return it.kind === 't'; });
+    if (traces.length) {
+      quiet(window.Plotly.restyle(gd, {
+        x: traces.map(function (it) { return [it.x]; }),
+        y: traces.map(function (it) { return [it.y]; })
+      }, traces.map(function (it) { return it.idx; })));
+    }
+    var update = {};
+    var any = false;
+    list.forEach(function (it) {
+      if (it.kind === 't') return;
+      var p = 'annotations[' + it.idx + '].';
+      if (it.kind === 'a') {
+        update[p + 'x'] = it.x;
+        update[p + 'y'] = it.y;
+      } else {
+        update[p + 'ax'] = it.ax;
+        update[p + 'ay'] = it.ay;
+      }
+      any = true;
+    });
+    if (any) quiet(window.Plotly.relayout(gd, update));
+  }
+
+  // Moves records stored under old index-based keys (kind ":" index) to the first item of the
+  // same kind and text that has no record yet. Returns whether anything changed.
+  function migrateLegacy(records, items) {
+    var changed = false;
+    Object.keys(records).forEach(function (key) {
+      if (!LEGACY_KEY.test(key)) return;
+      var rec = records[key];
+      delete records[key];
+      changed = true;
+      if (!isObject(rec) || typeof rec.text !== 'string' || rec.text === '') return;
+      var kind = key.slice(0, key.indexOf(':'));
+      for (var i = 0; i < items.length; i++) {
+        var it = items[i];
+        if (it.kind === kind && it.text === rec.text && !hasOwn(records, it.key)) {
+          records[it.key] = rec;
+          return;
+        }
+      }
+    });
+    return changed;
+  }
+
+  function restore(gd, mod, items) {
+    var store = loadStore(mod);
+    if (!isObject(store.items)) return;
+    var records = store.items;
+    if (migrateLegacy(records, items)) saveStore(mod, store);
+    var restored = items.filter(function (it) {
+      var rec = hasOwn(records, it.key) ? records[it.key] : null;
+      if (!isObject(rec) || rec.text !== it.text) return false;
+      if (it.kind === 'aa') {
+        if (!isNumber(rec.ax) || !isNumber(rec.ay)) return false;
+        it.ax = rec.ax;
+        it.ay = rec.ay;
+      } else {
+        if (!isNumber(rec.x) || !isNumber(rec.y)) return false;
+        it.x = rec.x;
+        it.y = rec.y;
+      }
+      return true;
+    });
+    if (restored.length) applyPositions(gd, restored);
+  }
+
+  // Writes records for moved items and drops those of unmoved ones; keys of labels that no
+  // longer exist and other members of the stored object stay untouched.
+  function persist(mod, items) {
+    var store = loadStore(mod);
+    if (!isObject(store.items)) store.items = {};
+    items.forEach(function (it) {
+      if (!isMoved(it)) {
+        delete store.items[it.key];
+      } else if (it.kind === 'aa') {
+        store.items[it.key] = { text: it.text, ax: it.ax, ay: it.ay };
+      } else {
+        store.items[it.key] = { text: it.text, x: it.x, y: it.y };
+      }
+    });
+    saveStore(mod, store);
+  }
+
+  function resetItems(gd, mod, items) {
+    removeStore(mod);
+    items.forEach(function (it) {
+      if (it.kind === 'aa') {
+        it.ax = it.oax;
+        it.ay = it.oay;
+      } else {
+        it.x = it.ox;
+        it.y = it.oy;
+      }
+    });
+    applyPositions(gd, items);
+  }
+
+  // ---- geometry -----------------------------------------------------------------------------
+
+  // Screen pixels per layout pixel: the zoom a full-screen stage applies, 1 on a normal page.
+  function stageScale(gd) {
+    var w = gd.getBoundingClientRect().width;
+    var ow = gd.offsetWidth;
+    return w && ow ? w / ow : 1;
+  }
+
+  // Pixel ↔ data mapping of the main linear axes, or null when the chart has none yet.
+  function axisMapping(gd) {
+    var fl = gd._fullLayout;
+    var xa = fl && fl.xaxis;
+    var ya = fl && fl.yaxis;
+    if (!xa || !ya || !xa._length || !ya._length || xa.type !== 'linear' || ya.type !== 'linear') return null;
+    var box = gd.getBoundingClientRect();
+    var sc = stageScale(gd);
+    var sx = (xa.range[1] - xa.range[0]) / xa._length;
+    var sy = (ya.range[1] - ya.range[0]) / ya._length;
+    return {
+      sx: sx,
+      sy: sy,
+      sc: sc,
+      toData: function (cX, cY) {
+        return {
+          x: xa.range[0] + ((cX - box.left) / sc - xa._offset) * sx,
+          y: ya.range[1] - ((cY - box.top) / sc - ya._offset) * sy
+        };
+      }
+    };
+  }
+
+  // On-screen box of an arrow annotation's label: its text, or for a text-less arrow the
+  // (tiny) label box at the arrow's tail. Looked up through the annotation's own rendered group,
+  // which Plotly rebuilds on every relayout, so it is always current.
+  function arrowLabelBox(gd, it) {
+    var group = gd.querySelector('g.annotation[data-index="' + it.idx + '"]');
+    if (!group) return null;
+    var el = group.querySelector(it.text === '' ? 'rect.bg' : 'text.annotation-text');
+    if (!el) return null;
+    var r = el.getBoundingClientRect();
+    var min = it.text === '' ? EMPTY_ARROW_GRAB : 0;
+    return {
+      cx: r.left + r.width / 2,
+      cy: r.top + r.height / 2,
+      hw: Math.max(r.width / 2 + GRAB_PAD, min),
+      hh: Math.max(r.height / 2 + GRAB_PAD, min)
+    };
+  }
+
+  // Returns the item under the pointer: the smallest normalised ellipse distance ≤ 1, the
+  // earlier item on a tie; null when nothing is hit.
+  function hitTest(gd, items, map, cX, cY) {
+    var p = map.toData(cX, cY);
+    var best = null;
+    var bestD = Infinity;
+    items.forEach(function (it) {
+      var d;
+      if (it.kind === 'aa') {
+        var b = arrowLabelBox(gd, it);
+        if (!b) return;
+        d = Math.pow((cX - b.cx) / b.hw, 2) + Math.pow((cY - b.cy) / b.hh, 2);
+      } else {
+        var hw = Math.max(it.text.length, 1) * it.fs * 0.52 * map.sx;
+        var hh = it.fs * 0.75 * map.sy;
+        d = Math.pow((p.x - it.x) / hw, 2) + Math.pow((p.y - it.y) / hh, 2);
+      }
+      if (d <= 1 && d < bestD) {
+        best = it;
+        bestD = d;
+      }
+    });
+    return best;
+  }
+
+  // ---- dragging -----------------------------------------------------------------------------
+
+  function commit(gd, it) {
+    var update = {};
+    var p = 'annotations[' + it.idx + '].';
+    if (it.kind === 't') {
+      quiet(window.Plotly.restyle(gd, { x: [[it.x]], y: [[it.y]] }, [it.idx]));
+      return;
+    }
+    if (it.kind === 'a') {
+      update[p + 'x'] = it.x;
+      update[p + 'y'] = it.y;
+    } else {
+      update[p + 'ax'] = it.ax;
+      update[p + 'ay'] = it.ay;
+    }
+    quiet(window.Plotly.relayout(gd, update));
+  }
+
+  function attachDragging(gd, mod, items) {
+    var drag = null;
+    var frame = 0;
+
+    function commitFrame() {
+      frame = 0;
+      if (drag) commit(gd, drag.item);
+    }
+
+    gd.addEventListener('pointerdown', function (ev) {
+      if (drag || ev.button !== 0) return;
+      var map = axisMapping(gd);
+      var item = map && hitTest(gd, items, map, ev.clientX, ev.clientY);
+      if (!item) return;
+      ev.preventDefault();
+      drag = {
+        item: item,
+        map: map,
+        pointerId: ev.pointerId,
+        cX: ev.clientX,
+        cY: ev.clientY,
+        x: item.x,
+        y: item.y,
+        ax: item.ax,
+        ay: item.ay
+      };
+      try {
+        gd.setPointerCapture(ev.pointerId);
+      } catch (e) {
+        // Without capture the drag still follows moves over the chart.
+      }
+    });
+
+    gd.addEventListener('pointermove', function (ev) {
+      if (!drag) {
+        var map = axisMapping(gd);
+        gd.style.cursor = map && hitTest(gd, items, map, ev.clientX, ev.clientY) ? 'move' : '';
+        return;
+      }
+      if (ev.pointerId !== drag.pointerId) return;
+      ev.preventDefault();
+      // Movement since the drag began, in layout pixels; measured from the start so that a
+      // pointer brought back to where it began puts the label exactly back.
+      var dx = (ev.clientX - drag.cX) / drag.map.sc;
+      var dy = (ev.clientY - drag.cY) / drag.map.sc;
+      var it = drag.item;
+      if (it.kind === 'aa') {
+        it.ax = drag.ax + dx;
+        it.ay = drag.ay + dy;
+      } else {
+        it.x = drag.x + dx * drag.map.sx;
+        it.y = drag.y - dy * drag.map.sy;
+      }
+      if (!frame) frame = window.requestAnimationFrame(commitFrame);
+    });
+
+    function end(ev) {
+      if (!drag || ev.pointerId !== drag.pointerId) return;
+      if (frame) window.cancelAnimationFrame(frame);
+      frame = 0;
+      var it = drag.item;
+      drag = null;
+      commit(gd, it);
+      persist(mod, items);
+    }
+    gd.addEventListener('pointerup', end);
+    gd.addEventListener('pointercancel', end);
+  }
+
+  // ---- controls -----------------------------------------------------------------------------
+
+  function makeButton(text, onClick) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.className = 'kbtn';
+    b.textContent = text;
+    b.addEventListener('click', onClick);
+    return b;
+  }
+
+  // Shows `text` on the button for `ms`, then its label again.
+  function flash(b, text, label, ms) {
+    clearTimeout(b._lfFlash);
+    b.textContent = text;
+    b._lfFlash = setTimeout(function () { b.textContent = label; }, ms);
+  }
+
+  function addControls(gd, mod, items) {
+    var row = document.querySelector('.btnrow');
+    if (!row) return;
+    var save = makeButton('保存位置', function () {
+      persist(mod, items);
+      flash(save, '✓ 已保存', '保存位置', 1200);
+    });
+    var reset = makeButton('重置布局', function () {
+      resetItems(gd, mod, items);
+      flash(reset, '✓ 已还原', '重置布局', 1200);
+    });
+    var download = makeButton('导出PNG', function () {
+      download.disabled = true;
+      download.textContent = '导出中…';
+      exportPng(gd, mod, false).then(function (ok) {
+        download.textContent = ok === true ? '✓ 已下载' : '✗ 失败';
+        setTimeout(function () {
+          download.textContent = '导出PNG';
+          download.disabled = false;
+        }, 1500);
+      });
+    });
+    var hint = document.createElement('span');
+    hint.className = 'hint';
+    hint.textContent = '文字标注可直接拖拽，位置自动保存';
+    row.appendChild(save);
+    row.appendChild(reset);
+    row.appendChild(download);
+    row.appendChild(hint);
+  }
+
+  // ---- PNG export ---------------------------------------------------------------------------
+
+  function isOpaque(color) {
+    if (typeof color !== 'string') return false;
+    var c = color.replace(/\s+/g, '').toLowerCase();
+    if (c === '' || c === 'transparent' || c === 'rgba(0,0,0,0)') return false;
+    var m = /^rgba\((.*)\)$/.exec(c);
+    return !(m && parseFloat(m[1].split(',').pop()) === 0);
+  }
+
+  function headingText(selector) {
+    var head = document.querySelector('.pagehead');
+    var el = head && head.querySelector(selector);
+    return el ? stripTags(el.textContent || '') : null;
+  }
+
+  // Redraws a copy of the chart (current label positions included) off-screen at the export size
+  // and renders it as a PNG data URL; the container and Plotly's state in it never outlive the call.
+  function renderChart(gd, bg) {
+    var box = document.createElement('div');
+    box.style.position = 'fixed';
+    box.style.left = '-99999px';
+    box.style.top = '0';
+    box.style.width = CHART_W + 'px';
+    box.style.height = CHART_H + 'px';
+    box.style.background = bg;
+    document.body.appendChild(box);
+    function cleanup() {
+      try {
+        window.Plotly.purge(box);
+      } finally {
+        box.remove();
+      }
+    }
+    return Promise.resolve().then(function () {
+      var data = JSON.parse(JSON.stringify(gd.data));
+      var layout = JSON.parse(JSON.stringify(gd.layout));
+      layout.width = CHART_W;
+      layout.height = CHART_H;
+      return window.Plotly.newPlot(box, data, layout, { displayModeBar: false, responsive: false, staticPlot: true });
+    }).then(function () {
+      return window.Plotly.toImage(box, { format: 'png', width: CHART_W, height: CHART_H, scale: EXPORT_SCALE });
+    }).then(function (url) {
+      cleanup();
+      return url;
+    }, function (err) {
+      cleanup();
+      throw err;
+    });
+  }
+
+  function decodeImage(url) {
+    var img = new Image();
+    img.src = url;
+    return img.decode().then(function () { return img; }, function () { return null; });
+  }
+
+  function readDataUrl(blob) {
+    return new Promise(function (resolve) {
+      var reader = new FileReader();
+      reader.onload = function () { resolve(typeof reader.result === 'string' ? reader.result : null); };
+      reader.onerror = function () { resolve(null); };
+      reader.readAsDataURL(blob);
+    });
+  }
+
+  function downloadBlob(blob, name) {
+    var url = URL.createObjectURL(blob);
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 4000);
+  }
+
+  // Composes the chart under the page title on a 2500 × 1795 canvas. With `wantData` resolves to
+  // a PNG data URL (null on failure); otherwise downloads "<mod>.png" and resolves to true
+  // (false or null on failure).
+  function exportPng(gd, mod, wantData) {
+    var title, subtitle, bg, ink;
+    return Promise.resolve().then(function () {
+      title = headingText('h1');
+      subtitle = headingText('p') || '';
+      var layout = gd.layout || {};
+      bg = isOpaque(layout.paper_bgcolor) ? layout.paper_bgcolor : window.LF_THEME.bg;
+      ink = layout.font && layout.font.color ? layout.font.color : window.LF_THEME.text;
+      return renderChart(gd, bg);
+    }).then(decodeImage).then(function (img) {
+      if (!img) return false;
+      var canvas = document.createElement('canvas');
+      canvas.width = CANVAS_W * EXPORT_SCALE;
+      canvas.height = CANVAS_H * EXPORT_SCALE;
+      var ctx = canvas.getContext('2d');
+      ctx.scale(EXPORT_SCALE, EXPORT_SCALE);
+      ctx.fillStyle = bg;
+      ctx.fillRect(0, 0, CANVAS_W, CANVAS_H);
+      ctx.fillStyle = ink;
+      ctx.textBaseline = 'alphabetic';
+      ctx.font = '500 19px ' + EXPORT_FONT;
+      ctx.fillText(title === null ? mod : title, 20, 34);
+      if (subtitle) {
+        ctx.globalAlpha = 0.78;
+        ctx.font = '400 13px ' + EXPORT_FONT;
+        ctx.fillText(subtitle, 20, 57);
+        ctx.globalAlpha = 1;
+      }
+      ctx.drawImage(img, 20, 70, CHART_W, CHART_H);
+      return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); }).then(function (blob) {
+        if (!blob) return null;
+        if (wantData) return readDataUrl(blob);
+        downloadBlob(blob, mod + '.png');
+        return true;
+      });
+    }).catch(function () {
+      return wantData ? null : false;
+    });
+  }
+
+  // Answers export requests of the parent window (the viewer), one at a time, with exactly one
+  // result message each; anything else is ignored without a reply.
+  function registerResponder(gd, mod) {
+    gd._lfExporting = false;
+    window.addEventListener('message', function (ev) {
+      var msg = ev.data;
+      if (ev.source !== window.parent || !isObject(msg) || msg.type !== REQUEST) return;
+      if (gd._lfExporting) return;
+      gd._lfExporting = true;
+      exportPng(gd, mod, true).then(function (url) {
+        var ok = typeof url === 'string' && url.indexOf('data:image/png;base64,') === 0;
+        try {
+          window.parent.postMessage({ type: RESULT, module: mod, ok: ok, dataUrl: ok ? url : null }, '*');
+        } finally {
+          gd._lfExporting = false;
+        }
+      });
+    });
+  }
+
+  // ---- entry --------------------------------------------------------------------------------
+
+  function enable(gd, mod) {
+    try {
+      if (!gd || gd._lfLabels) return;
+      gd._lfLabels = true;
+      var exportMode = document.documentElement.classList.contains('export');
+      if (!exportMode) registerResponder(gd, mod);
+      var items = collectItems(gd);
+      if (!items.length) return;
+      restore(gd, mod, items);
+      gd._lfLabelsItems = items;
+      if (exportMode) return;
+      quiet(window.Plotly.relayout(gd, { dragmode: false }));
+      attachDragging(gd, mod, items);
+      addControls(gd, mod, items);
+      gd._lfExportPng = function () { return exportPng(gd, mod, false); };
+    } catch (e) {
+      // Enhancement only: the chart stays as drawn.
+    }
+  }
+
+  window.LFLabels = { enable: enable };
+})();
