@@ -1,6 +1,7 @@
 // Copies the chart library and its licence from the pinned npm package into the module
 // content tree (web/public/animations/_vendor/), so no file of it is ever hand-downloaded.
-import { copyFileSync, mkdirSync } from 'node:fs';
+// Files already identical are left alone, so an unchanged tree triggers no rebuild.
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
@@ -10,6 +11,14 @@ const require = createRequire(join(repo, 'package.json'));
 const pkgDir = dirname(require.resolve('plotly.js/package.json'));
 const outDir = join(repo, 'web/public/animations/_vendor');
 
+const copies = [
+  ['dist/plotly-cartesian.min.js', 'plotly-cartesian.min.js'],
+  ['LICENSE', 'plotly-cartesian-LICENSE'],
+];
+
 mkdirSync(outDir, { recursive: true });
-copyFileSync(join(pkgDir, 'dist/plotly-cartesian.min.js'), join(outDir, 'plotly-cartesian.min.js'));
-copyFileSync(join(pkgDir, 'LICENSE'), join(outDir, 'plotly-cartesian-LICENSE'));
+for (const [from, to] of copies) {
+  const bytes = readFileSync(join(pkgDir, from));
+  const target = join(outDir, to);
+  if (!existsSync(target) || !readFileSync(target).equals(bytes)) writeFileSync(target, bytes);
+}

@@ -1,0 +1,15 @@
+# Turns a text file into a C++ header holding it as a string_view constant.
+# Usage: cmake -DINPUT=<file> -DOUTPUT=<header> -DNAME=<constant> -P embed_text.cmake
+file(READ "${INPUT}" text)
+string(FIND "${text}" ")EMBED\"" clash)
+if(NOT clash EQUAL -1)
+  message(FATAL_ERROR "${INPUT} contains the raw-string delimiter")
+endif()
+set(content "// Generated from ${INPUT} by cmake/embed_text.cmake — do not edit.\n#pragma once\n#include <string_view>\n\ninline constexpr std::string_view ${NAME} = R\"EMBED(${text})EMBED\";\n")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+  if(old STREQUAL content)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${content}")

@@ -1,0 +1,60 @@
+// The web content the host serves: a read-only table of files and the resolver that turns a
+// request URL into a response. Pure code over plain structs; no toolkit types.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumifa::content {
+
+/// One compressed file of the embedded table.
+struct Entry {
+  std::string_view path;  // absolute, begins with "/"
+  std::span<const unsigned char> compressed;  // zstd frame
+  std::size_t size;  // decompressed size in bytes
+};
+
+/// Returns the embedded table, sorted by path (generated at build time).
+std::span<const Entry> embedded_entries();
+
+/// A source of file bytes by absolute path.
+class Table {
+ public:
+  virtual ~Table() = default;
+  /// Returns the file's bytes, or null when the table has no such path.
+  virtual std::shared_ptr<const std::string> find(std::string_view path) const = 0;
+  /// Returns every path of the table, sorted.
+  virtual std::vector<std::string> paths() const = 0;
+};
+
+/// Creates the table over the embedded entries; decompressed bytes are cached.
+std::unique_ptr<Table> make_embedded_table();
+
+/// Creates a table that reads files under `root` on each request (previewing a content folder).
+std::unique_ptr<Table> make_directory_table(std::string root);
+
+/// What the origin answers to one request.
+struct Response {
+  int status = 200;
+  std::string path;  // the table path that was served
+  std::string media_type;
+  std::vector<std::pair<std::string, std::string>> headers;  // Content-Type included
+  std::shared_ptr<const std::string> body;
+};
+
+/// Returns the content security policy applied to every served document.
+std::string_view content_security_policy();
+
+/// Returns the media type for a path, from its extension.
+std::string_view media_type_for(std::string_view path);
+
+/// Resolves a request URL path (query and fragment allowed) to a response: the exact path, then
+/// path + ".html", then path + "/index.html", else the catalogue document "/index.html".
+Response resolve(const Table& table, std::string_view url_path);
+
+}  // namespace lumifa::content

@@ -1,0 +1,72 @@
+#include "ipc/dispatch.hpp"
+
+#include <exception>
+
+namespace lumifa::ipc {
+namespace {
+
+std::string describe_type(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "boolean `" + value.dump() + "`";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
+    case Json::value_t::number_float: return "floating point `" + value.dump() + "`";
+    case Json::value_t::string: return "string " + value.dump();
+    case Json::value_t::array: return "sequence";
+    case Json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+}  // namespace
+
+const Json& Args::required(std::string_view key) const {
+  if (object_.is_object()) {
+    if (const auto it = object_.find(key); it != object_.end()) return *it;
+  }
+  invalid(key, "command " + command_ + " missing required key " + std::string(key));
+}
+
+void Args::invalid(std::string_view key, std::string_view detail) const {
+  throw CommandError{"invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(detail)};
+}
+
+std::string Args::string(std::string_view key) const {
+  const Json& value = required(key);
+  if (!value.is_string()) invalid(key, "invalid type: " + describe_type(value) + ", expected a string");
+  return value.get<std::string>();
+}
+
+bool Args::boolean(std::string_view key) const {
+  const Json& value = required(key);
+  if (!value.is_boolean()) invalid(key, "invalid type: " + describe_type(value) + ", expected a boolean");
+  return value.get<bool>();
+}
+
+const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal) const {
+  const auto command = commands_.find(name);
+  if (command == commands_.end()) {
+    refusal = {false, "Command " + std::string(name) + " not found"};
+    return nullptr;
+  }
+  const auto allowed = rules_.find(window);
+  if (allowed == rules_.end() || !allowed->second.contains(std::string(name))) {
+    refusal = {false, "Command " + std::string(name) + " not allowed by ACL"};
+    return nullptr;
+  }
+  return &command->second;
+}
+
+Outcome Dispatcher::run(const Command& command, std::string_view name, const Json& args) {
+  try {
+    return {true, command.handler(Args(std::string(name), args))};
+  } catch (const CommandError& error) {
+    return {false, error.value};
+  } catch (const std::exception& error) {
+    // A handler's unexpected failure rejects the call; it never takes the process down.
+    return {false, std::string(name) + " failed: " + error.what()};
+  }
+}
+
+}  // namespace lumifa::ipc

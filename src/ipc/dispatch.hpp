@@ -1,0 +1,78 @@
+// The command channel between the web content and the host: one table of named commands, one
+// table of access rules, argument decoding and the channel's own error texts.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace lumifa::ipc {
+
+using Json = nlohmann::json;
+
+/// Thrown by a handler to reject its call with a JSON error value (a string for every command).
+struct CommandError {
+  Json value;
+};
+
+/// The named arguments of one call; decoding failures carry the channel's error text.
+class Args {
+ public:
+  Args(std::string command, Json object) : command_(std::move(command)), object_(std::move(object)) {}
+
+  /// Returns the string argument `key`, or throws the channel's "invalid args" error.
+  std::string string(std::string_view key) const;
+  /// Returns the boolean argument `key`, or throws the channel's "invalid args" error.
+  bool boolean(std::string_view key) const;
+
+ private:
+  const Json& required(std::string_view key) const;
+  [[noreturn]] void invalid(std::string_view key, std::string_view detail) const;
+
+  std::string command_;
+  Json object_;
+};
+
+/// Where a command runs: on the main thread, in arrival order, or on a worker of the task pool.
+enum class Runs { main_thread, worker };
+
+using Handler = std::function<Json(const Args&)>;
+
+struct Command {
+  Runs runs = Runs::main_thread;
+  Handler handler;
+};
+
+/// What a call produced: its result, or the value it was rejected with.
+struct Outcome {
+  bool ok = true;
+  Json value;
+};
+
+/// Which commands each window label may call.
+using AccessRules = std::map<std::string, std::set<std::string>, std::less<>>;
+
+class Dispatcher {
+ public:
+  explicit Dispatcher(AccessRules rules) : rules_(std::move(rules)) {}
+
+  /// Registers a command under `name`; a second registration of a name replaces the first.
+  void add(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+
+  /// Finds the command a window may call, or the outcome that refuses it.
+  /// On success returns null and sets `command`.
+  const Command* lookup(std::string_view window, std::string_view name, Outcome& refusal) const;
+
+  /// Runs a looked-up command with its arguments, turning every failure into a rejection.
+  static Outcome run(const Command& command, std::string_view name, const Json& args);
+
+ private:
+  AccessRules rules_;
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+}  // namespace lumifa::ipc

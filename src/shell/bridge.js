@@ -1,0 +1,126 @@
+// The page's only way to the host, installed before any page script runs, in the top frame
+// only. The host appends the call with this process's token: frames and other scripts that
+// post to the message handler directly do not know it, and their requests run nothing.
+((token) => {
+  'use strict';
+
+  const channel = window.webkit.messageHandlers.lumifa;
+  const post = channel.postMessage.bind(channel);
+
+  async function invoke(cmd, args = {}) {
+    const reply = await post({ token, cmd, args });
+    if (reply && reply.ok === true) return reply.value;
+    throw reply ? reply.error : 'no reply from the host';
+  }
+
+  const callbacks = new Map();
+  let nextCallbackId = 1;
+
+  function transformCallback(callback, once = false) {
+    const id = nextCallbackId++;
+    callbacks.set(id, (payload) => {
+      if (once) callbacks.delete(id);
+      return callback(payload);
+    });
+    return id;
+  }
+
+  // Application events: name → set of callback ids.
+  const listeners = new Map();
+
+  function listen(event, handler) {
+    const id = transformCallback((e) => handler(e));
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    listeners.get(event).add(id);
+    return Promise.resolve(() => unlisten(event, id));
+  }
+
+  function unlisten(event, id) {
+    listeners.get(event)?.delete(id);
+    callbacks.delete(id);
+  }
+
+  function emit(event, payload = null) {
+    dispatch(event, payload);
+    return Promise.resolve();
+  }
+
+  // Called by the host for every application event.
+  function dispatch(event, payload) {
+    for (const id of [...(listeners.get(event) ?? [])]) {
+      try {
+        callbacks.get(id)?.({ event, id, payload });
+      } catch (error) {
+        console.error('[shell] event listener failed:', error);
+      }
+    }
+  }
+
+  const op = (name) => (args) => invoke(`shell:${name}`, args);
+  const currentWindow = Object.freeze({
+    label: 'main',
+    minimize: op('window.minimize'),
+    toggleMaximize: op('window.toggle_maximize'),
+    isMaximized: op('window.is_maximized'),
+    isAlwaysOnTop: op('window.is_always_on_top'),
+    setAlwaysOnTop: (value) => invoke('shell:window.set_always_on_top', { value }),
+    setFocus: op('window.set_focus'),
+    startDragging: op('window.start_dragging'),
+    destroy: op('window.destroy'),
+    onResized: (handler) => listen('shell://resized', (e) => handler(e)),
+  });
+
+  // Drag region: a primary press on an element marked with data-drag-region moves the window,
+  // a double press toggles maximize. "true"/"" marks the element itself, "deep" its subtree,
+  // "false" never; an interactive element on the way out stops the search.
+  const INTERACTIVE_TAGS = new Set(['A', 'BUTTON', 'INPUT', 'SELECT', 'TEXTAREA', 'LABEL', 'SUMMARY']);
+  const INTERACTIVE_ROLES = new Set([
+    'button', 'checkbox', 'combobox', 'link', 'listbox', 'menuitem', 'menuitemcheckbox',
+    'menuitemradio', 'option', 'radio', 'searchbox', 'slider', 'spinbutton', 'switch', 'tab',
+    'textbox', 'treeitem',
+  ]);
+
+  function isInteractive(el) {
+    if (INTERACTIVE_TAGS.has(el.tagName) || el.isContentEditable) return true;
+    const tabindex = el.getAttribute('tabindex');
+    if (tabindex !== null && tabindex.trim() !== '-1') return true;
+    const role = el.getAttribute('role');
+    return role !== null && INTERACTIVE_ROLES.has(role.trim().toLowerCase());
+  }
+
+  function startsDrag(target) {
+    for (let el = target, pressed = true; el instanceof Element; el = el.parentElement, pressed = false) {
+      const mark = el.getAttribute('data-drag-region');
+      if (mark !== null) {
+        if (mark === 'deep') return true;
+        return (mark === '' || mark === 'true') && pressed;
+      }
+      if (isInteractive(el)) return false;
+    }
+    return false;
+  }
+
+  window.addEventListener(
+    'mousedown',
+    (e) => {
+      if (e.button !== 0 || !startsDrag(e.target)) return;
+      e.preventDefault();
+      invoke(e.detail === 2 ? 'shell:window.toggle_maximize' : 'shell:window.start_dragging').catch(() => {});
+    },
+    true,
+  );
+
+  Object.defineProperty(window, '__SHELL_INTERNALS__', {
+    value: Object.freeze({
+      invoke,
+      transformCallback,
+      metadata: Object.freeze({ currentWindow: Object.freeze({ label: 'main' }) }),
+      window: currentWindow,
+      event: Object.freeze({ listen, unlisten, emit }),
+      __dispatch: dispatch,
+    }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})

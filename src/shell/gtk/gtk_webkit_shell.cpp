@@ -1,0 +1,425 @@
+// The window shell on GTK 3 + WebKitGTK 4.1: the only code that talks to the toolkit.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <future>
+#include <random>
+#include <stdexcept>
+
+#include "shell/bridge_js.hpp"
+#include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/scheme.hpp"
+#include "shell/shell.hpp"
+#include "shell/task_pool.hpp"
+
+namespace lumifa::shell {
+namespace gtk {
+namespace {
+
+using ipc::Json;
+
+constexpr const char* kHandlerName = "lumifa";
+
+std::string random_token() {
+  std::random_device device;
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char chunk[9];
+    g_snprintf(chunk, sizeof chunk, "%08x", device());
+    token += chunk;
+  }
+  return token;
+}
+
+// The last primary press on the view, kept so that a page's request to move the window can
+// hand the real button, root position and timestamp to the window manager.
+struct Press {
+  guint button = 0;
+  gint x_root = 0, y_root = 0;
+  guint32 time = 0;
+  bool held = false;
+};
+
+class GtkShell final : public Shell {
+ public:
+  explicit GtkShell(AppSpec spec);
+  ~GtkShell() override;
+
+  int run() override;
+  void show_window(std::string_view label) override;
+  void emit(std::string_view event, const Json& payload) override;
+  std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) override;
+
+  bool always_on_top() const { return always_on_top_; }
+  void set_always_on_top_flag(bool value) { always_on_top_ = value; }
+  void start_move(GtkWindow* window);
+
+ private:
+  void register_window_operations(ipc::Dispatcher& dispatcher);
+  void handle_message(JSCValue* message, WebKitScriptMessageReply* reply);
+  static void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const ipc::Outcome& outcome);
+  bool decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  void on_resized();
+
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+
+  AppSpec spec_;
+  std::string token_ = random_token();
+  TaskPool pool_{2};
+  Ref<WebKitWebContext> context_;
+  GtkWidget* window_ = nullptr;  // owned by GTK once shown; null after destroy
+  WebKitWebView* view_ = nullptr;
+  bool always_on_top_ = false;
+  int width_ = 0, height_ = 0;
+  Press press_;
+};
+
+GtkShell::GtkShell(AppSpec spec) : spec_(std::move(spec)) {
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
+  if (!spec_.content || !spec_.dispatcher) throw std::runtime_error("the application has no content or commands");
+
+  // Website data (localStorage) persists only with explicit folders under the user's data dir.
+  const auto data_dir = user_data_dir(spec_.identifier);
+  const auto cache_dir = std::filesystem::path(g_get_user_cache_dir()) / spec_.identifier;
+  auto data_manager = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", (data_dir / "webdata").c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  register_content_scheme(context_.get(), *spec_.content);
+  if (spec_.automation) {
+    webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+    g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+
+  auto scripts = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  const std::string bridge = std::string(kBridgeJs) + "(\"" + token_ + "\");\n";
+  WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(scripts.get(), script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(), kHandlerName, nullptr);
+  g_signal_connect(scripts.get(), "script-message-with-reply-received::lumifa", G_CALLBACK(on_message), this);
+
+  register_window_operations(*spec_.dispatcher);
+
+  auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
+  webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
+  webkit_settings_set_enable_webgl(settings.get(), TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                       scripts.get(), "settings", settings.get(), "is-controlled-by-automation",
+                                       spec_.automation ? TRUE : FALSE, nullptr));
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(window_);
+  gtk_window_set_title(window, spec_.window.title.c_str());
+  gtk_window_set_default_size(window, spec_.window.width, spec_.window.height);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_decorated(window, FALSE);
+  gtk_window_set_resizable(window, TRUE);
+  gtk_window_set_icon_name(window, spec_.identifier.c_str());
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+
+  const std::string uri = std::string(kOrigin) + "/" + spec_.window.document;
+  webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+GtkShell::~GtkShell() {
+  if (window_) gtk_widget_destroy(window_);
+}
+
+int GtkShell::run() {
+  if (window_) gtk_main();
+  return 0;
+}
+
+void GtkShell::show_window(std::string_view label) {
+  if (window_ && label == spec_.window.label) gtk_window_present(GTK_WINDOW(window_));
+}
+
+void GtkShell::emit(std::string_view event, const Json& payload) {
+  std::string script = "window.__SHELL_INTERNALS__&&window.__SHELL_INTERNALS__.__dispatch(" +
+                       Json(std::string(event)).dump(-1, ' ', true) + "," +
+                       payload.dump(-1, ' ', true, Json::error_handler_t::replace) + ")";
+  on_main_thread([this, script = std::move(script)] {
+    if (view_) webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+std::optional<std::filesystem::path> GtkShell::save_dialog(const SaveDialogRequest& request) {
+  struct Outcome {
+    std::optional<std::filesystem::path> path;
+    std::string error;
+  };
+  std::promise<Outcome> chosen;
+  on_main_thread([&request, &chosen] {
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, request.filter_name.c_str());
+    for (const auto& extension : request.extensions) gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+                       Outcome outcome;
+                       if (response == GTK_RESPONSE_ACCEPT) {
+                         if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
+                           outcome.path = std::filesystem::path(file);
+                           g_free(file);
+                         } else {
+                           outcome.error = "所选位置不是本地文件路径";
+                         }
+                       }
+                       gtk_widget_destroy(GTK_WIDGET(d));
+                       static_cast<std::promise<Outcome>*>(data)->set_value(std::move(outcome));
+                     }),
+                     &chosen);
+    gtk_widget_show(dialog);
+  });
+  Outcome outcome = chosen.get_future().get();
+  if (!outcome.error.empty()) throw std::runtime_error(outcome.error);
+  return outcome.path;
+}
+
+// The shell's own operations on its window; the page reaches them as "shell:" commands.
+struct WindowOperation {
+  const char* name;
+  Json (*act)(GtkShell& shell, GtkWindow* window, const ipc::Args& args);
+};
+
+const WindowOperation kWindowOperations[] = {
+    {"shell:window.minimize", [](GtkShell&, GtkWindow* w, const ipc::Args&) { gtk_window_iconify(w); return Json(); }},
+    {"shell:window.toggle_maximize",
+     [](GtkShell&, GtkWindow* w, const ipc::Args&) {
+       gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w);
+       return Json();
+     }},
+    {"shell:window.is_maximized",
+     [](GtkShell&, GtkWindow* w, const ipc::Args&) { return Json(gtk_window_is_maximized(w) == TRUE); }},
+    {"shell:window.is_always_on_top", [](GtkShell& shell, GtkWindow*, const ipc::Args&) { return Json(shell.always_on_top()); }},
+    {"shell:window.set_always_on_top",
+     [](GtkShell& shell, GtkWindow* w, const ipc::Args& args) {
+       const bool above = args.boolean("value");
+       gtk_window_set_keep_above(w, above);
+       shell.set_always_on_top_flag(above);
+       return Json();
+     }},
+    {"shell:window.set_focus", [](GtkShell&, GtkWindow* w, const ipc::Args&) { gtk_window_present(w); return Json(); }},
+    {"shell:window.start_dragging", [](GtkShell& shell, GtkWindow* w, const ipc::Args&) { shell.start_move(w); return Json(); }},
+    {"shell:window.destroy",
+     [](GtkShell&, GtkWindow* w, const ipc::Args&) {
+       // Destroy after the reply has gone out, not inside the view's own callback.
+       GtkWidget* widget = GTK_WIDGET(w);
+       when_idle([widget] { gtk_widget_destroy(widget); });
+       return Json();
+     }},
+};
+
+void GtkShell::register_window_operations(ipc::Dispatcher& dispatcher) {
+  for (const auto& op : kWindowOperations) {
+    dispatcher.add(op.name, {ipc::Runs::main_thread, [this, act = op.act](const ipc::Args& args) -> Json {
+                               if (!window_) throw ipc::CommandError{"the window is gone"};
+                               return act(*this, GTK_WINDOW(window_), args);
+                             }});
+  }
+}
+
+void GtkShell::start_move(GtkWindow* window) {
+  // A press already released (a quick click) must not start a move that would then follow the
+  // pointer until the next click.
+  if (press_.held)
+    gtk_window_begin_move_drag(window, static_cast<gint>(press_.button), press_.x_root, press_.y_root, press_.time);
+}
+
+gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<GtkShell*>(self)->handle_message(value, reply);
+  return TRUE;
+}
+
+void GtkShell::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
+  JSCContext* context = jsc_value_get_context(message);
+  Json request;
+  if (gchar* text = jsc_value_to_json(message, 0)) {
+    request = Json::parse(text, nullptr, false);
+    g_free(text);
+  }
+  const auto* token = request.is_object() && request.contains("token") ? &request["token"] : nullptr;
+  if (!token || !token->is_string() || token->get<std::string>() != token_) {
+    // Not from the top frame's bridge: nothing runs.
+    send_reply(reply, context, {false, "request refused"});
+    return;
+  }
+  if (!request.contains("cmd") || !request["cmd"].is_string()) {
+    send_reply(reply, context, {false, "invalid request"});
+    return;
+  }
+  const std::string name = request["cmd"].get<std::string>();
+  const Json args = request.contains("args") ? request["args"] : Json::object();
+
+  ipc::Outcome refusal;
+  const ipc::Command* command = spec_.dispatcher->lookup(spec_.window.label, name, refusal);
+  if (!command) {
+    send_reply(reply, context, refusal);
+    return;
+  }
+  if (command->runs == ipc::Runs::main_thread) {
+    send_reply(reply, context, ipc::Dispatcher::run(*command, name, args));
+    return;
+  }
+  // The reply and its JavaScript context stay alive until the worker's answer is back.
+  webkit_script_message_reply_ref(reply);
+  g_object_ref(context);
+  pool_.post([command, name, args, reply, context] {
+    ipc::Outcome outcome = ipc::Dispatcher::run(*command, name, args);
+    on_main_thread([reply, context, outcome = std::move(outcome)] {
+      send_reply(reply, context, outcome);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  });
+}
+
+void GtkShell::send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const ipc::Outcome& outcome) {
+  const Json envelope = outcome.ok ? Json{{"ok", true}, {"value", outcome.value}} : Json{{"ok", false}, {"error", outcome.value}};
+  const std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+  JSCValue* value = jsc_value_new_from_json(context, text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  if (event == WEBKIT_LOAD_FINISHED && shell->spec_.on_page_loaded) shell->spec_.on_page_loaded(*shell, shell->spec_.window.label);
+}
+
+gboolean GtkShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  CloseRequest request{shell->spec_.window.label};
+  if (shell->spec_.on_close_requested) shell->spec_.on_close_requested(*shell, request);
+  return request.cancel ? TRUE : FALSE;
+}
+
+void GtkShell::on_destroy(GtkWidget*, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  shell->window_ = nullptr;
+  shell->view_ = nullptr;
+  gtk_main_quit();
+}
+
+gboolean GtkShell::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto& press = static_cast<GtkShell*>(self)->press_;
+  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  if (event->type == GDK_BUTTON_RELEASE) {
+    press.held = false;
+  } else {
+    press = {event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time, true};
+  }
+  return FALSE;  // the page still gets every press
+}
+
+gboolean GtkShell::on_configure(GtkWidget*, GdkEvent* event, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  if (event->configure.width != shell->width_ || event->configure.height != shell->height_) {
+    shell->width_ = event->configure.width;
+    shell->height_ = event->configure.height;
+    shell->on_resized();
+  }
+  return FALSE;
+}
+
+gboolean GtkShell::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  if (event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) static_cast<GtkShell*>(self)->on_resized();
+  return FALSE;
+}
+
+void GtkShell::on_resized() { emit("shell://resized", Json{{"width", width_}, {"height", height_}}); }
+
+gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self) {
+  return static_cast<GtkShell*>(self)->decide_policy(decision, type);
+}
+
+// Keeps every page on the application's origin: links that leave it go to the system's
+// default handler (new-window or Ctrl/Shift clicks on web and mail links) or nowhere.
+bool GtkShell::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string_view target = uri ? uri : "";
+  const bool inside = is_app_origin(uri) || target == "about:blank" || target == "about:srcdoc";
+  if (inside && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_use(decision);
+    return true;
+  }
+  webkit_policy_decision_ignore(decision);
+  if (!inside && webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+    const guint modifiers = webkit_navigation_action_get_modifiers(action);
+    const bool primary = webkit_navigation_action_get_mouse_button(action) == GDK_BUTTON_PRIMARY;
+    const bool plain = !(modifiers & (GDK_MOD1_MASK | GDK_META_MASK | GDK_SUPER_MASK));
+    const bool leaves = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    const char* scheme = g_uri_peek_scheme(uri);  // interned, not to be freed
+    const std::string_view s = scheme ? scheme : "";
+    const bool external = s == "http" || s == "https" || s == "mailto" || s == "tel";
+    if (primary && plain && leaves && external) g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  }
+  return true;
+}
+
+gboolean GtkShell::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
+  // Only text fields keep their menu (copy and paste); pages get no reload or navigation items.
+  return webkit_hit_test_result_context_is_editable(hit) ? FALSE : TRUE;
+}
+
+void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, shell->spec_.name.c_str());
+  webkit_application_info_set_version(info, 0, 1, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
+                     return static_cast<GtkShell*>(data)->view_;
+                   }),
+                   shell);
+}
+
+}  // namespace
+}  // namespace gtk
+
+std::unique_ptr<Shell> create_shell(AppSpec spec) { return std::make_unique<gtk::GtkShell>(std::move(spec)); }
+
+std::filesystem::path user_data_dir(std::string_view identifier) {
+  return std::filesystem::path(g_get_user_data_dir()) / std::string(identifier);
+}
+
+std::vector<std::string> window_operation_names() {
+  std::vector<std::string> names;
+  for (const auto& op : gtk::kWindowOperations) names.emplace_back(op.name);
+  return names;
+}
+
+}  // namespace lumifa::shell

@@ -1,0 +1,82 @@
+// The window shell the host runs on: one frameless window with one web view, its event loop,
+// the command channel, application events, the content origin and the native dialogs.
+// This interface is all the rest of the host sees; each platform implements it once.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/content.hpp"
+#include "ipc/dispatch.hpp"
+
+namespace lumifa::shell {
+
+/// The main window as the application describes it.
+struct WindowSpec {
+  std::string label = "main";
+  std::string title;
+  std::string document = "index.html";  // relative to the content origin
+  int width = 1400;
+  int height = 918;
+};
+
+/// What a save dialog asks for; the dialog has no title, no starting folder and no owner.
+struct SaveDialogRequest {
+  std::string filter_name;
+  std::vector<std::string> extensions;  // without the dot
+  std::string suggested_name;
+};
+
+/// Shows a save dialog and waits for it: the chosen path, or none when cancelled.
+using SaveDialog = std::function<std::optional<std::filesystem::path>(const SaveDialogRequest&)>;
+
+/// A system close request for a window; setting `cancel` keeps the window open.
+struct CloseRequest {
+  std::string_view label;
+  bool cancel = false;
+};
+
+class Shell;
+
+/// Everything the shell needs to build the application.
+struct AppSpec {
+  std::string identifier;  // reverse-domain id; names the per-user data folder
+  std::string name;        // product name, for automation sessions
+  WindowSpec window;
+  const content::Table* content = nullptr;
+  ipc::Dispatcher* dispatcher = nullptr;  // the shell adds its window operations
+  bool automation = false;  // let WebKit's WebDriver drive the window (tests only)
+  std::function<void(Shell&, std::string_view label)> on_page_loaded;
+  std::function<void(Shell&, CloseRequest&)> on_close_requested;
+};
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  /// Runs the event loop until no window remains; returns the exit status.
+  virtual int run() = 0;
+  /// Shows the window with this label; a failure is ignored.
+  virtual void show_window(std::string_view label) = 0;
+  /// Emits an application event to every listener of every page; callable from any thread.
+  virtual void emit(std::string_view event, const ipc::Json& payload) = 0;
+  /// Runs a save dialog on the main thread while the calling worker waits.
+  virtual std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) = 0;
+};
+
+/// Creates the shell with its main window hidden and loading the window's document.
+/// Throws std::runtime_error when the platform cannot be initialised.
+std::unique_ptr<Shell> create_shell(AppSpec spec);
+
+/// Returns the per-user data folder of the application (not created).
+std::filesystem::path user_data_dir(std::string_view identifier);
+
+/// Returns the names of the shell's own operations on the current window, for access rules.
+std::vector<std::string> window_operation_names();
+
+}  // namespace lumifa::shell

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "content/content.hpp"
+
+namespace fs = std::filesystem;
+using lumifa::content::Response;
+using lumifa::content::Table;
+
+namespace {
+
+// A tiny table: the catalogue, one module folder, one shared script.
+class FakeTable final : public Table {
+ public:
+  std::shared_ptr<const std::string> find(std::string_view path) const override {
+    const auto it = files_.find(std::string(path));
+    return it == files_.end() ? nullptr : std::make_shared<const std::string>(it->second);
+  }
+  std::vector<std::string> paths() const override {
+    std::vector<std::string> out;
+    for (const auto& [path, _] : files_) out.push_back(path);
+    return out;
+  }
+
+ private:
+  std::map<std::string, std::string> files_ = {
+      {"/index.html", "catalogue"},
+      {"/animations/microscope-3d/index.html", "microscope"},
+      {"/animations/_theme/lf-theme.js", "theme"},
+      {"/lumifa.svg", "<svg/>"},
+  };
+};
+
+std::string header(const Response& r, std::string_view name) {
+  for (const auto& [key, value] : r.headers)
+    if (key == name) return value;
+  return {};
+}
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Resolve, FallsBackInOrder) {
+  struct Case {
+    const char* url;
+    const char* served;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"/index.html", "/index.html", "catalogue"},
+      {"/index", "/index.html", "catalogue"},
+      {"/", "/index.html", "catalogue"},
+      {"", "/index.html", "catalogue"},
+      {"/animations/microscope-3d", "/animations/microscope-3d/index.html", "microscope"},
+      {"/animations/microscope-3d/", "/index.html", "catalogue"},
+      {"/animations/microscope-3d/index.html?pose=1,2,3#top", "/animations/microscope-3d/index.html", "microscope"},
+      {"/animations/no-such-module/index.html", "/index.html", "catalogue"},
+      {"/animations/_theme/lf-theme.js?v=2", "/animations/_theme/lf-theme.js", "theme"},
+      {"/animations/_theme/../../index.html", "/index.html", "catalogue"},
+      {"/animations/microscope-3d/%2e%2e/%2e%2e/lumifa.svg", "/index.html", "catalogue"},
+      {"/index.html%00.png", "/index.html", "catalogue"},
+      {"/../../etc/passwd", "/index.html", "catalogue"},
+      {"#/animations/microscope-3d", "/index.html", "catalogue"},
+  };
+  FakeTable table;
+  for (const auto& c : cases) {
+    const auto r = lumifa::content::resolve(table, c.url);
+    EXPECT_EQ(r.status, 200) << c.url;
+    EXPECT_EQ(r.path, c.served) << c.url;
+    EXPECT_EQ(*r.body, c.body) << c.url;
+  }
+  const auto long_path = "/" + std::string(1 << 20, 'a');
+  EXPECT_EQ(lumifa::content::resolve(table, long_path).path, "/index.html");
+}
+
+TEST(Resolve, SendsMediaTypeOnEveryFileAndPolicyOnDocuments) {
+  FakeTable table;
+  const auto doc = lumifa::content::resolve(table, "/index");
+  EXPECT_EQ(header(doc, "Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(header(doc, "Content-Security-Policy"), lumifa::content::content_security_policy());
+  const auto script = lumifa::content::resolve(table, "/animations/_theme/lf-theme.js");
+  EXPECT_EQ(header(script, "Content-Type"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(header(script, "Content-Security-Policy"), "");
+}
+
+TEST(Resolve, MediaTypesByExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/a/index.html", "text/html; charset=utf-8"}, {"/x.js", "text/javascript; charset=utf-8"},
+      {"/x.css", "text/css; charset=utf-8"},         {"/lumifa.svg", "image/svg+xml"},
+      {"/t/thumb.png", "image/png"},                 {"/assets/inter-latin-wght-normal-abc.woff2", "font/woff2"},
+      {"/_vendor/README.md", "text/markdown; charset=utf-8"}, {"/d.json", "application/json"},
+      {"/_vendor/plotly-cartesian-LICENSE", "application/octet-stream"}, {"/html", "application/octet-stream"},
+  };
+  for (const auto& [path, type] : cases) EXPECT_EQ(lumifa::content::media_type_for(path), type) << path;
+}
+
+TEST(Resolve, PolicyHasEveryDirective) {
+  EXPECT_EQ(lumifa::content::content_security_policy(),
+            "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' blob: data:; "
+            "script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'");
+}
+
+// The embedded table is exactly the built content tree, byte for byte.
+TEST(EmbeddedTable, HoldsExactlyTheBuiltTree) {
+  const fs::path root = LUMIFA_CONTENT_DIR;
+  std::set<std::string> on_disk;
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    if (item.is_regular_file()) on_disk.insert("/" + fs::relative(item.path(), root).generic_string());
+
+  const auto table = lumifa::content::make_embedded_table();
+  const auto paths = table->paths();
+  EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()), on_disk);
+  for (const auto& path : paths) {
+    const auto bytes = table->find(path);
+    ASSERT_TRUE(bytes) << path;
+    EXPECT_EQ(*bytes, read(root / path.substr(1))) << path;
+    EXPECT_EQ(table->find(path), bytes) << "second request must come from the cache: " << path;
+  }
+}
+
+// Module folders hold a document and a thumbnail; underscore folders are shared files.
+TEST(EmbeddedTable, FollowsTheContentLayout) {
+  const std::regex catalogue(R"(/index\.html|/lumifa\.svg|/assets/index-[\w-]+\.(js|css)|/assets/inter-(cyrillic-ext|cyrillic|greek-ext|greek|vietnamese|latin-ext|latin)-wght-normal-[\w-]+\.woff2)");
+  const std::regex module(R"(/animations/([a-z0-9]+(?:-[a-z0-9]+)*)/(index\.html|thumb\.png|thumb\.svg))");
+  const std::set<std::string> shared = {
+      "/animations/_theme/lf-theme.js", "/animations/_theme/lf-fullscreen.js", "/animations/_theme/lf-label-drag.js",
+      "/animations/_template/figure-template.html", "/animations/_vendor/plotly-cartesian.min.js",
+      "/animations/_vendor/plotly-cartesian-LICENSE", "/animations/_vendor/README.md"};
+
+  std::map<std::string, std::set<std::string>> modules;
+  for (const auto& path : lumifa::content::make_embedded_table()->paths()) {
+    std::smatch m;
+    if (std::regex_match(path, m, module)) {
+      modules[m[1]].insert(m[2]);
+    } else {
+      EXPECT_TRUE(std::regex_match(path, catalogue) || shared.contains(path)) << "outside the layout: " << path;
+    }
+  }
+  for (const auto& [id, files] : modules) {
+    EXPECT_EQ(files.size(), 2u) << id;
+    EXPECT_TRUE(files.contains("index.html")) << id;
+  }
+}
+
+TEST(DirectoryTable, ServesFilesInsideItsRootOnly) {
+  const fs::path root = fs::temp_directory_path() / "lumifa-directory-table";
+  fs::remove_all(root);
+  fs::create_directories(root / "content" / "animations");
+  std::ofstream(root / "content" / "index.html") << "catalogue";
+  std::ofstream(root / "secret.txt") << "outside";
+  const auto table = lumifa::content::make_directory_table((root / "content").string());
+  EXPECT_EQ(*table->find("/index.html"), "catalogue");
+  EXPECT_EQ(table->find("/../secret.txt"), nullptr);
+  EXPECT_EQ(table->find("/animations"), nullptr);
+  EXPECT_EQ(table->find(std::string_view("/index.html\0x", 13)), nullptr);
+  EXPECT_EQ(table->paths(), std::vector<std::string>{"/index.html"});
+  fs::remove_all(root);
+}
+
+}  // namespace
