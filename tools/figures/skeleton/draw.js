@@ -15,7 +15,10 @@ function settle(p) {
 // afterPlot step (for calibration against the drawn axes), then enables label dragging.
 function drawFigure(fig) {
   const layout = Object.assign({ paper_bgcolor: FIG_BG, plot_bgcolor: FIG_PANEL, font: FONT, showlegend: false }, fig.layout);
-  const config = Object.assign({ responsive: !FIT_STAGE, displayModeBar: !EXPORT }, fig.config);
+  // The logo and the share button would link to or upload to a web service: the figures stay offline.
+  const config = Object.assign({
+    responsive: !FIT_STAGE, displayModeBar: !EXPORT, displaylogo: false, showSendToCloud: false
+  }, fig.config);
   return Plotly.newPlot(chartEl, fig.data, layout, config)
     .then(function () { return fig.afterPlot ? fig.afterPlot(chartEl) : undefined; })
     .then(function () { LFLabels.enable(chartEl, FIGURE_ID); });

@@ -329,6 +329,14 @@
     quiet(window.Plotly.relayout(gd, update));
   }
 
+  // Plotly's drag layer carries a cursor class of its own, which an inherited cursor cannot
+  // override; the inline style on it can, and clearing it lets the classes apply again.
+  function showCursor(gd, cursor) {
+    gd.style.cursor = cursor;
+    var layers = gd.querySelectorAll('.draglayer');
+    for (var i = 0; i < layers.length; i++) layers[i].style.cursor = cursor;
+  }
+
   function attachDragging(gd, mod, items) {
     var drag = null;
     var frame = 0;
@@ -365,7 +373,7 @@
     gd.addEventListener('pointermove', function (ev) {
       if (!drag) {
         var map = axisMapping(gd);
-        gd.style.cursor = map && hitTest(gd, items, map, ev.clientX, ev.clientY) ? 'move' : '';
+        showCursor(gd, map && hitTest(gd, items, map, ev.clientX, ev.clientY) ? 'move' : '');
         return;
       }
       if (ev.pointerId !== drag.pointerId) return;
