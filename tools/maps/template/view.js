@@ -1,0 +1,187 @@
+// Map engine shared by the map documents: SVG assembly, view state (zoom and
+// pan of one transform group), tooltip, full screen with a fixed fallback.
+// The document's own script follows this one and defines KMAX and the hooks
+// viewChanged() (after every view change), layoutChanged() (after full screen
+// or fallback changes) and escapePressed() (Escape outside the fallback).
+/* global GEO, KMAX, viewChanged, layoutChanged, escapePressed */
+
+const SVGNS = 'http://www.w3.org/2000/svg';
+const wrap = document.getElementById('wrap');
+const stage = document.getElementById('stage');
+const svg = document.getElementById('geo');
+const tip = document.getElementById('tip');
+const bFs = document.getElementById('bFs');
+const W = GEO.vb[2];
+const H = GEO.vb[3];
+const EXPORT = new URLSearchParams(location.search).has('export');
+
+let k = 1;
+let tx = 0;
+let ty = 0;
+let vp = null;
+
+function el(tag, attrs) {
+  const e = document.createElementNS(SVGNS, tag);
+  for (const name in attrs) e.setAttribute(name, attrs[name]);
+  return e;
+}
+
+function esc(s) {
+  return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+
+function setText(id, text) {
+  document.getElementById(id).textContent = text;
+}
+
+/** Sets the view box and appends the zoom/pan group that every layer lives in. */
+function buildViewport() {
+  svg.setAttribute('viewBox', GEO.vb.join(' '));
+  vp = el('g', { id: 'vp' });
+  vp.style.transformOrigin = '0 0';
+  vp.style.transformBox = 'view-box';
+  svg.appendChild(vp);
+  return vp;
+}
+
+/** Appends a layer group to the zoom/pan group. */
+function layer() {
+  return vp.appendChild(el('g', {}));
+}
+
+function apply(anim) {
+  vp.style.transition = anim ? 'transform .25s ease' : 'none';
+  vp.style.transform = `translate(${tx}px,${ty}px) scale(${k})`;
+  viewChanged();
+}
+
+function clampT() {
+  tx = Math.min(0, Math.max(W * (1 - k), tx));
+  ty = Math.min(0, Math.max(H * (1 - k), ty));
+}
+
+/** Client point of an event in view-box units of the SVG element (not of the zoomed group). */
+function svgPt(ev) {
+  const m = svg.getScreenCTM();
+  if (!m) return null;
+  return new DOMPoint(ev.clientX, ev.clientY).matrixTransform(m.inverse());
+}
+
+/** Pans by a client-pixel distance; false when the SVG has no screen matrix (not rendered). */
+function panBy(dx, dy) {
+  const m = svg.getScreenCTM();
+  if (!m) return false;
+  tx += dx / m.a;
+  ty += dy / m.d;
+  clampT();
+  apply(false);
+  return true;
+}
+
+function zoomAt(ev) {
+  const k2 = Math.min(KMAX, Math.max(1, k * Math.pow(1.0018, -ev.deltaY)));
+  const p = svgPt(ev);
+  if (!p) return;
+  const f = k2 / k;
+  tx = p.x - (p.x - tx) * f;
+  ty = p.y - (p.y - ty) * f;
+  k = k2;
+  clampT();
+  apply(false);
+}
+
+function resetView() {
+  k = 1;
+  tx = 0;
+  ty = 0;
+  apply(true);
+}
+
+function showTip(html, ev) {
+  tip.innerHTML = html;
+  tip.style.display = 'block';
+  const sb = stage.getBoundingClientRect();
+  const w = tip.offsetWidth;
+  const h = tip.offsetHeight;
+  let x = ev.clientX - sb.left + 14;
+  let y = ev.clientY - sb.top + 12;
+  if (x + w > sb.width - 8) x = ev.clientX - sb.left - w - 12;
+  if (y + h > sb.height - 8) y = ev.clientY - sb.top - h - 10;
+  tip.style.left = x + 'px';
+  tip.style.top = y + 'px';
+}
+
+function hideTip() {
+  tip.style.display = 'none';
+}
+
+function fsOn() {
+  return document.fullscreenElement || document.webkitFullscreenElement || null;
+}
+
+function fsLabel() {
+  bFs.textContent = fsOn() ? '退出全屏' : '全屏';
+}
+
+function fsFallback() {
+  wrap.classList.add('fixed');
+  bFs.textContent = '退出全屏';
+  layoutChanged();
+}
+
+function leaveFallback() {
+  wrap.classList.remove('fixed');
+  fsLabel();
+  layoutChanged();
+}
+
+function toggleFullscreen() {
+  if (wrap.classList.contains('fixed')) return leaveFallback();
+  if (fsOn()) {
+    const exit = document.exitFullscreen || document.webkitExitFullscreen;
+    const done = exit.call(document);
+    if (done && done.catch) done.catch(() => {});
+    return;
+  }
+  if (typeof wrap.requestFullscreen === 'function') {
+    wrap.requestFullscreen().then(
+      () => {
+        fsLabel();
+        layoutChanged();
+      },
+      fsFallback,
+    );
+  } else {
+    fsFallback();
+  }
+}
+
+/** Wheel zoom, double-click reset, full screen and Escape; `before` runs ahead of every zoom or reset. */
+function bindView(before) {
+  svg.addEventListener(
+    'wheel',
+    (ev) => {
+      ev.preventDefault();
+      before();
+      zoomAt(ev);
+    },
+    { passive: false },
+  );
+  svg.addEventListener('dblclick', () => {
+    before();
+    resetView();
+  });
+  svg.addEventListener('pointerleave', hideTip);
+  bFs.addEventListener('click', toggleFullscreen);
+  for (const type of ['fullscreenchange', 'webkitfullscreenchange']) {
+    document.addEventListener(type, () => {
+      fsLabel();
+      layoutChanged();
+    });
+  }
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key !== 'Escape') return;
+    if (wrap.classList.contains('fixed')) leaveFallback();
+    else escapePressed();
+  });
+}
