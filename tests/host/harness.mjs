@@ -1,0 +1,156 @@
+// Runs the real Lumifa executable for tests: its own X display (Xvfb + openbox, so the window
+// manager behaves as on a desktop), a temporary home folder, and WebKitWebDriver driving the
+// window's web view. Every process started here is stopped by its own pid.
+import { execFile, spawn } from 'node:child_process';
+import { mkdtempSync, existsSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { BUILD, REPO } from '../support/serve.mjs';
+import { Session } from './webdriver.mjs';
+
+const run = promisify(execFile);
+export const APP = join(BUILD, 'lumifa');
+export const WINDOW_TITLE = 'Lumifa · 材料演示动画';
+
+/** Polls `probe` until it returns a truthy value; throws with `what` after `timeout` ms. */
+export async function waitFor(probe, what, timeout = 30_000, interval = 50) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await probe().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+function stopProcess(child) {
+  return new Promise((done) => {
+    if (child.exitCode !== null || child.signalCode !== null) return done();
+    child.once('exit', () => done());
+    child.kill('SIGTERM');
+    setTimeout(() => child.kill('SIGKILL'), 5000).unref();
+  });
+}
+
+async function freePort() {
+  return new Promise((ok, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => ok(port));
+    });
+  });
+}
+
+/** Starts Xvfb on a free display number with openbox managing it. */
+export async function startDisplay() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  const number = await new Promise((ok, fail) => {
+    let seen = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      seen += chunk.toString();
+      if (seen.includes('\n')) ok(seen.trim());
+    });
+    xvfb.once('exit', (code) => fail(new Error(`Xvfb exited with ${code}`)));
+  });
+  const display = `:${number}`;
+  const env = { ...process.env, DISPLAY: display };
+  const wm = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
+  await waitFor(async () => (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout.includes('window id'), 'openbox');
+  return {
+    display,
+    env,
+    async stop() {
+      await stopProcess(wm);
+      await stopProcess(xvfb);
+    },
+  };
+}
+
+/** Makes a fresh home folder; the app's config, log and web data all live below it. */
+export function makeHome() {
+  return mkdtempSync(join(tmpdir(), 'lumifa-home-'));
+}
+
+export function homeEnv(home) {
+  const env = {
+    HOME: home,
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_CONFIG_HOME: join(home, '.config'),
+  };
+  return env;
+}
+
+/** Where the app keeps its files for a home folder made by makeHome(). */
+export function appFiles(home) {
+  const data = join(home, '.local/share/app.lumifa.Lumifa');
+  return { config: join(home, '.lumifa_app/config.toml'), log: join(data, 'logs/Lumifa.log'), data };
+}
+
+/**
+ * Starts the app under WebKitWebDriver on `display` with `home`, waits for the catalogue to load
+ * and returns the session with helpers. The app's stdout and stderr are collected in `output`.
+ */
+export async function launchApp(display, home) {
+  const port = await freePort();
+  const exitFile = join(home, '.lumifa-exit-status');
+  rmSync(exitFile, { force: true });
+  const env = { ...display.env, ...homeEnv(home), LUMIFA_APP: APP, LUMIFA_EXIT_FILE: exitFile };
+  delete env.USERPROFILE;
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const app = { output: '', driver, home, display };
+  driver.stdout.on('data', (c) => (app.output += c.toString()));
+  driver.stderr.on('data', (c) => (app.output += c.toString()));
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor(async () => (await fetch(`${base}/status`)).ok, 'WebKitWebDriver');
+  app.session = await Session.create(base, {
+    'webkitgtk:browserOptions': { binary: join(REPO, 'tests/host/app-wrapper.sh'), args: ['--automation'] },
+  });
+  await waitFor(() => app.session.execute('return document.readyState === "complete"'), 'the catalogue document');
+
+  /** Calls a host command through the page's bridge: {ok: true, value} or {ok: false, error}. */
+  app.invoke = (cmd, args) =>
+    app.session.executeAsync(
+      `const done = arguments[arguments.length - 1];
+       window.__SHELL_INTERNALS__.invoke(arguments[0], arguments[1]).then(
+         (value) => done({ ok: true, value }), (error) => done({ ok: false, error }));`,
+      cmd,
+      args ?? {},
+    );
+  /** Resolves with the app's exit status once it has ended. */
+  app.exitStatus = () =>
+    waitFor(async () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim() !== '', 'the app to exit').then(() =>
+      Number(readFileSync(exitFile, 'utf8').trim()),
+    );
+  /** Ends the session (the driver stops the app) and the driver. */
+  app.close = async () => {
+    await app.session.delete().catch(() => {});
+    await stopProcess(driver);
+  };
+  return app;
+}
+
+/** Returns the X id of the app's main window, once it exists. */
+export async function findWindow(display) {
+  return waitFor(async () => {
+    const { stdout } = await run('xdotool', ['search', '--name', `^${WINDOW_TITLE}$`], { env: display.env });
+    return stdout.trim().split('\n')[0];
+  }, 'the main window');
+}
+
+/** Returns "IsViewable", "IsUnMapped" or "IsUnviewable" for an X window. */
+export async function mapState(display, windowId) {
+  const { stdout } = await run('xwininfo', ['-id', windowId], { env: display.env });
+  return /Map State: (\w+)/.exec(stdout)?.[1];
+}
+
+/** Runs xdotool with the display's environment. */
+export function xdotool(display, ...args) {
+  return run('xdotool', args, { env: display.env });
+}

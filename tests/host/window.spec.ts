@@ -1,0 +1,123 @@
+// The main window in the real host: when it appears, how it refuses to close, how it ends,
+// what the origin serves and who may use the command channel.
+import { spawn } from 'node:child_process';
+import { test, expect } from './fixtures';
+import { APP, findWindow, homeEnv, mapState, waitFor, xdotool } from './harness.mjs';
+
+test('the window is mapped only once the catalogue has loaded, and has no decorations', async ({ display, home }) => {
+  const child = spawn(APP, [], { env: { ...display.env, ...homeEnv(home) }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  let loadedAt = 0;
+  child.stdout.on('data', (chunk) => {
+    output += chunk.toString();
+    if (!loadedAt && output.includes('main webview finished loading')) loadedAt = Date.now();
+  });
+  try {
+    let mappedAt = 0;
+    await waitFor(async () => {
+      const { stdout } = await xdotool(display, 'search', '--name', '^Lumifa · 材料演示动画$').catch(() => ({ stdout: '' }));
+      const id = stdout.trim().split('\n')[0];
+      if (id && (await mapState(display, id)) === 'IsViewable') mappedAt = Date.now();
+      return mappedAt;
+    }, 'the window to be mapped', 60_000, 10);
+    await waitFor(async () => loadedAt, 'the page-load log line');
+    // The line is written just before the window is shown; allow for pipe delivery only.
+    expect(mappedAt).toBeGreaterThanOrEqual(loadedAt - 50);
+
+    const id = await findWindow(display);
+    const { stdout: frame } = await xdotool(display, 'getwindowgeometry', id);
+    expect(frame).toContain('Geometry: 1400x918');
+    // No frame from the window manager: the toplevel asks for no decorations at all.
+    const { stdout: hints } = await import('node:child_process').then(({ execFileSync }) => ({
+      stdout: execFileSync('xprop', ['-id', id, '_MOTIF_WM_HINTS'], { env: display.env }).toString(),
+    }));
+    expect(hints).toMatch(/_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0, 0x0/);
+  } finally {
+    child.kill('SIGTERM');
+  }
+});
+
+test('Alt+F4 leaves the window open and delivers one close-requested event', async ({ app, display }) => {
+  await app.session.execute(`
+    window.__closeEvents = [];
+    window.__SHELL_INTERNALS__.event.listen('close-requested', (e) => window.__closeEvents.push(e.payload));`);
+  const id = await findWindow(display);
+  await xdotool(display, 'windowactivate', '--sync', id);
+  await xdotool(display, 'key', '--clearmodifiers', 'alt+F4');
+  await waitFor(() => app.session.execute('return window.__closeEvents.length > 0'), 'close-requested');
+  // A second event would arrive within the same dispatch; a few frames later there is still one.
+  await app.session.executeAsync('const done = arguments[0]; setTimeout(done, 300);');
+  expect(await app.session.execute('return window.__closeEvents')).toEqual([null]);
+  expect(await mapState(display, id)).toBe('IsViewable');
+});
+
+test('destroy from the page ends the process with status 0', async ({ app }) => {
+  // The window may be gone before the driver hears back from the script: its answer is ignored.
+  await app.session.execute('window.__SHELL_INTERNALS__.window.destroy(); return true;').catch(() => {});
+  expect(await app.exitStatus()).toBe(0);
+});
+
+test('the origin answers every path from the table, with the policy on every document', async ({ app }) => {
+  const results = await app.session.executeAsync(`
+    const done = arguments[0];
+    const get = async (path) => {
+      const r = await fetch(path);
+      return { path, status: r.status, type: r.headers.get('content-type'),
+               csp: r.headers.get('content-security-policy'), body: await r.text() };
+    };
+    Promise.all(['/index.html', '/index', '/animations/geologic-24-hour-clock', '/no/such/file',
+                 '/animations/no-such-module/index.html', '/..%2f..%2fetc%2fpasswd', '/index.html%00',
+                 '/' + 'x'.repeat(60000), '/lumifa.svg'].map(get)).then(done, (e) => done(String(e)));`);
+  const byPath = Object.fromEntries(results.map((r: { path: string }) => [r.path, r]));
+  const catalogue = byPath['/index.html'].body;
+  expect(catalogue).toContain('<div id="root"></div>');
+  for (const path of ['/index', '/no/such/file', '/animations/no-such-module/index.html', '/..%2f..%2fetc%2fpasswd', '/index.html%00', '/' + 'x'.repeat(60000)]) {
+    expect(byPath[path].body, path).toBe(catalogue);
+  }
+  expect(byPath['/animations/geologic-24-hour-clock'].body).toContain('lang="zh-CN"');
+  for (const r of results) {
+    expect(r.status, r.path).toBe(200);
+    if (r.type.startsWith('text/html')) expect(r.csp, r.path).toContain("default-src 'self'");
+  }
+  expect(byPath['/lumifa.svg']).toMatchObject({ type: 'image/svg+xml', csp: null });
+});
+
+test('only the top frame bridge, with its token, can run commands', async ({ app, display }) => {
+  const id = await findWindow(display);
+  const outcome = await app.session.executeAsync(`
+    const done = arguments[0];
+    const frame = document.createElement('iframe');
+    frame.src = '/animations/_template/figure-template.html';
+    frame.onload = async () => {
+      const w = frame.contentWindow;
+      const post = (m) => w.webkit.messageHandlers.lumifa.postMessage(m).then((r) => r, (e) => ({ thrown: String(e) }));
+      done({
+        frameHasBridge: '__SHELL_INTERNALS__' in w,
+        noToken: await post({ cmd: 'shell:window.destroy', args: {} }),
+        wrongToken: await post({ token: 'guess', cmd: 'shell:window.destroy', args: {} }),
+        notAnObject: await post('shell:window.destroy'),
+        topNoToken: await window.webkit.messageHandlers.lumifa.postMessage({ cmd: 'shell:window.minimize' }),
+        unknown: await window.__SHELL_INTERNALS__.invoke('no_such_command').catch((e) => e),
+      });
+    };
+    document.body.append(frame);`);
+  expect(outcome).toEqual({
+    frameHasBridge: false,
+    noToken: { ok: false, error: 'request refused' },
+    wrongToken: { ok: false, error: 'request refused' },
+    notAnObject: { ok: false, error: 'request refused' },
+    topNoToken: { ok: false, error: 'request refused' },
+    unknown: 'Command no_such_command not found',
+  });
+  expect(await mapState(display, id)).toBe('IsViewable');
+});
+
+test('the main view never leaves the origin and opens no windows', async ({ app }) => {
+  const opened = await app.session.execute(`
+    const w = window.open('https://example.com/', '_blank');
+    location.href = 'https://example.com/';
+    return w === null;`);
+  expect(opened).toBe(true);
+  await app.session.executeAsync('const done = arguments[0]; setTimeout(done, 500);');
+  expect(await app.session.execute('return location.href')).toBe('lumifa://localhost/index.html');
+});
