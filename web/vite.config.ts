@@ -10,7 +10,8 @@ const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 // stylesheet and the font files under assets/, plus web/public copied verbatim.
 export default defineConfig({
   root: webRoot,
-  base: '/',
+  // Relative URLs: the same document works from the app's origin and from a folder on disk.
+  base: './',
   plugins: [react(), tailwindcss()],
   build: {
     outDir: 'dist',
