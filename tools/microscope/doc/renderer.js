@@ -1,0 +1,132 @@
+// WebGL2 renderer: the lit mesh program, the soft ground shadow and the frame's passes. GL
+// objects live in the renderer's own draw records, apart from the loader's plain data.
+
+// Compiles and links a program; a failure throws with the driver's log and the failing line.
+function compile(gl, vs, fs) {
+  const stage = (type, src) => {
+    const sh = gl.createShader(type);
+    gl.shaderSource(sh, src);
+    gl.compileShader(sh);
+    if (!gl.getShaderParameter(sh, gl.COMPILE_STATUS)) {
+      const log = gl.getShaderInfoLog(sh) || '';
+      const line = Number((/\d+:(\d+)/.exec(log) || [])[1]);
+      const context = line ? `\n${line}: ${src.split('\n')[line - 1]}` : '';
+      throw new Error(`shader compile failed: ${log}${context}`);
+    }
+    return sh;
+  };
+  const prog = gl.createProgram();
+  gl.attachShader(prog, stage(gl.VERTEX_SHADER, vs));
+  gl.attachShader(prog, stage(gl.FRAGMENT_SHADER, fs));
+  gl.linkProgram(prog);
+  if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) throw new Error(`program link failed: ${gl.getProgramInfoLog(prog)}`);
+  return prog;
+}
+
+function uniformsOf(gl, prog, names) {
+  const out = {};
+  for (const n of names) out[n] = gl.getUniformLocation(prog, n);
+  return out;
+}
+
+const NO_EMISSION = [0, 0, 0];
+const SHADOW_QUAD = new Float32Array([-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1]);
+
+// Builds the programs, the shadow quad and one draw record per scene item.
+// `look` may override per item: modelOf(d) → world matrix, emissiveOf(d) → RGB (null: keep).
+function createRenderer(gl, scene, world, accRead, look = {}) {
+  const mesh = compile(gl, SHADERS['mesh.vert'], SHADERS['mesh.frag']);
+  const shadow = compile(gl, SHADERS['shadow.vert'], SHADERS['shadow.frag']);
+  const U = uniformsOf(gl, mesh, ['uProj', 'uView', 'uModel', 'uEye', 'uColor', 'uEmissive', 'uGloss', 'uShin', 'uAlpha']);
+  const S = uniformsOf(gl, shadow, ['uProj', 'uView', 'uC', 'uR']);
+
+  const quadVao = gl.createVertexArray();
+  gl.bindVertexArray(quadVao);
+  gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+  gl.bufferData(gl.ARRAY_BUFFER, SHADOW_QUAD, gl.STATIC_DRAW);
+  const aP = gl.getAttribLocation(shadow, 'aP');
+  gl.enableVertexAttribArray(aP);
+  gl.vertexAttribPointer(aP, 2, gl.FLOAT, false, 0, 0);
+
+  let aPos = -1;
+  let aNrm = -1;
+  const draws = scene.items.map((item, i) => {
+    if (i === 0) {
+      aPos = gl.getAttribLocation(mesh, 'aPos');
+      aNrm = gl.getAttribLocation(mesh, 'aNrm');
+    }
+    const attrs = item.prim.attributes;
+    const pos = accRead(attrs.POSITION);
+    const verts = interleave(pos, attrs.NORMAL !== undefined ? accRead(attrs.NORMAL) : null);
+    const vao = gl.createVertexArray();
+    gl.bindVertexArray(vao);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, verts, gl.STATIC_DRAW);
+    gl.enableVertexAttribArray(aPos);
+    gl.vertexAttribPointer(aPos, 3, gl.FLOAT, false, 24, 0);
+    gl.enableVertexAttribArray(aNrm);
+    gl.vertexAttribPointer(aNrm, 3, gl.FLOAT, false, 24, 12);
+    const draw = { ...item, vao, count: pos.length / 3, idxFmt: 0 };
+    if (item.prim.indices !== undefined) {
+      const idx = accRead(item.prim.indices);
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
+      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, idx, gl.STATIC_DRAW);
+      draw.count = idx.length;
+      draw.idxFmt = idx instanceof Uint32Array ? gl.UNSIGNED_INT : idx instanceof Uint16Array ? gl.UNSIGNED_SHORT : gl.UNSIGNED_BYTE;
+    }
+    return draw;
+  });
+  gl.bindVertexArray(null);
+  const opaque = draws.filter((d) => !d.md.glass);
+  const glass = draws.filter((d) => d.md.glass);
+
+  const { bbMin, bbMax, center, radius } = scene;
+  const shadowY = bbMin[1] + 0.015 * radius;
+  const shadowR = 0.62 * Math.max(bbMax[0] - bbMin[0], bbMax[2] - bbMin[2]);
+
+  function drawIt(d) {
+    const md = d.md;
+    const e = (look.emissiveOf && look.emissiveOf(d)) || md.e || NO_EMISSION;
+    gl.bindVertexArray(d.vao);
+    gl.uniformMatrix4fv(U.uModel, false, (look.modelOf && look.modelOf(d)) || world[d.node]);
+    gl.uniform3f(U.uColor, md.c[0], md.c[1], md.c[2]);
+    gl.uniform3f(U.uEmissive, e[0], e[1], e[2]);
+    gl.uniform1f(U.uGloss, md.g);
+    gl.uniform1f(U.uShin, md.sh);
+    gl.uniform1f(U.uAlpha, md.a === undefined ? 1 : md.a);
+    if (d.idxFmt && d.count) gl.drawElements(gl.TRIANGLES, d.count, d.idxFmt, 0);
+    else gl.drawArrays(gl.TRIANGLES, 0, d.count);
+  }
+
+  // Clears and draws shadow, opaque and glass passes for the given camera.
+  function render(proj, view, eye) {
+    gl.viewport(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight);
+    gl.clearColor(0, 0, 0, 0);
+    gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+    gl.enable(gl.DEPTH_TEST);
+    gl.disable(gl.CULL_FACE);
+
+    gl.useProgram(shadow);
+    gl.depthMask(false);
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+    gl.uniformMatrix4fv(S.uProj, false, proj);
+    gl.uniformMatrix4fv(S.uView, false, view);
+    gl.uniform3f(S.uC, center[0], shadowY, center[2]);
+    gl.uniform2f(S.uR, shadowR, shadowR);
+    gl.bindVertexArray(quadVao);
+    gl.drawArrays(gl.TRIANGLES, 0, 6);
+    gl.depthMask(true);
+
+    gl.useProgram(mesh);
+    gl.uniformMatrix4fv(U.uProj, false, proj);
+    gl.uniformMatrix4fv(U.uView, false, view);
+    gl.uniform3f(U.uEye, eye[0], eye[1], eye[2]);
+    for (let i = 0; i < opaque.length; i++) drawIt(opaque[i]);
+    gl.depthMask(false);
+    for (let i = 0; i < glass.length; i++) drawIt(glass[i]);
+    gl.depthMask(true);
+  }
+
+  return { draws, drawIt, render };
+}

@@ -1,0 +1,105 @@
+// Viewer shell: start-up, canvas sizing, the two-driver render loop and full screen. A module
+// calls startViewer(mod) with its parameters and hooks:
+//   home {yaw, pitch, distR}, near(dist, radius), orbit(scene) → point,
+//   assemble(json, world) before the draw list is collected, motion(dt, now) every frame,
+//   look {modelOf, emissiveOf} for the renderer, start(gl, scene) once the renderer exists,
+//   extras(proj, view) after the glass pass, autoOff() when a `pose` freezes the view,
+//   install() to wire the module's own buttons.
+
+const FOVY = (35 * Math.PI) / 180;
+const UP = [0, 1, 0];
+const TIMER_MS = 50;
+const TIMER_MIN_GAP_MS = 12;
+const MAX_PIXEL_RATIO = 2;
+
+let SCENE = null;
+
+function startViewer(mod) {
+  const gltf = parseGlb(decodeB64(GLB_B64));
+  const accRead = accessorReader(gltf);
+  const world = evalWorld(gltf.json);
+  if (mod.assemble) mod.assemble(gltf.json, world);
+  const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
+  SCENE = scene;
+
+  const canvas = document.getElementById('gl');
+  const gl = canvas.getContext('webgl2', { antialias: true, alpha: true, premultipliedAlpha: false });
+  if (!gl) {
+    const msg = document.createElement('p');
+    msg.className = 'nogl';
+    msg.textContent = '当前环境不支持 WebGL2，无法显示 3D 模型。';
+    canvas.replaceWith(msg);
+    return;
+  }
+  const renderer = createRenderer(gl, scene, world, accRead, mod.look);
+  if (mod.start) mod.start(gl, scene);
+
+  const { center, radius } = scene;
+  initCamera({ yaw: mod.home.yaw, pitch: mod.home.pitch, dist: mod.home.distR * radius }, mod.orbit(scene), radius);
+  if (applyPoseQuery(location.search) && mod.autoOff) mod.autoOff();
+  installOrbitInput(canvas);
+
+  const stage = document.getElementById('stage');
+  const wrap = document.getElementById('wrap');
+
+  function resize() {
+    const ratio = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO);
+    const w = Math.max(1, canvas.clientWidth);
+    const h = Math.max(1, canvas.clientHeight);
+    canvas.width = Math.round(w * ratio);
+    canvas.height = Math.round(h * ratio);
+  }
+
+  const eye = [0, 0, 0];
+  const view = new Float32Array(16);
+  const proj = new Float32Array(16);
+  let last = performance.now();
+  let rafPending = false;
+
+  function frame(now) {
+    const dt = Math.min(0.05, (now - last) / 1000);
+    last = now;
+    mod.motion(dt, now);
+    eyeOf(eye);
+    mLookAt(eye, center, UP, view);
+    mPersp(FOVY, canvas.width / Math.max(1, canvas.height), mod.near(cam.dist, radius), cam.dist + 4 * radius, proj);
+    renderer.render(proj, view, eye);
+    if (mod.extras) mod.extras(proj, view);
+    gl.bindVertexArray(null);
+    if (!rafPending) {
+      rafPending = true;
+      requestAnimationFrame(onAnimationFrame);
+    }
+  }
+  function onAnimationFrame() {
+    rafPending = false;
+    frame(performance.now());
+  }
+  // Some full-screen and compositor states stop animation frames; the timer keeps drawing.
+  setInterval(() => {
+    const now = performance.now();
+    if (document.visibilityState === 'visible' && now - last >= TIMER_MIN_GAP_MS) frame(now);
+  }, TIMER_MS);
+
+  function toggleFallback() {
+    wrap.classList.toggle('fixed');
+    resize();
+  }
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().then(resize, toggleFallback);
+    } else {
+      toggleFallback();
+    }
+  }
+
+  document.getElementById('bReset').addEventListener('click', resetView);
+  document.getElementById('bFs').addEventListener('click', toggleFullscreen);
+  document.addEventListener('fullscreenchange', resize);
+  new ResizeObserver(resize).observe(canvas);
+  if (mod.install) mod.install();
+  resize();
+  frame(performance.now());
+}

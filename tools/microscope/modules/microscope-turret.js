@@ -1,0 +1,119 @@
+// Objective turret demo: the assembled nosepiece turns one 90° detent per step with a spring-
+// back, the objective in the light path glows, and the status line names its magnification.
+
+const TUR_STEP = Math.PI / 2;
+const TUR_DUR = 850;
+const AUTO_GAP = 2600;
+const STEP_LOCK = 0.9 * TUR_DUR;
+const OBJ_MAGS = ['4×', '10×', '40×', '100×'];
+const HIGHLIGHT = [0.34, 0.15, 0.03];
+const AXIS_LINE_COLOR = [1.0, 0.42, 0.21, 0.38];
+
+let OBJ_AXIS = null;
+let turAngle = 0;
+let turFrom = 0;
+let turTo = 0;
+let turT0 = -1;
+let stepIdx = 0;
+let lastStepAt = performance.now();
+let autoDemo = true;
+let ACTIVE_NODE = TURRET_NODES.reference;
+const TUR_M = mIdent();
+// Per node: TUR_M · world(node) for the turret group, rebuilt every frame into fixed arrays.
+const turWorld = [];
+
+let modelJson = null;
+let modelWorld = null;
+
+function setAutoDemo(on) {
+  autoDemo = on;
+  document.getElementById('bAuto').classList.toggle('on', on);
+}
+
+function stepTurret(dir, now = performance.now()) {
+  if (now - lastStepAt < STEP_LOCK) return;
+  turFrom = turAngle;
+  stepIdx += dir;
+  turTo = stepIdx * TUR_STEP;
+  turT0 = now;
+  lastStepAt = now;
+  const k = ((stepIdx % 4) + 4) % 4;
+  ACTIVE_NODE = OBJ_AXIS.stations[k];
+  document.getElementById('status').textContent = '物镜 ' + OBJ_MAGS[k] + ' · 第 ' + (k + 1) + '/4 档';
+}
+
+function turretMotion(now) {
+  if (turT0 >= 0) {
+    const t = Math.min(1, (now - turT0) / TUR_DUR);
+    turAngle = turFrom + (turTo - turFrom) * easeOutBack(t);
+    if (t >= 1) {
+      turT0 = -1;
+      turAngle = turTo;
+    }
+  } else if (autoDemo && now - lastStepAt > AUTO_GAP) {
+    stepTurret(1, now);
+  }
+  turretMatrix(turAngle, OBJ_AXIS.P, TUR_M);
+  for (const n of TURRET_GROUP) mMul(TUR_M, modelWorld[n], turWorld[n]);
+}
+
+// Optical-axis line from the stage top up into the drum: static buffer, own program.
+function createAxisLine(gl, from, to) {
+  const prog = compile(gl, SHADERS['line.vert'], SHADERS['line.frag']);
+  const U = uniformsOf(gl, prog, ['uProj', 'uView', 'uLineColor']);
+  const vao = gl.createVertexArray();
+  gl.bindVertexArray(vao);
+  gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([...from, ...to]), gl.STATIC_DRAW);
+  const aPos = gl.getAttribLocation(prog, 'aPos');
+  gl.enableVertexAttribArray(aPos);
+  gl.vertexAttribPointer(aPos, 3, gl.FLOAT, false, 0, 0);
+  gl.bindVertexArray(null);
+  return function drawAxisLine(proj, view) {
+    gl.useProgram(prog);
+    gl.uniformMatrix4fv(U.uProj, false, proj);
+    gl.uniformMatrix4fv(U.uView, false, view);
+    gl.uniform4f(U.uLineColor, AXIS_LINE_COLOR[0], AXIS_LINE_COLOR[1], AXIS_LINE_COLOR[2], AXIS_LINE_COLOR[3]);
+    gl.enable(gl.DEPTH_TEST);
+    gl.enable(gl.BLEND);
+    gl.bindVertexArray(vao);
+    gl.drawArrays(gl.LINES, 0, 2);
+  };
+}
+
+let drawAxisLine = null;
+
+startViewer({
+  home: { yaw: 3.14, pitch: 0.16, distR: 2.3 },
+  near: (dist, radius) => Math.max(0.05 * radius, dist - 1.2 * radius),
+  assemble(json, world) {
+    modelJson = json;
+    modelWorld = world;
+    OBJ_AXIS = assembleTurret(json, world);
+    for (const n of TURRET_GROUP) turWorld[n] = new Float32Array(world[n]);
+  },
+  orbit(scene) {
+    const d = nodeBB(modelJson, modelWorld, TURRET_NODES.drum);
+    return [0, 1, 2].map((i) => 0.72 * ((d.min[i] + d.max[i]) / 2) + 0.28 * scene.center[i]);
+  },
+  look: {
+    modelOf: (d) => turWorld[d.node],
+    emissiveOf: (d) => (d.node === ACTIVE_NODE ? HIGHLIGHT : null),
+  },
+  start(gl) {
+    const { A, stageTop } = OBJ_AXIS;
+    const top = nodeBB(modelJson, modelWorld, TURRET_NODES.drum).min[1] + AXIS_LINE_INSET;
+    drawAxisLine = createAxisLine(gl, [A[0], stageTop, A[1]], [A[0], top, A[1]]);
+  },
+  motion: (dt, now) => turretMotion(now),
+  extras: (proj, view) => drawAxisLine(proj, view),
+  autoOff: () => setAutoDemo(false),
+  install() {
+    document.getElementById('bAuto').addEventListener('click', () => {
+      setAutoDemo(!autoDemo);
+      lastStepAt = performance.now();
+    });
+    document.getElementById('bNext').addEventListener('click', () => stepTurret(1));
+    document.getElementById('bPrev').addEventListener('click', () => stepTurret(-1));
+  },
+});
