@@ -3,7 +3,7 @@
 // /animations/<id>/index.html with the headers lumifa-serve gives a module document.
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import type { Page } from '@playwright/test';
+import type { Frame, Page } from '@playwright/test';
 import { expect } from '../fixtures';
 import { renderFigure } from '../../../tools/figures/generate.mjs';
 
@@ -67,12 +67,12 @@ export async function openFigure(page: Page, id = SAMPLE, query = '') {
 }
 
 /** Keys of the collected draggable items, in collection order. */
-export function itemKeys(page: Page): Promise<string[]> {
+export function itemKeys(page: Page | Frame): Promise<string[]> {
   return page.evaluate(() => ((document.getElementById('chart') as any)._lfLabelsItems ?? []).map((it: any) => it.key));
 }
 
 /** Centre of a label as drawn on screen (its SVG text, found independently of the runtime). */
-export function labelCentre(page: Page, key: string): Promise<{ x: number; y: number }> {
+export function labelCentre(page: Page | Frame, key: string): Promise<{ x: number; y: number }> {
   return page.evaluate((key) => {
     const gd = document.getElementById('chart') as any;
     const it = gd._lfLabelsItems.find((i: any) => i.key === key);
@@ -94,7 +94,7 @@ export async function drag(page: Page, from: { x: number; y: number }, dx: numbe
 }
 
 /** The label's current item record (kind, position, code position). */
-export function item(page: Page, key: string): Promise<any> {
+export function item(page: Page | Frame, key: string): Promise<any> {
   return page.evaluate((key) => {
     const it = (document.getElementById('chart') as any)._lfLabelsItems.find((i: any) => i.key === key);
     return it && { kind: it.kind, idx: it.idx, x: it.x, y: it.y, ox: it.ox, oy: it.oy, ax: it.ax, ay: it.ay, oax: it.oax, oay: it.oay };
@@ -102,7 +102,7 @@ export function item(page: Page, key: string): Promise<any> {
 }
 
 /** The stored arrangement of module `mod`, parsed (null when there is none). */
-export function stored(page: Page, mod = SAMPLE): Promise<any> {
+export function stored(page: Page | Frame, mod = SAMPLE): Promise<any> {
   return page.evaluate((k) => {
     const raw = localStorage.getItem(k);
     return raw === null ? null : JSON.parse(raw);
