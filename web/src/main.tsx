@@ -1,9 +1,10 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { ANIMATIONS } from './registry/animations';
+import { App } from './app/app';
+import './styles/globals.css';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <p>{ANIMATIONS.length} 个已登记动画</p>
+    <App />
   </StrictMode>,
 );

@@ -1,0 +1,37 @@
+import { useEffect } from 'react';
+import { CatalogPage } from '../pages/catalog/catalog-page';
+import { SettingsPage } from '../pages/settings/settings-page';
+import { ViewerPage } from '../pages/viewer/viewer-page';
+import { useAppStore } from '../stores/app-store';
+import { NavBar } from './nav-bar';
+import { handleShortcut } from './shortcuts';
+import { StatusBar } from './status-bar';
+import { TitleBar } from './title-bar';
+
+function ActivePage() {
+  const page = useAppStore((s) => s.activePage);
+  if (page === 'viewer') return <ViewerPage />;
+  if (page === 'settings') return <SettingsPage />;
+  return <CatalogPage />;
+}
+
+/** Title bar, navigation, the one mounted page and the status bar. */
+export function AppShell() {
+  useEffect(() => {
+    window.addEventListener('keydown', handleShortcut);
+    return () => window.removeEventListener('keydown', handleShortcut);
+  }, []);
+
+  return (
+    <div className="flex h-screen flex-col bg-background text-foreground">
+      <TitleBar />
+      <div className="flex min-h-0 flex-1">
+        <NavBar />
+        <main className="min-w-0 flex-1 overflow-hidden">
+          <ActivePage />
+        </main>
+      </div>
+      <StatusBar />
+    </div>
+  );
+}

@@ -1,0 +1,37 @@
+import { PAGE_IDS, appStore } from '../stores/app-store';
+
+/** The id of the catalogue's search field, which "/" focuses. */
+export const SEARCH_FIELD_ID = 'catalog-search';
+
+function isTyping(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  return target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.isContentEditable;
+}
+
+/** Handles one key-down of the shell: Ctrl/Meta+1..3, Escape on the viewer, "/" on the catalogue. */
+export function handleShortcut(event: KeyboardEvent): void {
+  if (isTyping(event.target)) return;
+  const { activePage, setPage, backToCatalog } = appStore.getState();
+
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey) {
+    const n = Number(event.key);
+    if (Number.isInteger(n) && n >= 1 && n <= PAGE_IDS.length) {
+      event.preventDefault();
+      setPage(PAGE_IDS[n - 1]);
+      return;
+    }
+  }
+
+  if (event.key === 'Escape' && activePage === 'viewer') {
+    backToCatalog();
+    return;
+  }
+
+  if (event.key === '/' && activePage === 'catalog') {
+    const field = document.getElementById(SEARCH_FIELD_ID);
+    if (field) {
+      event.preventDefault();
+      field.focus();
+    }
+  }
+}

@@ -1,0 +1,37 @@
+// One thin wrapper per host command. Results are the host's JSON values; a rejection carries
+// the host's error value (a string) unchanged.
+import { shellInternals } from './shell';
+
+/** Application information as the host reports it. */
+export interface AppInfo {
+  name: string;
+  version: string;
+  description?: string;
+}
+
+/** The user's preferences as the host keeps them. */
+export interface Prefs {
+  favorites: string[];
+  recents: string[];
+}
+
+async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  const shell = shellInternals();
+  if (!shell) throw new Error('未连接 Lumifa 宿主程序');
+  return (await shell.invoke(cmd, args)) as T;
+}
+
+/** Fetches the application's name, version and description. */
+export const getAppInfo = () => invoke<AppInfo>('cmd_get_app_info');
+
+/** Reads the favourites and the recents. */
+export const prefsGet = () => invoke<Prefs>('prefs_get');
+
+/** Adds or removes a favourite; resolves with the favourites after the change. */
+export const favToggle = (id: string) => invoke<string[]>('fav_toggle', { id });
+
+/** Records that a module was opened; resolves with the recents, newest first. */
+export const recentTouch = (id: string) => invoke<string[]>('recent_touch', { id });
+
+/** Saves a PNG through the save dialog; resolves with its path, or "" when cancelled. */
+export const exportPng = (name: string, data: string) => invoke<string>('export_png', { name, data });
