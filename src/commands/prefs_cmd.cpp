@@ -1,0 +1,66 @@
+#include "commands/prefs_cmd.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/utc_date.hpp"
+#include "ipc/dispatch.hpp"
+#include "lib/identity.hpp"
+
+namespace lumifa::commands {
+namespace {
+
+using nlohmann::json;
+
+void require_known(std::string_view id) {
+  if (std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) == KNOWN_ANIM_IDS.end())
+    throw ipc::CommandError{"unknown animation id: " + std::string(id)};
+}
+
+json recent_ids(const config::AppConfig& config) {
+  json ids = json::array();
+  for (const auto& entry : config.recent) ids.push_back(entry.id);
+  return ids;
+}
+
+}  // namespace
+
+json cmd_get_app_info() {
+  return {{"name", app::kProductName}, {"version", app::kVersion}, {"description", app::kDescription}};
+}
+
+json prefs_get(config::ConfigStore& prefs) {
+  return prefs.with([](const config::AppConfig& config) {
+    return json{{"favorites", config.favorites}, {"recents", recent_ids(config)}};
+  });
+}
+
+json fav_toggle(config::ConfigStore& prefs, std::string_view id) {
+  require_known(id);
+  json favorites = prefs.with([id](config::AppConfig& config) {
+    auto& list = config.favorites;
+    if (const auto found = std::find(list.begin(), list.end(), id); found != list.end())
+      list.erase(found);
+    else
+      list.emplace_back(id);
+    return json(list);
+  });
+  config::save_config(prefs);
+  return favorites;
+}
+
+json recent_touch(config::ConfigStore& prefs, std::string_view id, std::chrono::system_clock::time_point now) {
+  require_known(id);
+  const std::string today = utc_date(now);
+  json recents = prefs.with([id, &today](config::AppConfig& config) {
+    auto& list = config.recent;
+    std::erase_if(list, [id](const config::RecentAnim& entry) { return entry.id == id; });
+    list.insert(list.begin(), {std::string(id), today});
+    if (list.size() > kRecentCap) list.resize(kRecentCap);
+    return recent_ids(config);
+  });
+  config::save_config(prefs);
+  return recents;
+}
+
+}  // namespace lumifa::commands

@@ -1,0 +1,53 @@
+// The host commands that read and change the preferences, and application information.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app_config/app_config.hpp"
+
+namespace lumifa::commands {
+
+/// The valid module ids, in the front-end registry's order; an id is valid only when it is
+/// byte-for-byte one of these.
+inline constexpr std::array<std::string_view, 16> KNOWN_ANIM_IDS = {
+    "materials-tetrahedron",
+    "fig-strength-density-evolution",
+    "fig-engine-temperature-evolution",
+    "fig-cutting-tool-speed",
+    "fig-blade-materials-history",
+    "fig-specific-strength-vs-mach",
+    "fig-specific-strength-vs-temperature",
+    "fig-high-temp-composites-timeline",
+    "geologic-24-hour-clock",
+    "fig-material-start-time",
+    "fig-materials-rel-importance",
+    "materials-origin-map",
+    "mse-origin-map",
+    "xj-enterprise-map",
+    "microscope-3d",
+    "microscope-turret",
+};
+
+/// The most recent entries kept by recent_touch.
+inline constexpr std::size_t kRecentCap = 10;
+
+/// Returns {"name", "version", "description"} of the application.
+nlohmann::json cmd_get_app_info();
+
+/// Returns {"favorites": [...], "recents": [...]} (the recents' ids only, newest first).
+nlohmann::json prefs_get(config::ConfigStore& prefs);
+
+/// Adds the id to the end of the favourites or removes it, saves, and returns the favourites.
+/// Throws ipc::CommandError "unknown animation id: {id}" for an id not in KNOWN_ANIM_IDS.
+nlohmann::json fav_toggle(config::ConfigStore& prefs, std::string_view id);
+
+/// Moves the id to the front of the recents with today's UTC date, keeps at most kRecentCap,
+/// saves, and returns the recents' ids. Throws like fav_toggle for an unknown id.
+nlohmann::json recent_touch(config::ConfigStore& prefs, std::string_view id,
+                            std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+}  // namespace lumifa::commands

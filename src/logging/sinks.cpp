@@ -1,0 +1,61 @@
+#include "logging/sinks.hpp"
+
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace lumifa::log {
+namespace {
+
+std::string os_error(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+}  // namespace
+
+void StreamSink::write(Level, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stream_);
+  std::fputc('\n', stream_);
+  std::fflush(stream_);
+}
+
+FileSink::FileSink(std::filesystem::path path, std::uintmax_t limit) : path_(std::move(path)), limit_(limit) {
+  std::error_code error;
+  std::filesystem::create_directories(path_.parent_path(), error);
+  if (error) throw std::runtime_error("cannot create log folder " + path_.parent_path().string() + ": " + error.message());
+  file_ = std::fopen(path_.c_str(), "ab");
+  if (!file_) throw std::runtime_error("cannot open log file " + path_.string() + ": " + os_error(errno));
+  std::fseek(file_, 0, SEEK_END);
+  const long size = std::ftell(file_);
+  size_ = size > 0 ? static_cast<std::uintmax_t>(size) : 0;
+}
+
+FileSink::~FileSink() {
+  if (file_) std::fclose(file_);
+}
+
+void FileSink::write(Level, std::string_view line) {
+  const std::uintmax_t length = line.size() + 1;
+  if (!file_ || size_ + length > limit_) {
+    if (file_) std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+    file_ = std::fopen(path_.c_str(), "ab");
+    size_ = 0;
+    if (!file_) return;
+  }
+  size_ += std::fwrite(line.data(), 1, line.size(), file_);
+  if (std::fputc('\n', file_) != EOF) ++size_;
+  std::fflush(file_);
+}
+
+void EventSink::attach(Emitter emitter) {
+  std::lock_guard lock(mutex_);
+  emitter_ = std::move(emitter);
+}
+
+void EventSink::write(Level level, std::string_view line) {
+  std::lock_guard lock(mutex_);
+  if (emitter_) emitter_("log://log", {{"message", line}, {"level", event_level(level)}});
+}
+
+}  // namespace lumifa::log

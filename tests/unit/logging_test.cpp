@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <thread>
+
+#include "logging/log.hpp"
+#include "logging/sinks.hpp"
+#include "support.hpp"
+
+using namespace std::chrono;
+using lumifa::log::EventSink;
+using lumifa::log::FileSink;
+using lumifa::log::Level;
+using lumifa::log::Logger;
+using lumifa::log::StreamSink;
+using lumifa::testing::read_file;
+using lumifa::testing::TempDir;
+using lumifa::testing::WithoutPermissionOverride;
+using lumifa::testing::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(LogLine, HasTheBracketedUtcFormat) {
+  const auto at = sys_days{2026y / 3 / 1} + hours(7) + minutes(5) + seconds(9) + milliseconds(999);
+  struct Case {
+    system_clock::time_point time;
+    Level level;
+    const char* target;
+    const char* message;
+    const char* line;
+  };
+  const Case cases[] = {
+      {at, Level::info, "lumifa_app_lib", "main webview finished loading",
+       "[2026-03-01][07:05:09][lumifa_app_lib][INFO] main webview finished loading"},
+      {at, Level::error, "t", "m", "[2026-03-01][07:05:09][t][ERROR] m"},
+      {at, Level::warn, "lumifa_app_lib::app_config", "cannot write config /x: denied",
+       "[2026-03-01][07:05:09][lumifa_app_lib::app_config][WARN] cannot write config /x: denied"},
+      {at, Level::debug, "t", "", "[2026-03-01][07:05:09][t][DEBUG] "},
+      {at, Level::trace, "t", "两行\n文本", "[2026-03-01][07:05:09][t][TRACE] 两行\n文本"},
+      {sys_days{1999y / 12 / 31} + hours(23) + minutes(59) + seconds(59), Level::info, "t", "m",
+       "[1999-12-31][23:59:59][t][INFO] m"},
+      {system_clock::time_point{}, Level::info, "t", "m", "[1970-01-01][00:00:00][t][INFO] m"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lumifa::log::format_line(c.time, c.level, c.target, c.message), c.line) << c.line;
+}
+
+TEST(Logger, AdmitsEveryLevelOnceInstalled) {
+  EXPECT_FALSE(lumifa::log::enabled(Level::error)) << "no logger installed yet";
+  {
+    lumifa::testing::CapturedLog captured;
+    for (const Level level : {Level::error, Level::warn, Level::info, Level::debug, Level::trace})
+      EXPECT_TRUE(lumifa::log::enabled(level));
+    lumifa::log::trace("t", "{} + {} = {}", 1, 2, 3);
+    ASSERT_EQ(captured.lines().size(), 1u);
+    EXPECT_TRUE(captured.lines()[0].ends_with("[t][TRACE] 1 + 2 = 3")) << captured.lines()[0];
+  }
+  EXPECT_FALSE(lumifa::log::enabled(Level::error));
+  lumifa::log::error("t", "dropped");  // nothing installed: goes nowhere, does not crash
+}
+
+TEST(Logger, WritesWholeLinesFromManyThreads) {
+  TempDir dir;
+  std::FILE* stream = std::fopen((dir.path() / "out.txt").c_str(), "w+b");
+  ASSERT_NE(stream, nullptr);
+  Logger logger;
+  logger.add(std::make_unique<StreamSink>(stream));
+  logger.add(std::make_unique<FileSink>(dir.path() / "logs" / "Lumifa.log", 10'000'000));
+  constexpr int kThreads = 8, kLines = 500;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&logger, t] {
+      for (int i = 0; i < kLines; ++i) logger.write(Level::info, "lumifa_app_lib", "thread " + std::to_string(t) + " line " + std::to_string(i) + std::string(200, 'x'));
+    });
+  for (auto& thread : threads) thread.join();
+  std::fclose(stream);
+
+  const std::regex shape(R"(\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[lumifa_app_lib\]\[INFO\] thread (\d) line (\d+)x{200})");
+  for (const auto* name : {"out.txt", "logs/Lumifa.log"}) {
+    std::istringstream lines(read_file(dir.path() / name));
+    std::vector<int> next(kThreads, 0);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, shape)) << name << ": " << line.substr(0, 80);
+      const int thread = std::stoi(m[1]);
+      EXPECT_EQ(std::stoi(m[2]), next[thread]++) << name << ": each thread's lines stay in order";
+    }
+    EXPECT_EQ(count, kThreads * kLines) << name;
+  }
+}
+
+class LogFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+  fs::path path = dir.path() / "data" / "logs" / "Lumifa.log";
+  static std::string line_of(std::size_t length, char fill) { return std::string(length - 1, fill); }  // + "\n"
+};
+
+TEST_F(LogFile, IsCreatedWithItsFolderAndAppendedTo) {
+  {
+    FileSink sink(path);
+    sink.write(Level::info, "first");
+  }
+  {
+    FileSink sink(path);  // a restart appends
+    sink.write(Level::info, "second");
+  }
+  EXPECT_EQ(read_file(path), "first\nsecond\n");
+}
+
+TEST_F(LogFile, StartsAnEmptyFileWhenALineWouldPassTheLimit) {
+  FileSink sink(path);
+  sink.write(Level::info, line_of(30000, 'a'));
+  sink.write(Level::info, line_of(10000, 'b'));  // exactly 40000 bytes: still fits
+  EXPECT_EQ(fs::file_size(path), 40000u);
+  sink.write(Level::info, "c");  // one byte more than the limit allows: the file starts again
+  EXPECT_EQ(read_file(path), "c\n");
+  EXPECT_EQ(fs::directory_iterator(path.parent_path())->path(), path) << "no older file remains";
+  EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(LogFile, ReplacesAnOversizedFileAtTheFirstLine) {
+  write_file(path, std::string(45000, 'z'));
+  FileSink sink(path);
+  EXPECT_EQ(fs::file_size(path), 45000u) << "opening appends nothing";
+  sink.write(Level::warn, "fresh");
+  EXPECT_EQ(read_file(path), "fresh\n");
+}
+
+TEST_F(LogFile, CountsWhatWasAlreadyThere) {
+  write_file(path, std::string(39990, 'z'));
+  FileSink sink(path);
+  sink.write(Level::info, "123456789");  // 10 bytes: 40000 in all
+  EXPECT_EQ(fs::file_size(path), 40000u);
+  sink.write(Level::info, "x");
+  EXPECT_EQ(read_file(path), "x\n");
+}
+
+TEST_F(LogFile, FailsToOpenWhenTheFolderOrFileCannotBeMade) {
+  struct Case {
+    const char* name;
+    std::function<fs::path()> arrange;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"folder blocked by a file",
+       [&] {
+         write_file(dir.path() / "blocked", "not a folder");
+         return dir.path() / "blocked" / "logs" / "Lumifa.log";
+       },
+       "cannot create log folder "},
+      {"file is a folder",
+       [&] {
+         fs::create_directories(dir.path() / "d" / "logs" / "Lumifa.log");
+         return dir.path() / "d" / "logs" / "Lumifa.log";
+       },
+       "cannot open log file "},
+      {"read-only parent folder",
+       [&] {
+         fs::create_directories(dir.path() / "ro");
+         fs::permissions(dir.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+         return dir.path() / "ro" / "logs" / "Lumifa.log";
+       },
+       "cannot create log folder "},
+  };
+  WithoutPermissionOverride unprivileged;
+  for (const auto& c : cases) {
+    const fs::path target = c.arrange();
+    try {
+      FileSink sink(target);
+      ADD_FAILURE() << c.name << ": opened";
+    } catch (const std::runtime_error& error) {
+      EXPECT_TRUE(std::string(error.what()).starts_with(c.message)) << c.name << ": " << error.what();
+    }
+  }
+}
+
+TEST(EventOutput, SendsLogEventsOnlyOnceAttached) {
+  struct Sent {
+    std::string event;
+    nlohmann::json payload;
+  };
+  std::vector<Sent> sent;
+  EventSink sink;
+  sink.write(Level::info, "before the shell");
+  sink.attach([&sent](std::string_view event, const nlohmann::json& payload) { sent.push_back({std::string(event), payload}); });
+  const std::pair<Level, int> levels[] = {{Level::trace, 1}, {Level::debug, 2}, {Level::info, 3}, {Level::warn, 4}, {Level::error, 5}};
+  for (const auto& [level, number] : levels) sink.write(level, "line " + std::to_string(number));
+  sink.attach(nullptr);
+  sink.write(Level::info, "after the shell");
+
+  ASSERT_EQ(sent.size(), 5u);
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].event, "log://log");
+    EXPECT_EQ(sent[i].payload, (nlohmann::json{{"message", "line " + std::to_string(i + 1)}, {"level", i + 1}}));
+  }
+}
+
+}  // namespace
