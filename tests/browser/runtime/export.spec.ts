@@ -159,6 +159,23 @@ test.describe('export responder', () => {
     expect(png.red).toBeGreaterThan(500);
   });
 
+  test('a chart laid out in fixed pixels is exported at its own size, under the same title band', async ({ page }) => {
+    const chart = `function buildFigure() {
+      return {
+        data: [{ type: 'scatter', mode: 'lines', x: [0, 1], y: [0, 1] }],
+        layout: { autosize: false, width: 500, height: 300, xaxis: figAxis({ title: 'x', range: [0, 1], tickvals: [0, 1] }), yaxis: figAxis({ title: 'y', range: [0, 1], tickvals: [0, 1] }) }
+      };
+    }`;
+    await openViewer(page, '/animations/fx-fixed/index.html', { 'fx-fixed': figureDoc('fx-fixed', chart, { fitStage: {} }) });
+    await page.evaluate(() => (window as any).requestExport());
+    await expect.poll(() => replies(page)).toBe(1);
+    const size = await page.evaluate(async () => {
+      const bmp = await createImageBitmap(await (await fetch((window as any).replies[0].dataUrl)).blob());
+      return [bmp.width, bmp.height];
+    });
+    expect(size).toEqual([(20 + 500 + 20) * 2.5, (70 + 300 + 20) * 2.5]);
+  });
+
   test('a figure without draggable labels still answers, and gets no controls', async ({ page }) => {
     const frame = await openViewer(page, '/animations/_template/figure-template.html', {});
     await expect(frame.locator('.btnrow > *')).toHaveCount(2);

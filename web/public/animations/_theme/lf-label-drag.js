@@ -14,11 +14,13 @@
   var RESULT = 'lf-export-png-result';
 
   // Export geometry in logical pixels; the image is rendered at EXPORT_SCALE device pixels each.
+  // The chart is redrawn at 960 × 628 and placed at (20, 70) on a canvas 40 wider and 90 taller.
   var EXPORT_SCALE = 2.5;
   var CHART_W = 960;
   var CHART_H = 628;
-  var CANVAS_W = 1000;
-  var CANVAS_H = 718;
+  var CHART_X = 20;
+  var CHART_Y = 70;
+  var MARGIN = 20;
   var EXPORT_FONT = "system-ui,-apple-system,'PingFang SC','Microsoft YaHei',sans-serif";
 
   // Grab margin around an arrow label's text, and the smallest grab radius of a text-less arrow.
@@ -471,15 +473,24 @@
     return el ? stripTags(el.textContent || '') : null;
   }
 
-  // Redraws a copy of the chart (current label positions included) off-screen at the export size
+  // A chart laid out in fixed pixels (autosize off, its own width and height) keeps its size, so
+  // pixel offsets such as arrow tails still meet what sits at paper or data positions; every
+  // other chart is redrawn at the standard export size.
+  function exportSize(layout) {
+    var fixed = layout.autosize === false && isNumber(layout.width) && isNumber(layout.height) &&
+      layout.width > 0 && layout.height > 0;
+    return fixed ? { w: layout.width, h: layout.height } : { w: CHART_W, h: CHART_H };
+  }
+
+  // Redraws a copy of the chart (current label positions included) off-screen at `size`
   // and renders it as a PNG data URL; the container and Plotly's state in it never outlive the call.
-  function renderChart(gd, bg) {
+  function renderChart(gd, bg, size) {
     var box = document.createElement('div');
     box.style.position = 'fixed';
     box.style.left = '-99999px';
     box.style.top = '0';
-    box.style.width = CHART_W + 'px';
-    box.style.height = CHART_H + 'px';
+    box.style.width = size.w + 'px';
+    box.style.height = size.h + 'px';
     box.style.background = bg;
     document.body.appendChild(box);
     function cleanup() {
@@ -492,11 +503,11 @@
     return Promise.resolve().then(function () {
       var data = JSON.parse(JSON.stringify(gd.data));
       var layout = JSON.parse(JSON.stringify(gd.layout));
-      layout.width = CHART_W;
-      layout.height = CHART_H;
+      layout.width = size.w;
+      layout.height = size.h;
       return window.Plotly.newPlot(box, data, layout, { displayModeBar: false, responsive: false, staticPlot: true });
     }).then(function () {
-      return window.Plotly.toImage(box, { format: 'png', width: CHART_W, height: CHART_H, scale: EXPORT_SCALE });
+      return window.Plotly.toImage(box, { format: 'png', width: size.w, height: size.h, scale: EXPORT_SCALE });
     }).then(function (url) {
       cleanup();
       return url;
@@ -532,27 +543,30 @@
     setTimeout(function () { URL.revokeObjectURL(url); }, 4000);
   }
 
-  // Composes the chart under the page title on a 2500 × 1795 canvas. With `wantData` resolves to
-  // a PNG data URL (null on failure); otherwise downloads "<mod>.png" and resolves to true
-  // (false or null on failure).
+  // Composes the chart under the page title: 2500 × 1795 pixels at the standard size. With
+  // `wantData` resolves to a PNG data URL (null on failure); otherwise downloads "<mod>.png" and
+  // resolves to true (false or null on failure).
   function exportPng(gd, mod, wantData) {
-    var title, subtitle, bg, ink;
+    var title, subtitle, bg, ink, size;
     return Promise.resolve().then(function () {
       title = headingText('h1');
       subtitle = headingText('p') || '';
       var layout = gd.layout || {};
       bg = isOpaque(layout.paper_bgcolor) ? layout.paper_bgcolor : window.LF_THEME.bg;
       ink = layout.font && layout.font.color ? layout.font.color : window.LF_THEME.text;
-      return renderChart(gd, bg);
+      size = exportSize(layout);
+      return renderChart(gd, bg, size);
     }).then(decodeImage).then(function (img) {
       if (!img) return false;
       var canvas = document.createElement('canvas');
-      canvas.width = CANVAS_W * EXPORT_SCALE;
-      canvas.height = CANVAS_H * EXPORT_SCALE;
+      var canvasW = CHART_X + size.w + MARGIN;
+      var canvasH = CHART_Y + size.h + MARGIN;
+      canvas.width = canvasW * EXPORT_SCALE;
+      canvas.height = canvasH * EXPORT_SCALE;
       var ctx = canvas.getContext('2d');
       ctx.scale(EXPORT_SCALE, EXPORT_SCALE);
       ctx.fillStyle = bg;
-      ctx.fillRect(0, 0, CANVAS_W, CANVAS_H);
+      ctx.fillRect(0, 0, canvasW, canvasH);
       ctx.fillStyle = ink;
       ctx.textBaseline = 'alphabetic';
       ctx.font = '500 19px ' + EXPORT_FONT;
@@ -563,7 +577,7 @@
         ctx.fillText(subtitle, 20, 57);
         ctx.globalAlpha = 1;
       }
-      ctx.drawImage(img, 20, 70, CHART_W, CHART_H);
+      ctx.drawImage(img, CHART_X, CHART_Y, size.w, size.h);
       return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); }).then(function (blob) {
         if (!blob) return null;
         if (wantData) return readDataUrl(blob);
