@@ -7,6 +7,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { centroid, featurePolygons, openRing, outerRings, pathD, ringArea, roundRing, simplifyLine, simplifyShared } from './geo.mjs';
 import { chinaProjection, project, round1 } from '../projection.mjs';
+import { extractXinjiang } from './xinjiang.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const mod = (p) => join(here, 'node_modules', p);
@@ -198,4 +199,5 @@ export function writeRows(file, obj) {
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   writeRows('china-geo.json', { vb: [0, 0, 1016, 800], prov: chinaProvinces(), inset: southChinaSeaInset() });
   writeRows('county-seats.json', countySeats());
+  writeRows('xinjiang-geo.json', extractXinjiang({ readJson, simplifyRegions, fitTolerance }));
 }
