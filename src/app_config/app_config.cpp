@@ -3,11 +3,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <random>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <fmt/format.h>
 #include <toml++/toml.h>
 
 #include "logging/log.hpp"
@@ -56,6 +62,14 @@ std::size_t invalid_utf8_at(std::string_view text) {
     i += length;
   }
   return std::string_view::npos;
+}
+
+bool sync_to_disk(std::FILE* file) {
+#ifdef _WIN32
+  return _commit(_fileno(file)) == 0;
+#else
+  return fsync(fileno(file)) == 0;
+#endif
 }
 
 bool valid_utf8(std::string_view text) { return invalid_utf8_at(text) == std::string_view::npos; }
@@ -120,14 +134,60 @@ bool append_basic_string(std::string& out, std::string_view value) {
   return true;
 }
 
-// Replaces the file's whole content in place.
-std::error_code write_file(const fs::path& path, std::string_view text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return {errno, std::generic_category()};
+// Reads the whole file; none when it cannot be opened or read (a folder, for one).
+std::optional<std::string> read_file(const fs::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  const bool failed = std::ferror(file);
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return text;
+}
+
+std::error_code last_os_error() { return {errno, std::generic_category()}; }
+
+// Writes the text to a new file and forces it to the disk.
+std::error_code write_new_file(const fs::path& path, std::string_view text) {
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (!file) return last_os_error();
   std::error_code error;
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0)
-    error = {errno, std::generic_category()};
-  if (std::fclose(file) != 0 && !error) error = {errno, std::generic_category()};
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 || !sync_to_disk(file))
+    error = last_os_error();
+  if (std::fclose(file) != 0 && !error) error = last_os_error();
+  return error;
+}
+
+std::string random_suffix() {
+  std::random_device device;
+  return fmt::format("{:08x}", device());
+}
+
+// Replaces the file's content without ever leaving it partly written: a save that stops
+// part-way (disk full, the process killed) would otherwise truncate the old record away. The
+// text goes to a temporary file beside it, which then takes the file's place in one rename.
+std::error_code replace_file(const fs::path& path, std::string_view text) {
+  std::error_code error, not_there;
+  // Through a symbolic link, replace the file it points to, not the link.
+  const fs::path target = fs::is_symlink(path, not_there) ? fs::canonical(path, error) : path;
+  if (error) return error;
+  // A file that cannot be written to (read-only, a folder) keeps its content.
+  const bool exists = fs::exists(target, error);
+  if (exists) {
+    std::FILE* probe = std::fopen(target.c_str(), "r+b");
+    if (!probe) return last_os_error();
+    std::fclose(probe);
+  }
+  const fs::path temp = target.parent_path() / (target.filename().string() + "." + random_suffix() + ".tmp");
+  error = write_new_file(temp, text);
+  if (!error && exists) fs::permissions(temp, fs::status(target).permissions(), error);
+  if (!error) fs::rename(temp, target, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+  }
   return error;
 }
 
@@ -149,11 +209,8 @@ AppConfig parse_config(std::string_view text) {
 }
 
 AppConfig load_config() {
-  std::ifstream in(config_path(), std::ios::binary);
-  if (!in) return {};
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return {};
-  return parse_config(text);
+  const auto text = read_file(config_path());
+  return text ? parse_config(*text) : AppConfig{};
 }
 
 Serialized serialize_config(const AppConfig& config) {
@@ -201,7 +258,7 @@ void save_config(ConfigStore& store) {
       log::warn(log::kConfigTarget, "cannot serialize config: {}", serialized.error);
       return;
     }
-    if (const auto written = write_file(path, serialized.text))
+    if (const auto written = replace_file(path, serialized.text))
       log::warn(log::kConfigTarget, "cannot write config {}: {}", path.string(), written.message());
   });
 }

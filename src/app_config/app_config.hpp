@@ -64,8 +64,9 @@ std::filesystem::path config_path();
 /// Never logs and never writes.
 AppConfig load_config();
 
-/// Writes the store's record to config.toml, holding the lock for the whole save. Failures are
-/// logged as warnings and never reach the caller.
+/// Writes the store's record to config.toml, holding the lock for the whole save. The file is
+/// replaced whole (a temporary file renamed over it), so it never holds a partial record.
+/// Failures are logged as warnings and never reach the caller.
 void save_config(ConfigStore& store);
 
 /// Parses the text of a config.toml; the empty record for anything that is not a valid one.
