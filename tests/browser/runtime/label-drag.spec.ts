@@ -136,6 +136,24 @@ test.describe('dragging', () => {
   });
 });
 
+test.describe('dragging by touch', () => {
+  test.use({ hasTouch: true, viewport: { width: 1000, height: 600 } });
+
+  test('a finger on a label drags it instead of the browser taking the gesture over', async ({ page }) => {
+    await serve(page, { [SAMPLE]: SAMPLE_HTML });
+    await openFigure(page);
+    const start = await labelCentre(page, 't:钢#0');
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [start] });
+    for (let i = 1; i <= 10; i++) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: start.x + 3 * i, y: start.y - 8 * i }] });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await expect.poll(() => stored(page)).not.toBeNull();
+    expectNear(await labelCentre(page, 't:钢#0'), { x: start.x + 30, y: start.y - 80 });
+  });
+});
+
 test.describe('controls', () => {
   test('are appended to the button row in order', async ({ page }) => {
     await serve(page, { [SAMPLE]: SAMPLE_HTML });

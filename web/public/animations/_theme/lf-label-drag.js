@@ -395,6 +395,14 @@
       if (!frame) frame = window.requestAnimationFrame(commitFrame);
     });
 
+    // A finger on a label must drag it, not pan or zoom the page: the browser would take the
+    // gesture over and cancel the pointer. Touch events follow the pointerdown that began a drag.
+    function holdTouch(ev) {
+      if (drag) ev.preventDefault();
+    }
+    gd.addEventListener('touchstart', holdTouch, { passive: false });
+    gd.addEventListener('touchmove', holdTouch, { passive: false });
+
     function end(ev) {
       if (!drag || ev.pointerId !== drag.pointerId) return;
       if (frame) window.cancelAnimationFrame(frame);
