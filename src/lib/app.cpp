@@ -5,20 +5,17 @@
 #include <stdexcept>
 
 #include "app_config/app_config.hpp"
-#include "commands/export_cmd.hpp"
-#include "commands/prefs_cmd.hpp"
 #include "content/content.hpp"
 #include "ipc/dispatch.hpp"
 #include "logging/log.hpp"
 #include "logging/sinks.hpp"
+#include "lib/register_commands.hpp"
 #include "shell/shell.hpp"
 
 namespace lumifa::app {
 namespace {
 
-using ipc::Args;
 using ipc::Json;
-using ipc::Runs;
 
 // The one access table: which commands each window may call.
 ipc::AccessRules access_rules() {
@@ -41,14 +38,6 @@ log::EventSink& install_logger() {
   return sink;
 }
 
-void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, const shell::SaveDialog& dialog) {
-  d.add("cmd_get_app_info", {Runs::main_thread, [](const Args&) { return commands::cmd_get_app_info(); }});
-  d.add("prefs_get", {Runs::main_thread, [&prefs](const Args&) { return commands::prefs_get(prefs); }});
-  d.add("fav_toggle", {Runs::main_thread, [&prefs](const Args& a) { return commands::fav_toggle(prefs, a.string("id")); }});
-  d.add("recent_touch", {Runs::main_thread, [&prefs](const Args& a) { return commands::recent_touch(prefs, a.string("id")); }});
-  d.add("export_png", {Runs::worker, [dialog](const Args& a) { return commands::export_png(dialog, a.string("name"), a.string("data")); }});
-}
-
 }  // namespace
 
 int run(const Options& options) {
@@ -64,8 +53,7 @@ int run(const Options& options) {
     content = content::make_embedded_table();
     dispatcher = std::make_unique<ipc::Dispatcher>(access_rules());
     // Commands run only once the event loop does, so the shell exists by the time a dialog opens.
-    const shell::SaveDialog dialog = [&shell](const shell::SaveDialogRequest& request) { return shell->save_dialog(request); };
-    register_commands(*dispatcher, *prefs, dialog);
+    register_commands(*dispatcher, *prefs, [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); });
 
     shell::AppSpec spec;
     spec.identifier = std::string(kIdentifier);

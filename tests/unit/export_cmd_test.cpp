@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "commands/base64.hpp"
+#include "commands/export_cmd.hpp"
+#include "ipc/dispatch.hpp"
+#include "support.hpp"
+
+using lumifa::commands::decode_base64;
+using lumifa::commands::export_png;
+using lumifa::ipc::CommandError;
+using lumifa::ipc::Json;
+using lumifa::shell::SaveDialogRequest;
+using lumifa::testing::read_file;
+using lumifa::testing::TempDir;
+using lumifa::testing::WithoutPermissionOverride;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Base64, DecodesTheStandardAlphabetWithPadding) {
+  struct Case {
+    std::string text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Zg==", "f"},
+      {"Zm8=", "fo"},
+      {"Zm9v", "foo"},
+      {"Zm9vYg==", "foob"},
+      {"Zm9vYmE=", "fooba"},
+      {"Zm9vYmFy", "foobar"},
+      {"+/+/", "\xfb\xff\xbf"},
+      {"AAAA", std::string(3, '\0')},
+      {"iVBORw0KGgo=", "\x89PNG\r\n\x1a\n"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "stale", error;
+    EXPECT_TRUE(decode_base64(c.text, bytes, error)) << c.text << ": " << error;
+    EXPECT_EQ(bytes, c.bytes) << c.text;
+  }
+}
+
+TEST(Base64, DecodesEveryByteValueAtEveryLength) {
+  // Reference encoding of 0..n-1 for every length, so each padding form meets every position.
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::mt19937 random(1);
+  for (std::size_t length = 0; length < 300; ++length) {
+    std::string bytes(length, '\0');
+    for (char& b : bytes) b = static_cast<char>(random());
+    std::string text;
+    for (std::size_t i = 0; i < length; i += 3) {
+      const std::size_t n = std::min<std::size_t>(3, length - i);
+      unsigned v = 0;
+      for (std::size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
+      for (std::size_t k = 0; k < 4; ++k) text += k <= n ? kAlphabet[v >> (18 - 6 * k) & 63] : '=';
+    }
+    std::string decoded, error;
+    ASSERT_TRUE(decode_base64(text, decoded, error)) << length << ": " << error;
+    ASSERT_EQ(decoded, bytes) << length;
+  }
+}
+
+TEST(Base64, RejectsAnythingButTheStrictForm) {
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Zg", "invalid length 2 (not a multiple of 4; \"=\" padding is required)"},
+      {"Zm9vYg", "invalid length 6 (not a multiple of 4; \"=\" padding is required)"},
+      {"Zm9vY", "invalid length 5 (not a multiple of 4; \"=\" padding is required)"},
+      {"Zm9v\nYmFy", "invalid length 9 (not a multiple of 4; \"=\" padding is required)"},
+      {"Zm9v\r\nYmE=", "invalid length 10 (not a multiple of 4; \"=\" padding is required)"},
+      {"Zm9v YmE", "invalid character 0x20 at offset 4"},
+      {"Zm9vYmE\n", "invalid character 0x0A at offset 7"},
+      {"\tm9v", "invalid character 0x09 at offset 0"},
+      {"Zm9-YmFy", "invalid character '-' (0x2D) at offset 3"},
+      {"Zm9_", "invalid character '_' (0x5F) at offset 3"},
+      {"Zm9vYm\xc3\xa9", "invalid character 0xC3 at offset 6"},
+      {std::string("Zm\0v", 4), "invalid character 0x00 at offset 2"},
+      {"Zg==Zg==", "padding \"=\" before the end at offset 2"},
+      {"Z===", "padding \"=\" before the end at offset 1"},
+      {"====", "padding \"=\" before the end at offset 0"},
+      {"Zm=v", "padding \"=\" before the end at offset 2"},
+      {"Zh==", "non-zero unused bits in the last symbol at offset 1"},
+      {"Zm9=", "non-zero unused bits in the last symbol at offset 2"},
+      {"data:image/png;base64,iVBO", "invalid length 26 (not a multiple of 4; \"=\" padding is required)"},
+      {"data:image/png;base64,iVBORw0KGg", "invalid character ':' (0x3A) at offset 4"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "stale", error;
+    EXPECT_FALSE(decode_base64(c.text, bytes, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+    EXPECT_EQ(bytes, "") << c.text;
+  }
+}
+
+// A save dialog that answers as the test says and remembers what it was asked.
+struct FakeDialog {
+  std::function<std::optional<fs::path>()> answer;
+  std::vector<SaveDialogRequest> asked;
+  lumifa::shell::SaveDialog dialog() {
+    return [this](const SaveDialogRequest& request) {
+      asked.push_back(request);
+      return answer();
+    };
+  }
+};
+
+std::string rejection(const std::function<Json()>& call) {
+  try {
+    call();
+  } catch (const CommandError& error) {
+    return error.value.get<std::string>();
+  }
+  return "(resolved)";
+}
+
+class Export : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FakeDialog fake;
+};
+
+TEST_F(Export, WritesTheDecodedBytesWhereTheDialogSays) {
+  const fs::path target = dir.path() / "材料 强度.png";
+  fake.answer = [&] { return target; };
+  EXPECT_EQ(export_png(fake.dialog(), "材料强度密度比演进.png", "iVBORw0KGgo="), Json(target.string()));
+  EXPECT_EQ(read_file(target), "\x89PNG\r\n\x1a\n");
+  ASSERT_EQ(fake.asked.size(), 1u);
+  EXPECT_EQ(fake.asked[0].filter_name, "PNG 图片");
+  EXPECT_EQ(fake.asked[0].extensions, std::vector<std::string>{"png"});
+  EXPECT_EQ(fake.asked[0].suggested_name, "材料强度密度比演进.png");
+}
+
+TEST_F(Export, ReplacesAnExistingFileAndWritesEmptyData) {
+  const fs::path target = dir.path() / "chart.png";
+  lumifa::testing::write_file(target, std::string(1000, 'x'));
+  fake.answer = [&] { return target; };
+  EXPECT_EQ(export_png(fake.dialog(), "chart", ""), Json(target.string()));
+  EXPECT_EQ(fs::file_size(target), 0u);
+  EXPECT_EQ(fake.asked[0].suggested_name, "chart") << "the name is suggested unchanged";
+}
+
+TEST_F(Export, ReturnsEmptyOnCancelAndWritesNothing) {
+  fake.answer = [] { return std::nullopt; };
+  EXPECT_EQ(export_png(fake.dialog(), "a.png", "Zm9v"), Json(""));
+  EXPECT_EQ(fs::directory_iterator(dir.path()), fs::directory_iterator());
+}
+
+TEST_F(Export, RejectsBadDataBeforeAnyDialog) {
+  fake.answer = [&] { return dir.path() / "x.png"; };
+  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", "Zm9v\nYmFy"); }),
+            "图片数据解码失败：invalid length 9 (not a multiple of 4; \"=\" padding is required)");
+  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", "Zm9vYg"); }),
+            "图片数据解码失败：invalid length 6 (not a multiple of 4; \"=\" padding is required)");
+  EXPECT_TRUE(fake.asked.empty());
+  EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
+}
+
+TEST_F(Export, RejectsAFailedWriteWithTheSystemsText) {
+  WithoutPermissionOverride unprivileged;
+  const fs::path locked = dir.path() / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    fs::path target;
+    const char* error;
+  };
+  const Case cases[] = {
+      {locked / "a.png", "写入文件失败：Permission denied"},
+      {dir.path() / "missing" / "a.png", "写入文件失败：No such file or directory"},
+      {dir.path(), "写入文件失败：Is a directory"},
+  };
+  for (const auto& c : cases) {
+    fake.answer = [&] { return c.target; };
+    EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", "Zm9v"); }), c.error) << c.target;
+  }
+}
+
+TEST_F(Export, PassesOnTheDialogsPathConversionError) {
+  fake.answer = []() -> std::optional<fs::path> { throw std::runtime_error("所选位置不是本地文件路径"); };
+  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", "Zm9v"); }), "所选位置不是本地文件路径");
+}
+
+}  // namespace

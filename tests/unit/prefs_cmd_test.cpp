@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "commands/prefs_cmd.hpp"
+#include "ipc/dispatch.hpp"
+#include "lib/register_commands.hpp"
+#include "support.hpp"
+
+using namespace std::chrono;
+using lumifa::commands::cmd_get_app_info;
+using lumifa::commands::fav_toggle;
+using lumifa::commands::KNOWN_ANIM_IDS;
+using lumifa::commands::prefs_get;
+using lumifa::commands::recent_touch;
+using lumifa::config::AppConfig;
+using lumifa::config::ConfigStore;
+using lumifa::config::load_config;
+using lumifa::config::RecentAnim;
+using lumifa::ipc::CommandError;
+using lumifa::ipc::Json;
+using lumifa::testing::CapturedLog;
+using lumifa::testing::read_file;
+using lumifa::testing::ScopedHome;
+using lumifa::testing::TempDir;
+using lumifa::testing::WithoutPermissionOverride;
+namespace fs = std::filesystem;
+
+namespace {
+
+const auto kMarch1 = sys_days{2026y / 3 / 1} + hours(9);
+
+AppConfig record(ConfigStore& store) {
+  return store.with([](const AppConfig& c) { return c; });
+}
+
+TEST(KnownAnimIds, AreTheFrontEndRegistryIdsInOrder) {
+  const std::string registry = read_file(fs::path(LUMIFA_SOURCE_DIR) / "web/src/registry/animations.ts");
+  ASSERT_FALSE(registry.empty());
+  const std::regex id_line(R"(^\s*id:\s*["']([^"']+)["'],?\s*$)", std::regex::multiline);
+  std::vector<std::string> ids;
+  for (auto it = std::sregex_iterator(registry.begin(), registry.end(), id_line); it != std::sregex_iterator(); ++it)
+    ids.push_back((*it)[1]);
+  EXPECT_EQ(ids, std::vector<std::string>(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end()));
+}
+
+TEST(AppInfo, IsTheBuildIdentity) {
+  EXPECT_EQ(cmd_get_app_info(), (Json{{"name", "Lumifa"}, {"version", "0.1.0"}, {"description", "Lumifa · 材料演示动画库（本地离线）"}}));
+}
+
+class Prefs : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ScopedHome home{dir.path()};
+  fs::path file = home.config();
+  ConfigStore store;
+};
+
+TEST_F(Prefs, StartEmptyOnAFreshInstallation) {
+  EXPECT_EQ(prefs_get(store).dump(), R"({"favorites":[],"recents":[]})");
+  EXPECT_FALSE(fs::exists(file)) << "reading saves nothing";
+}
+
+TEST_F(Prefs, FavouritesToggleInInsertionOrderAndSaveEachTime) {
+  struct Step {
+    const char* id;
+    std::vector<std::string> favorites;
+  };
+  const Step steps[] = {
+      {"microscope-3d", {"microscope-3d"}},
+      {"mse-origin-map", {"microscope-3d", "mse-origin-map"}},
+      {"microscope-3d", {"mse-origin-map"}},
+      {"mse-origin-map", {}},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(fav_toggle(store, step.id), Json(step.favorites)) << step.id;
+    EXPECT_EQ(load_config().favorites, step.favorites) << step.id << ": the file holds the change";
+  }
+  EXPECT_EQ(prefs_get(store), (Json{{"favorites", Json::array()}, {"recents", Json::array()}}));
+}
+
+TEST_F(Prefs, ToggleRemovesOnlyTheFirstOfLoadedDuplicates) {
+  ConfigStore loaded({{"microscope-3d", "not-a-module", "microscope-3d"}, {}});
+  EXPECT_EQ(prefs_get(loaded)["favorites"], Json({"microscope-3d", "not-a-module", "microscope-3d"}));
+  EXPECT_EQ(fav_toggle(loaded, "microscope-3d"), Json({"not-a-module", "microscope-3d"}));
+}
+
+TEST_F(Prefs, RecentTouchMovesToTheFrontWithTodaysUtcDate) {
+  ConfigStore loaded({{}, {{"microscope-3d", "2026-01-01"}, {"mse-origin-map", "2026-02-01"}, {"microscope-3d", "2025-12-31"}}});
+  EXPECT_EQ(recent_touch(loaded, "mse-origin-map", kMarch1), Json({"mse-origin-map", "microscope-3d", "microscope-3d"}));
+  EXPECT_EQ(recent_touch(loaded, "microscope-3d", kMarch1 + hours(24)), Json({"microscope-3d", "mse-origin-map"}))
+      << "every entry of the id goes";
+  const std::vector<RecentAnim> expected = {{"microscope-3d", "2026-03-02"}, {"mse-origin-map", "2026-03-01"}};
+  EXPECT_EQ(record(loaded).recent, expected);
+  EXPECT_EQ(load_config().recent, expected);
+  // 00:30 on 2 March in UTC+8 is still 1 March in UTC.
+  recent_touch(loaded, "xj-enterprise-map", sys_days{2026y / 3 / 2} + minutes(30) - hours(8));
+  EXPECT_EQ(record(loaded).recent.front(), (RecentAnim{"xj-enterprise-map", "2026-03-01"}));
+  EXPECT_EQ(prefs_get(loaded)["recents"], Json({"xj-enterprise-map", "microscope-3d", "mse-origin-map"}));
+}
+
+TEST_F(Prefs, RecentsKeepTheTenNewest) {
+  std::vector<std::string> touched;
+  for (std::size_t i = 0; i < 11; ++i) {
+    recent_touch(store, KNOWN_ANIM_IDS[i], kMarch1);
+    touched.insert(touched.begin(), std::string(KNOWN_ANIM_IDS[i]));
+  }
+  touched.resize(10);
+  EXPECT_EQ(prefs_get(store)["recents"], Json(touched)) << "the first touched id is dropped";
+
+  AppConfig twelve;  // a longer list from the file stays until the next touch
+  for (int i = 0; i < 12; ++i) twelve.recent.push_back({"old-" + std::to_string(i), "x"});
+  ConfigStore loaded(twelve);
+  EXPECT_EQ(prefs_get(loaded)["recents"].size(), 12u);
+  const Json after = recent_touch(loaded, "microscope-3d", kMarch1);
+  ASSERT_EQ(after.size(), 10u);
+  EXPECT_EQ(after[0], "microscope-3d");
+  EXPECT_EQ(after[9], "old-8");
+}
+
+TEST_F(Prefs, UnknownIdsAreRejectedAndChangeNothing) {
+  const std::string ids[] = {"Microscope-3D", " microscope-3d", "microscope-3d ", "", "microscope", "not-a-module",
+                             std::string("microscope-3d\0", 14), "_theme", "microscope-3d\n"};
+  ConfigStore loaded({{"microscope-3d"}, {{"microscope-3d", "2026-01-01"}}});
+  CapturedLog log;
+  for (const auto& id : ids) {
+    for (const auto& command : {+[](ConfigStore& s, const std::string& i) { return fav_toggle(s, i); },
+                                +[](ConfigStore& s, const std::string& i) { return recent_touch(s, i); }}) {
+      try {
+        command(loaded, id);
+        ADD_FAILURE() << "accepted \"" << id << "\"";
+      } catch (const CommandError& error) {
+        EXPECT_EQ(error.value, Json("unknown animation id: " + id));
+      }
+    }
+  }
+  EXPECT_EQ(record(loaded), (AppConfig{{"microscope-3d"}, {{"microscope-3d", "2026-01-01"}}}));
+  EXPECT_FALSE(fs::exists(file)) << "nothing is written";
+  EXPECT_EQ(log.lines(), std::vector<std::string>{}) << "nothing is logged";
+}
+
+TEST_F(Prefs, ChangesSucceedWhenTheFileCannotBeWritten) {
+  WithoutPermissionOverride unprivileged;
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  CapturedLog log;
+  EXPECT_EQ(fav_toggle(store, "microscope-3d"), Json({"microscope-3d"}));
+  EXPECT_EQ(recent_touch(store, "microscope-3d", kMarch1), Json({"microscope-3d"}));
+  EXPECT_EQ(prefs_get(store), (Json{{"favorites", {"microscope-3d"}}, {"recents", {"microscope-3d"}}}));
+  const auto lines = log.lines();
+  ASSERT_EQ(lines.size(), 2u) << "one warning per change";
+  for (const auto& line : lines)
+    EXPECT_TRUE(line.ends_with("[lumifa_app_lib::app_config][WARN] cannot create config dir " + file.parent_path().string() +
+                               ": Permission denied"))
+        << line;
+}
+
+// The five commands as the page reaches them through the channel.
+TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
+  lumifa::ipc::Dispatcher d({{"main", {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"}}});
+  lumifa::app::register_commands(d, store, [](const auto&) { return std::optional<fs::path>(); });
+  struct Case {
+    const char* name;
+    Json args;
+    bool ok;
+    Json value;
+    lumifa::ipc::Runs runs;
+  };
+  using lumifa::ipc::Runs;
+  const Case cases[] = {
+      {"cmd_get_app_info", Json::object(), true, cmd_get_app_info(), Runs::main_thread},
+      {"fav_toggle", {{"id", "microscope-3d"}}, true, {"microscope-3d"}, Runs::main_thread},
+      {"recent_touch", {{"id", "microscope-3d"}}, true, {"microscope-3d"}, Runs::main_thread},
+      {"prefs_get", {{"unused", 1}}, true, {{"favorites", {"microscope-3d"}}, {"recents", {"microscope-3d"}}}, Runs::main_thread},
+      {"fav_toggle", {{"id", 5}}, false, "invalid args `id` for command `fav_toggle`: invalid type: integer `5`, expected a string",
+       Runs::main_thread},
+      {"recent_touch", Json::object(), false,
+       "invalid args `id` for command `recent_touch`: command recent_touch missing required key id", Runs::main_thread},
+      {"fav_toggle", {{"id", "nope"}}, false, "unknown animation id: nope", Runs::main_thread},
+      {"export_png", {{"name", "a.png"}, {"data", ""}}, true, "", Runs::worker},
+      {"export_png", {{"data", ""}}, false, "invalid args `name` for command `export_png`: command export_png missing required key name",
+       Runs::worker},
+      {"export_png", {{"name", "a.png"}, {"data", true}}, false,
+       "invalid args `data` for command `export_png`: invalid type: boolean `true`, expected a string", Runs::worker},
+  };
+  for (const auto& c : cases) {
+    lumifa::ipc::Outcome refusal;
+    const auto* command = d.lookup("main", c.name, refusal);
+    ASSERT_NE(command, nullptr) << c.name;
+    EXPECT_EQ(command->runs, c.runs) << c.name;
+    const auto outcome = lumifa::ipc::Dispatcher::run(*command, c.name, c.args);
+    EXPECT_EQ(outcome.ok, c.ok) << c.name << " " << c.args.dump();
+    EXPECT_EQ(outcome.value, c.value) << c.name << " " << c.args.dump();
+  }
+}
+
+}  // namespace
