@@ -128,7 +128,11 @@ function pinchDistance() {
 // Drag to orbit, wheel or two-finger pinch to zoom, double-click to go home.
 function installOrbitInput(canvas) {
   canvas.addEventListener('pointerdown', (e) => {
-    canvas.setPointerCapture?.(e.pointerId);
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch {
+      // the pointer is already gone; tracking it without capture is harmless
+    }
     pointers.set(e.pointerId, { x: e.clientX, y: e.clientY });
     if (pointers.size === 2) pinchD = pinchDistance();
     dragging = true;
