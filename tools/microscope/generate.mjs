@@ -1,6 +1,10 @@
 // Generates the two 3D microscope documents from one template: the procedural model as base64
 // GLB in the first script element, then one program made of the shared pieces (loader, camera,
 // renderer, shell) and the module's own part. Run: node tools/microscope/generate.mjs
+//
+// Thumbnails, at fixed poses (auto motion off):
+//   node tools/thumbnail.mjs microscope-3d --query pose=-0.62,0.3 --ready 'typeof SCENE !== "undefined" && SCENE !== null'
+//   node tools/thumbnail.mjs microscope-turret --query pose=2.8,0.2,12 --ready 'typeof SCENE !== "undefined" && SCENE !== null'
 
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';

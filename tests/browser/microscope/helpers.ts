@@ -3,14 +3,17 @@
 import type { Page } from '@playwright/test';
 import { expect } from '../fixtures';
 
-/** Opens a 3D document with a paused fake clock: frames run only when the test advances time. */
-export async function open(page: Page, id: 'microscope-3d' | 'microscope-turret', query = '') {
+/**
+ * Opens a 3D document with a paused fake clock (frames run only when the test advances time).
+ * `init` scripts run after the clock's, so they can wrap its timers.
+ */
+export async function open(page: Page, id: 'microscope-3d' | 'microscope-turret', query = '', init?: () => void) {
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.clock.install({ time: 0 });
   await page.clock.pauseAt(1000);
+  if (init) await page.addInitScript(init);
   await page.goto(`/animations/${id}/index.html${query}`);
-  await expect(page.locator('#gl')).toBeVisible();
   await page.clock.runFor(100);
   return errors;
 }

@@ -9,6 +9,7 @@ test.use({ viewport: { width: 640, height: 600 } });
 test.describe('microscope 3D viewer', () => {
   test('shows its texts and draws the model at the home pose', async ({ page }) => {
     const errors = await open(page, DOC);
+    await expect(page.locator('#gl')).toBeVisible();
     await expect(page).toHaveTitle('显微镜 3D 模型');
     await expect(page.locator('h1')).toHaveText('显微镜 3D 模型');
     await expect(page.locator('.pagehead p')).toHaveText('金相/生物教学显微镜整机结构——拖拽旋转、滚轮缩放，观察底座、载物台、物镜转换器与双目光路');
