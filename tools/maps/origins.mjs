@@ -3,6 +3,7 @@
 // published totals and examples; names, prefectures, provinces and seats are
 // real (from the committed seat table). Nothing personal is generated.
 import { chinaProjection, greatCircleKm, round1 } from './projection.mjs';
+import { mulberry32, sample } from './random.mjs';
 
 export const DEST = { name: '和田县', prov: '新疆维吾尔自治区', city: '和田地区', x: 110.6, y: 333.9 };
 const DEST_CODE = '653221';
@@ -87,28 +88,6 @@ const MSE_FIRST = ['太康县', '射洪市', '灌阳县'];
 /** Bounds the drawn (not fixed) counties keep to, so that the fixed ones stay the extremes. */
 const SCHOOL_BOUNDS = { x0: 90.0, x1: 943.8, y0: 134.4, y1: 627.2, km: 4298 };
 const MSE_BOUNDS = { x0: 90.0, x1: 762.0, y0: 196.6, y1: 620.0, km: 3566 };
-
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-/** Picks k items of a list with a seeded generator (partial Fisher–Yates), keeping the list's order. */
-function sample(list, k, rand) {
-  if (k > list.length) throw new Error(`cannot draw ${k} of ${list.length}`);
-  const idx = list.map((_, i) => i);
-  for (let i = 0; i < k; i++) {
-    const j = i + Math.floor(rand() * (idx.length - i));
-    [idx[i], idx[j]] = [idx[j], idx[i]];
-  }
-  return idx.slice(0, k).sort((a, b) => a - b).map((i) => list[i]);
-}
 
 function seatPosition(code, seat) {
   const pin = PINNED[code] || [null, null];
