@@ -30,6 +30,8 @@ const EMPTY = { group: 107, profile: 47, products: 13, posts: 5 };
 const SEASON_RECORDS = 2;
 /** Sunflower spacing of co-located sites, view-box units. */
 const SPREAD = 1.3;
+/** Closest two site positions may come, view-box units. */
+const MIN_GAP = 1.0;
 const GOLDEN = Math.PI * (3 - Math.sqrt(5));
 /** Parent companies: a fixed pool, so that several enterprises share a group. */
 const GROUPS = BRAND_B.flatMap((b, i) => [`${b}${BRAND_A[i]}集团`, `${b}${BRAND_A[(i + 7) % BRAND_A.length]}控股集团`, `${b}${BRAND_A[(i + 13) % BRAND_A.length]}实业集团`]);
@@ -186,7 +188,9 @@ export function buildEnterprises(geo, seats) {
   // Order as the data package lists sites: by region, category, enterprise name.
   records.sort((x, y) => x.rec[4] - y.rec[4] || x.rec[3] - y.rec[3] || x.rec[0].localeCompare(y.rec[0]) || 0);
   for (const x of records) x.cell.sites.push(x);
-  for (const r of cells) for (const cell of r) spreadCell(cell, outlines.get(REGION_TABLE[cells.indexOf(r)][2]));
+  // The example sites keep their published positions, at the centres of their places.
+  const placed = records.filter((x) => x.pinned).map((x) => [x.rec[8], x.rec[9]]);
+  cells.forEach((list, r) => list.forEach((cell) => spreadCell(cell, outlines.get(REGION_TABLE[r][2]), placed)));
 
   return {
     CATS,
@@ -216,22 +220,23 @@ function siblingOf(fixed, s, rand) {
 }
 
 /**
- * Spreads the sites of one place in a sunflower: the pinned site (or the first)
- * at the centre, site i at radius SPREAD·√i and angle i × the golden angle.
- * The spacing shrinks until every site lies inside the region.
+ * Spreads the sites of one place in a sunflower around it: slot i lies at
+ * radius SPREAD·√i and angle i × the golden angle. Each site takes the next
+ * slot that lies inside its region and at least MIN_GAP from every site placed
+ * so far.
  */
-function spreadCell(cell, rings) {
-  const list = [...cell.sites.filter((s) => s.pinned), ...cell.sites.filter((s) => !s.pinned)];
-  for (let spread = SPREAD; ; spread *= 0.8) {
-    const pts = list.map((_, i) => [round1(cell.pos[0] + spread * Math.sqrt(i) * Math.cos(i * GOLDEN)), round1(cell.pos[1] + spread * Math.sqrt(i) * Math.sin(i * GOLDEN))]);
-    const distinct = new Set(pts.map((p) => p.join())).size === pts.length;
-    if (pts.every((p) => insideRings(rings, p)) && distinct) {
-      list.forEach((s, i) => {
-        s.rec[8] = pts[i][0];
-        s.rec[9] = pts[i][1];
-      });
-      return;
+function spreadCell(cell, rings, placed) {
+  let slot = 0;
+  for (const s of cell.sites.filter((x) => !x.pinned)) {
+    for (;; slot++) {
+      if (slot > 2000) throw new Error(`cannot place the sites of ${cell.county}`);
+      const r = SPREAD * Math.sqrt(slot);
+      const p = [round1(cell.pos[0] + r * Math.cos(slot * GOLDEN)), round1(cell.pos[1] + r * Math.sin(slot * GOLDEN))];
+      if (!insideRings(rings, p) || placed.some((q) => Math.hypot(p[0] - q[0], p[1] - q[1]) < MIN_GAP)) continue;
+      s.rec[8] = p[0];
+      s.rec[9] = p[1];
+      placed.push(p);
+      break;
     }
-    if (spread < 0.2) throw new Error(`cannot place the sites of ${cell.county}`);
   }
 }
