@@ -314,13 +314,14 @@
 
   // ---- dragging -----------------------------------------------------------------------------
 
+  // Draws one item at its current position.
   function commit(gd, it) {
-    var update = {};
-    var p = 'annotations[' + it.idx + '].';
     if (it.kind === 't') {
       quiet(window.Plotly.restyle(gd, { x: [[it.x]], y: [[it.y]] }, [it.idx]));
       return;
     }
+    var update = {};
+    var p = 'annotations[' + it.idx + '].';
     if (it.kind === 'a') {
       update[p + 'x'] = it.x;
       update[p + 'y'] = it.y;
