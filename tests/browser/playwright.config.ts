@@ -1,10 +1,12 @@
 import { defineConfig } from '@playwright/test';
+import { runOutputDir } from '../support/output.mjs';
 import { CHROMIUM_ARGS, findChromium } from '../support/chromium.mjs';
 
 export default defineConfig({
   testDir: '.',
   testMatch: '**/*.spec.ts',
-  outputDir: '../../test-results/browser',
+  // One folder per run, so runs started side by side never delete each other's traces.
+  outputDir: runOutputDir('browser'),
   fullyParallel: true,
   workers: process.env.CI ? 2 : undefined,
   timeout: 60_000,

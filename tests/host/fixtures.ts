@@ -1,7 +1,6 @@
 // Fixtures of the real-host tests: one X display per worker, a fresh home and a running app per test.
 import { test as base, expect } from '@playwright/test';
-import { rmSync } from 'node:fs';
-import { launchApp, makeHome, startDisplay } from './harness.mjs';
+import { launchApp, makeHome, removeHome, startDisplay } from './harness.mjs';
 
 type Display = Awaited<ReturnType<typeof startDisplay>>;
 type App = Awaited<ReturnType<typeof launchApp>>;
@@ -18,8 +17,7 @@ export const test = base.extend<{ home: string; app: App }, { display: Display }
   home: async ({}, use) => {
     const home = makeHome();
     await use(home);
-    // The web process may still be flushing its caches for a moment after the app has gone.
-    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    await removeHome(home);
   },
   app: async ({ display, home }, use) => {
     const app = await launchApp(display, home);

@@ -87,6 +87,14 @@ export function homeEnv(home) {
   return env;
 }
 
+/** Removes a home folder; the web process may still be flushing its caches for a moment. */
+export function removeHome(home) {
+  return waitFor(async () => {
+    rmSync(home, { recursive: true, force: true });
+    return true;
+  }, `removal of ${home}`, 15_000, 200);
+}
+
 /** Where the app keeps its files for a home folder made by makeHome(). */
 export function appFiles(home) {
   const data = join(home, '.local/share/app.lumifa.Lumifa');
@@ -101,6 +109,7 @@ export async function launchApp(display, home) {
   const port = await freePort();
   const exitFile = join(home, '.lumifa-exit-status');
   rmSync(exitFile, { force: true });
+  rmSync(`${exitFile}.pid`, { force: true });
   const env = { ...display.env, ...homeEnv(home), LUMIFA_APP: APP, LUMIFA_EXIT_FILE: exitFile };
   delete env.USERPROFILE;
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -128,18 +137,22 @@ export async function launchApp(display, home) {
     waitFor(async () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim() !== '', 'the app to exit').then(() =>
       Number(readFileSync(exitFile, 'utf8').trim()),
     );
-  /** Ends the session (the driver stops the app) and the driver. */
+  app.pid = Number(await waitFor(async () => readFileSync(`${exitFile}.pid`, 'utf8').trim(), 'the app pid'));
+  /** Returns the X id of this app's main window. */
+  app.window = () => findWindow(display, app.pid);
+  /** Ends the session (the driver stops the app), waits for the app to be gone, stops the driver. */
   app.close = async () => {
     await app.session.delete().catch(() => {});
+    await waitFor(async () => existsSync(exitFile), 'the app to end', 15_000).catch(() => process.kill(app.pid, 'SIGKILL'));
     await stopProcess(driver);
   };
   return app;
 }
 
-/** Returns the X id of the app's main window, once it exists. */
-export async function findWindow(display) {
+/** Returns the X id of the main window of the app with this pid, once it exists. */
+export async function findWindow(display, pid) {
   return waitFor(async () => {
-    const { stdout } = await run('xdotool', ['search', '--name', `^${WINDOW_TITLE}$`], { env: display.env });
+    const { stdout } = await run('xdotool', ['search', '--all', '--pid', String(pid), '--name', `^${WINDOW_TITLE}$`], { env: display.env });
     return stdout.trim().split('\n')[0];
   }, 'the main window');
 }

@@ -1,10 +1,12 @@
 import { defineConfig } from '@playwright/test';
+import { runOutputDir } from '../support/output.mjs';
 
 // Real-host tests: the lumifa executable under Xvfb + openbox, driven by WebKitWebDriver.
 export default defineConfig({
   testDir: '.',
   testMatch: '**/*.spec.ts',
-  outputDir: '../../test-results/host',
+  // One folder per run, so runs started side by side never delete each other's traces.
+  outputDir: runOutputDir('host'),
   fullyParallel: false,
   workers: 2,
   timeout: 120_000,

@@ -15,7 +15,7 @@ test('the window is mapped only once the catalogue has loaded, and has no decora
   try {
     let mappedAt = 0;
     await waitFor(async () => {
-      const { stdout } = await xdotool(display, 'search', '--name', '^Lumifa · 材料演示动画$').catch(() => ({ stdout: '' }));
+      const { stdout } = await xdotool(display, 'search', '--all', '--pid', String(child.pid), '--name', '^Lumifa · 材料演示动画$').catch(() => ({ stdout: '' }));
       const id = stdout.trim().split('\n')[0];
       if (id && (await mapState(display, id)) === 'IsViewable') mappedAt = Date.now();
       return mappedAt;
@@ -24,7 +24,7 @@ test('the window is mapped only once the catalogue has loaded, and has no decora
     // The line is written just before the window is shown; allow for pipe delivery only.
     expect(mappedAt).toBeGreaterThanOrEqual(loadedAt - 50);
 
-    const id = await findWindow(display);
+    const id = await findWindow(display, child.pid!);
     const { stdout: frame } = await xdotool(display, 'getwindowgeometry', id);
     expect(frame).toContain('Geometry: 1400x918');
     // No frame from the window manager: the toplevel asks for no decorations at all.
@@ -41,7 +41,7 @@ test('Alt+F4 leaves the window open and delivers one close-requested event', asy
   await app.session.execute(`
     window.__closeEvents = [];
     window.__SHELL_INTERNALS__.event.listen('close-requested', (e) => window.__closeEvents.push(e.payload));`);
-  const id = await findWindow(display);
+  const id = await app.window();
   await xdotool(display, 'windowactivate', '--sync', id);
   await xdotool(display, 'key', '--clearmodifiers', 'alt+F4');
   await waitFor(() => app.session.execute('return window.__closeEvents.length > 0'), 'close-requested');
@@ -83,7 +83,7 @@ test('the origin answers every path from the table, with the policy on every doc
 });
 
 test('only the top frame bridge, with its token, can run commands', async ({ app, display }) => {
-  const id = await findWindow(display);
+  const id = await app.window();
   const outcome = await app.session.executeAsync(`
     const done = arguments[0];
     const frame = document.createElement('iframe');
@@ -116,8 +116,66 @@ test('the main view never leaves the origin and opens no windows', async ({ app 
   const opened = await app.session.execute(`
     const w = window.open('https://example.com/', '_blank');
     location.href = 'https://example.com/';
+    setTimeout(() => { location.href = 'file:///etc/passwd'; }, 100);
     return w === null;`);
   expect(opened).toBe(true);
   await app.session.executeAsync('const done = arguments[0]; setTimeout(done, 500);');
   expect(await app.session.execute('return location.href')).toBe('lumifa://localhost/index.html');
+});
+
+test('the drag region moves the window and a double press toggles maximize', async ({ app, display }) => {
+  await app.session.execute(`
+    const bar = document.createElement('div');
+    bar.setAttribute('data-drag-region', 'true');
+    bar.style.cssText = 'position:fixed;left:0;top:0;width:400px;height:36px;z-index:99;background:#ccc';
+    const button = document.createElement('button');
+    button.textContent = 'x';
+    button.style.cssText = 'position:absolute;right:0;top:0;width:40px;height:36px';
+    bar.append(button);
+    document.body.append(bar);`);
+  const id = await app.window();
+  const position = async () => {
+    const { stdout } = await xdotool(display, 'getwindowgeometry', id);
+    const [, x, y] = /Position: (\d+),(\d+)/.exec(stdout)!.map(Number);
+    return { x, y };
+  };
+  const isMaximized = () => app.invoke('shell:window.is_maximized').then((r: { value: boolean }) => r.value);
+  await xdotool(display, 'windowactivate', '--sync', id);
+
+  await xdotool(display, 'mousemove', '--window', id, '100', '18');
+  const pointer = async () => {
+    const { stdout } = await xdotool(display, 'getmouselocation');
+    const [, x, y] = /x:(\d+) y:(\d+)/.exec(stdout)!.map(Number);
+    return { x, y };
+  };
+  const start = await position();
+  const pressed = await pointer();
+  await xdotool(display, 'mousedown', '1');
+  // The move starts once the page's request has reached the host: nudge the pointer until the
+  // window follows.
+  await waitFor(async () => {
+    await xdotool(display, 'mousemove_relative', '--sync', '2', '2');
+    const now = await position();
+    return now.x !== start.x || now.y !== start.y;
+  }, 'the window manager to take the move');
+  // Up and to the right: openbox keeps the window inside the screen, and its bottom edge is
+  // already at the screen's bottom.
+  await xdotool(display, 'mousemove_relative', '--sync', '--', '60', '-20');
+  await xdotool(display, 'mousemove_relative', '--sync', '--', '60', '-20');
+  await xdotool(display, 'mouseup', '1');
+  const released = await pointer();
+  await waitFor(async () => {
+    const now = await position();
+    return now.x - start.x === released.x - pressed.x && now.y - start.y === released.y - pressed.y;
+  }, 'the window to follow the pointer');
+
+  // A press on the button inside the bar neither moves nor maximizes.
+  await xdotool(display, 'mousemove', '--window', id, '380', '18');
+  await xdotool(display, 'click', '--repeat', '2', '--delay', '80', '1');
+  await app.session.executeAsync('const done = arguments[0]; setTimeout(done, 500);');
+  expect(await isMaximized()).toBe(false);
+
+  await xdotool(display, 'mousemove', '--window', id, '100', '18');
+  await xdotool(display, 'click', '--repeat', '2', '--delay', '80', '1');
+  await waitFor(isMaximized, 'maximize after a double press');
 });

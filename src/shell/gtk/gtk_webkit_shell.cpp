@@ -251,8 +251,12 @@ void GtkShell::register_window_operations(ipc::Dispatcher& dispatcher) {
 void GtkShell::start_move(GtkWindow* window) {
   // A press already released (a quick click) must not start a move that would then follow the
   // pointer until the next click.
-  if (press_.held)
-    gtk_window_begin_move_drag(window, static_cast<gint>(press_.button), press_.x_root, press_.y_root, press_.time);
+  if (!press_.held) return;
+  // WebKit may hold a pointer grab taken after the press; GDK releases grabs with the press's
+  // timestamp, which the X server ignores for a newer grab, and the window manager could then
+  // not take the pointer. Release it now, then hand the press to the window manager.
+  gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window))));
+  gtk_window_begin_move_drag(window, static_cast<gint>(press_.button), press_.x_root, press_.y_root, press_.time);
 }
 
 gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self) {
