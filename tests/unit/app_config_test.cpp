@@ -86,7 +86,7 @@ TEST(ConfigFile, ReadsBackWhateverItWrites) {
   std::string every_byte;
   for (int c = 1; c < 0x80; ++c) every_byte += static_cast<char>(c);
   const std::vector<std::string> ids = {
-      "", "microscope-3d", "\"", "\\", "\\\"", "\"\"\"", "'''", "a\0b", every_byte, "材料关系四面体", "🔬 emoji", "\xc2\x80", "\xef\xbf\xbf",
+      "", "microscope-3d", "\"", "\\", "\\\"", "\"\"\"", "'''", "a\0b", every_byte, "材料关系四面体", "🔬 emoji", "café § 、。《》﹏ \xef\xbb\xbe", "\xc2\x80", "\xef\xbf\xbf",
       "[[recent]]\nid = \"x\"", "# not a comment", std::string(5000, 'x'),
   };
   AppConfig config;
@@ -149,6 +149,8 @@ TEST_F(ConfigOnDisk, LoadsWhatTheFileHolds) {
          return c;
        }()},
       {"only favorites", "favorites = [\"microscope-3d\"]\n", {{"microscope-3d"}, {}}},
+      {"non-ASCII text in strings and comments",
+       "# 收藏与最近：§ 《目录》\nfavorites = [\"café\", \"、。《》\", 'Ωμέγα', \"\xef\xbb\xbe\"] # ﹏\n", {{"café", "、。《》", "Ωμέγα", "\xef\xbb\xbe"}, {}}},
       {"a byte-order mark", "\xef\xbb\xbf" "favorites = [\"a\"]\n", {{"a"}, {}}},
       // Every rejection gives the empty record, favourites included.
       {"a recent entry without opened_at", "favorites = [\"a\"]\n[[recent]]\nid = \"a\"\n", {}},
@@ -164,6 +166,11 @@ TEST_F(ConfigOnDisk, LoadsWhatTheFileHolds) {
       {"bad syntax", "favorites = [\"a\"\n", {}},
       {"not UTF-8", "favorites = [\"caf\xe9\"]\n", {}},
       {"a NUL byte", std::string("favorites = [\"a\"]\n\0", 19), {}},
+      // Characters that toml++ 3.3 mistakes for impossible where it tests for whitespace.
+      {"U+FEFE after a bare key", "favorites = []\nff\xef\xbb\xbe", {}},
+      {"U+00A7 after a quoted key", "\"favorites\"\xc2\xa7= []\n", {}},
+      {"U+3001 after a value", "favorites = [\"a\"]\xe3\x80\x81\n", {}},
+      {"U+00A7 after a line-ending backslash", "favorites = [\"\"\"\\\n \xc2\xa7\"\"\"]\n", {{"\xc2\xa7"}, {}}},
   };
   CapturedLog log;
   for (const auto& c : cases) {

@@ -1,0 +1,63 @@
+// The command channel with the host's five commands: any command name from the page and any
+// arguments, valid JSON or not, end in a result or a string rejection; the process never stops
+// and config.toml always holds exactly the store's record.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app_config/app_config.hpp"
+#include "check.hpp"
+#include "ipc/dispatch.hpp"
+#include "lib/register_commands.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumifa::ipc::Json;
+
+const char* const kCommands[] = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "shell:nope"};
+
+struct Host {
+  fs::path home;
+  lumifa::config::ConfigStore prefs;
+  lumifa::ipc::Dispatcher dispatcher{{{"main", {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"}}}};
+  bool cancel = true;
+
+  Host() {
+    std::string folder = (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()).string() + "/lumifa-fuzz-XXXXXX";
+    FUZZ_CHECK(mkdtemp(folder.data()));
+    home = folder;
+    setenv("HOME", folder.c_str(), 1);
+    unsetenv("USERPROFILE");
+    lumifa::app::register_commands(dispatcher, prefs, [this](const auto&) -> std::optional<fs::path> {
+      if (cancel) return std::nullopt;
+      return home / "export.png";
+    });
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Host host;
+  if (size < 1) return 0;
+  const char* name = kCommands[(data[0] & 0x7F) % std::size(kCommands)];
+  host.cancel = data[0] & 0x80;
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  Json args = Json::parse(text, nullptr, false);
+  if (args.is_discarded()) args = text;  // not JSON: the raw text as one string value
+
+  lumifa::ipc::Outcome outcome;
+  if (const auto* command = host.dispatcher.lookup("main", name, outcome))
+    outcome = lumifa::ipc::Dispatcher::run(*command, name, args);
+  if (!outcome.ok) FUZZ_CHECK(outcome.value.is_string());
+  if (outcome.ok && (std::string_view(name) == "fav_toggle" || std::string_view(name) == "recent_touch")) {
+    FUZZ_CHECK(outcome.value.is_array());
+    const auto record = host.prefs.with([](const lumifa::config::AppConfig& c) { return c; });
+    FUZZ_CHECK(lumifa::config::load_config() == record);
+  }
+  if (outcome.ok && std::string_view(name) == "export_png") FUZZ_CHECK(outcome.value.is_string());
+  return 0;
+}
