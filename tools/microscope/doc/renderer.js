@@ -29,11 +29,11 @@ function uniformsOf(gl, prog, names) {
   return out;
 }
 
-const NO_EMISSION = [0, 0, 0];
 const SHADOW_QUAD = new Float32Array([-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1]);
 
 // Builds the programs, the shadow quad and one draw record per scene item.
-// `look` may override per item: modelOf(d) → world matrix, emissiveOf(d) → RGB (null: keep).
+// `look` may override per item: modelOf(d) → world matrix, emissiveOf(d) → RGB Float32Array
+// (null: keep the material's).
 function createRenderer(gl, scene, world, accRead, look = {}) {
   const mesh = compile(gl, SHADERS['mesh.vert'], SHADERS['mesh.frag']);
   const shadow = compile(gl, SHADERS['shadow.vert'], SHADERS['shadow.frag']);
@@ -66,7 +66,20 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
     gl.vertexAttribPointer(aPos, 3, gl.FLOAT, false, 24, 0);
     gl.enableVertexAttribArray(aNrm);
     gl.vertexAttribPointer(aNrm, 3, gl.FLOAT, false, 24, 12);
-    const draw = { ...item, vao, count: pos.length / 3, idxFmt: 0 };
+    // Uniform values as typed arrays made once: per-frame uploads then pass no fresh numbers.
+    const md = item.md;
+    const params = new Float32Array([md.g, md.sh, md.a === undefined ? 1 : md.a]);
+    const draw = {
+      ...item,
+      vao,
+      count: pos.length / 3,
+      idxFmt: 0,
+      color: new Float32Array(md.c),
+      emissive: new Float32Array(md.e || [0, 0, 0]),
+      gloss: params.subarray(0, 1),
+      shin: params.subarray(1, 2),
+      alpha: params.subarray(2, 3),
+    };
     if (item.prim.indices !== undefined) {
       const idx = accRead(item.prim.indices);
       gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
@@ -81,24 +94,23 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
   const glass = draws.filter((d) => d.md.glass);
 
   const { bbMin, bbMax, center, radius } = scene;
-  const shadowY = bbMin[1] + 0.015 * radius;
   const shadowR = 0.62 * Math.max(bbMax[0] - bbMin[0], bbMax[2] - bbMin[2]);
+  const shadowC = new Float32Array([center[0], bbMin[1] + 0.015 * radius, center[2]]);
+  const shadowRR = new Float32Array([shadowR, shadowR]);
 
   function drawIt(d) {
-    const md = d.md;
-    const e = (look.emissiveOf && look.emissiveOf(d)) || md.e || NO_EMISSION;
     gl.bindVertexArray(d.vao);
     gl.uniformMatrix4fv(U.uModel, false, (look.modelOf && look.modelOf(d)) || world[d.node]);
-    gl.uniform3f(U.uColor, md.c[0], md.c[1], md.c[2]);
-    gl.uniform3f(U.uEmissive, e[0], e[1], e[2]);
-    gl.uniform1f(U.uGloss, md.g);
-    gl.uniform1f(U.uShin, md.sh);
-    gl.uniform1f(U.uAlpha, md.a === undefined ? 1 : md.a);
+    gl.uniform3fv(U.uColor, d.color);
+    gl.uniform3fv(U.uEmissive, (look.emissiveOf && look.emissiveOf(d)) || d.emissive);
+    gl.uniform1fv(U.uGloss, d.gloss);
+    gl.uniform1fv(U.uShin, d.shin);
+    gl.uniform1fv(U.uAlpha, d.alpha);
     if (d.idxFmt && d.count) gl.drawElements(gl.TRIANGLES, d.count, d.idxFmt, 0);
     else gl.drawArrays(gl.TRIANGLES, 0, d.count);
   }
 
-  // Clears and draws shadow, opaque and glass passes for the given camera.
+  // Clears and draws shadow, opaque and glass passes for the given camera (eye: Float32Array).
   function render(proj, view, eye) {
     gl.viewport(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight);
     gl.clearColor(0, 0, 0, 0);
@@ -112,8 +124,8 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
     gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
     gl.uniformMatrix4fv(S.uProj, false, proj);
     gl.uniformMatrix4fv(S.uView, false, view);
-    gl.uniform3f(S.uC, center[0], shadowY, center[2]);
-    gl.uniform2f(S.uR, shadowR, shadowR);
+    gl.uniform3fv(S.uC, shadowC);
+    gl.uniform2fv(S.uR, shadowRR);
     gl.bindVertexArray(quadVao);
     gl.drawArrays(gl.TRIANGLES, 0, 6);
     gl.depthMask(true);
@@ -121,7 +133,7 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
     gl.useProgram(mesh);
     gl.uniformMatrix4fv(U.uProj, false, proj);
     gl.uniformMatrix4fv(U.uView, false, view);
-    gl.uniform3f(U.uEye, eye[0], eye[1], eye[2]);
+    gl.uniform3fv(U.uEye, eye);
     for (let i = 0; i < opaque.length; i++) drawIt(opaque[i]);
     gl.depthMask(false);
     for (let i = 0; i < glass.length; i++) drawIt(glass[i]);

@@ -50,7 +50,7 @@ function startViewer(mod) {
     canvas.height = Math.round(h * ratio);
   }
 
-  const eye = [0, 0, 0];
+  const eye = new Float32Array(3);
   const view = new Float32Array(16);
   const proj = new Float32Array(16);
   let last = performance.now();

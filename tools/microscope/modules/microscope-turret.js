@@ -6,8 +6,8 @@ const TUR_DUR = 850;
 const AUTO_GAP = 2600;
 const STEP_LOCK = 0.9 * TUR_DUR;
 const OBJ_MAGS = ['4×', '10×', '40×', '100×'];
-const HIGHLIGHT = [0.34, 0.15, 0.03];
-const AXIS_LINE_COLOR = [1.0, 0.42, 0.21, 0.38];
+const HIGHLIGHT = new Float32Array([0.34, 0.15, 0.03]);
+const AXIS_LINE_COLOR = new Float32Array([1.0, 0.42, 0.21, 0.38]);
 
 let OBJ_AXIS = null;
 let turAngle = 0;
@@ -54,7 +54,10 @@ function turretMotion(now) {
     stepTurret(1, now);
   }
   turretMatrix(turAngle, OBJ_AXIS.P, TUR_M);
-  for (const n of TURRET_GROUP) mMul(TUR_M, modelWorld[n], turWorld[n]);
+  for (let i = 0; i < TURRET_GROUP.length; i++) {
+    const n = TURRET_GROUP[i];
+    mMul(TUR_M, modelWorld[n], turWorld[n]);
+  }
 }
 
 // Optical-axis line from the stage top up into the drum: static buffer, own program.
@@ -73,7 +76,7 @@ function createAxisLine(gl, from, to) {
     gl.useProgram(prog);
     gl.uniformMatrix4fv(U.uProj, false, proj);
     gl.uniformMatrix4fv(U.uView, false, view);
-    gl.uniform4f(U.uLineColor, AXIS_LINE_COLOR[0], AXIS_LINE_COLOR[1], AXIS_LINE_COLOR[2], AXIS_LINE_COLOR[3]);
+    gl.uniform4fv(U.uLineColor, AXIS_LINE_COLOR);
     gl.enable(gl.DEPTH_TEST);
     gl.enable(gl.BLEND);
     gl.bindVertexArray(vao);
