@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build bootstrap clean
+.PHONY: run test build bootstrap install package clean
 
 run: build
 	$(BUILD)/lumifa
@@ -14,6 +14,14 @@ test: build
 build: bootstrap
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
+
+# Installs into PREFIX (default /usr/local): the executable, the desktop entry and the icon.
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# Builds the Debian package lumifa_<version>_<arch>.deb in the build folder.
+package: build
+	cd $(BUILD) && cpack
 
 bootstrap:
 	scripts/bootstrap
