@@ -1,8 +1,11 @@
 // The main window in the real host: when it appears, how it refuses to close, how it ends,
 // what the origin serves and who may use the command channel.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
 import { APP, findWindow, homeEnv, mapState, waitFor, xdotool } from './harness.mjs';
+
+const run = promisify(execFile);
 
 test('the window is mapped only once the catalogue has loaded, and has no decorations', async ({ display, home }) => {
   const child = spawn(APP, [], { env: { ...display.env, ...homeEnv(home) }, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -28,9 +31,7 @@ test('the window is mapped only once the catalogue has loaded, and has no decora
     const { stdout: frame } = await xdotool(display, 'getwindowgeometry', id);
     expect(frame).toContain('Geometry: 1400x918');
     // No frame from the window manager: the toplevel asks for no decorations at all.
-    const { stdout: hints } = await import('node:child_process').then(({ execFileSync }) => ({
-      stdout: execFileSync('xprop', ['-id', id, '_MOTIF_WM_HINTS'], { env: display.env }).toString(),
-    }));
+    const { stdout: hints } = await run('xprop', ['-id', id, '_MOTIF_WM_HINTS'], { env: display.env });
     expect(hints).toMatch(/_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x2, 0x0, 0x0/);
   } finally {
     child.kill('SIGTERM');
@@ -178,4 +179,23 @@ test('the drag region moves the window and a double press toggles maximize', asy
   await xdotool(display, 'mousemove', '--window', id, '100', '18');
   await xdotool(display, 'click', '--repeat', '2', '--delay', '80', '1');
   await waitFor(isMaximized, 'maximize after a double press');
+});
+
+test('full screen of a page element becomes full screen of the window', async ({ app, display }) => {
+  await app.session.execute(`
+    const b = document.createElement('button');
+    b.id = 'go-full';
+    b.style.cssText = 'position:fixed;left:10px;top:60px;z-index:99';
+    b.textContent = 'full';
+    b.onclick = () => document.documentElement.requestFullscreen();
+    document.body.append(b);`);
+  const id = await app.window();
+  const fullScreen = async () => {
+    const { stdout } = await run('xprop', ['-id', id, '_NET_WM_STATE'], { env: display.env });
+    return stdout.includes('_NET_WM_STATE_FULLSCREEN');
+  };
+  await app.session.click(await app.session.find('#go-full'));
+  await waitFor(fullScreen, 'the window to enter full screen');
+  await app.session.execute('document.exitFullscreen(); return true;');
+  await waitFor(async () => !(await fullScreen()), 'the window to leave full screen');
 });
