@@ -28,7 +28,9 @@ async function zoomOnto(page: Page, ei: number) {
   const [x, y] = await page.evaluate((i) => [ENTS[i][8] as number, ENTS[i][9] as number], ei);
   const p = await clientPoint(page, x, y);
   await page.mouse.move(Math.round(p.x), Math.round(p.y));
-  for (let i = 0; i < 16; i++) await page.mouse.wheel(0, -100);
+  // 1.0018^1600 ≈ 18: past the limit.
+  await page.mouse.wheel(0, -800);
+  await page.mouse.wheel(0, -800);
   await expect.poll(() => page.evaluate(() => k)).toBe(12);
   return clientPoint(page, x, y);
 }

@@ -129,16 +129,19 @@ test.describe('view', () => {
     await page.goto(SCHOOL);
     const box = (await page.locator('#geo').boundingBox())!;
     await page.mouse.move(box.x + box.width * 0.8, box.y + box.height * 0.7);
-    for (let i = 0; i < 16; i++) await page.mouse.wheel(0, -100);
+    // 1.0018^1400 ≈ 12: past the limit.
+    await page.mouse.wheel(0, -700);
+    await page.mouse.wheel(0, -700);
     await expect.poll(async () => (await view(page)).k).toBe(9);
     const v = await view(page);
     expect(v.tx).toBeLessThanOrEqual(0);
     expect(v.tx).toBeGreaterThanOrEqual(1016 * (1 - 9));
     expect(v.ty).toBeGreaterThanOrEqual(800 * (1 - 9));
-    for (let i = 0; i < 20; i++) await page.mouse.wheel(0, 100);
+    await page.mouse.wheel(0, 2000);
     await expect.poll(() => view(page)).toEqual({ k: 1, tx: 0, ty: 0 });
 
-    for (let i = 0; i < 4; i++) await page.mouse.wheel(0, -100);
+    await page.mouse.wheel(0, -400);
+    await expect.poll(async () => (await view(page)).k).toBeGreaterThan(1);
     await page.mouse.dblclick(box.x + 300, box.y + 300);
     expect(await view(page)).toEqual({ k: 1, tx: 0, ty: 0 });
     const vp = page.locator('#vp');
