@@ -1,0 +1,84 @@
+// Opens both 3D modules in the real host (the lumifa executable under Xvfb + openbox, driven by
+// WebKitWebDriver, through the catalogue's viewer) and reports what WebKitGTK does with them:
+// the WebGL2 renderer, whether the model is drawn (dark pixels of a screenshot), and the
+// frames per second the document's loop draws.
+//
+// Usage: node tools/bench/microscope-host.mjs [--seconds 5] [--shots <folder for the screenshots>]
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
+
+const { values } = parseArgs({ options: { seconds: { type: 'string', default: '5' }, shots: { type: 'string' } } });
+const SECONDS = Number(values.seconds);
+
+const display = await startDisplay();
+const home = makeHome();
+let app;
+try {
+  app = await launchApp(display, home);
+  const s = app.session;
+  await waitFor(() => s.execute('return document.querySelectorAll("[data-anim-id]").length === 16'), 'the catalogue');
+  for (const id of ['microscope-3d', 'microscope-turret']) {
+    await waitFor(() => s.execute(`return document.querySelector('[data-anim-id="${id}"]') !== null`), `the ${id} card`);
+    await s.click(await s.find(`[data-anim-id="${id}"]`));
+    const frame = await waitFor(() => s.find('iframe'), 'the viewer frame');
+    await s.switchToFrame(frame);
+    await waitFor(() => s.execute('return typeof SCENE !== "undefined" && SCENE !== null'), `${id} to start`);
+    const info = await s.execute(`
+      const canvas = document.getElementById('gl');
+      const gl = canvas && canvas.getContext('webgl2');
+      if (!gl) return { webgl2: false, message: document.querySelector('.nogl')?.textContent };
+      const ext = gl.getExtension('WEBGL_debug_renderer_info');
+      window.__frames = 0;
+      const clear = gl.clear;
+      gl.clear = function (mask) { window.__frames++; return clear.call(this, mask); };
+      return { webgl2: true, renderer: ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER),
+               version: gl.getParameter(gl.VERSION), bitmap: [canvas.width, canvas.height] };`);
+    if (!info.webgl2) {
+      console.log(`${id}: no WebGL2 in the host — "${info.message}"`);
+      continue;
+    }
+    const f0 = await s.execute('return window.__frames');
+    const t0 = Date.now();
+    await new Promise((r) => setTimeout(r, SECONDS * 1000));
+    const f1 = await s.execute('return window.__frames');
+    const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
+    const canvasBox = await s.execute(`const r = document.getElementById('gl').getBoundingClientRect(); return [r.x, r.y, r.width, r.height];`);
+    const png = await s.screenshot();
+    if (values.shots) writeFileSync(join(values.shots, `${id}-host.png`), png);
+    // The screenshot shows the whole window: crop the canvas out of it in the top document.
+    await s.switchToFrame(null);
+    const px = await s.executeAsync(
+      `const [b64, box] = arguments;
+       const done = arguments[arguments.length - 1];
+       const f = document.querySelector('iframe').getBoundingClientRect();
+       const img = new Image();
+       img.onload = () => {
+         const k = img.naturalWidth / window.innerWidth;
+         const c = document.createElement('canvas');
+         c.width = Math.round(box[2] * k);
+         c.height = Math.round(box[3] * k);
+         const g = c.getContext('2d');
+         g.drawImage(img, (f.x + box[0]) * k, (f.y + box[1]) * k, c.width, c.height, 0, 0, c.width, c.height);
+         const d = g.getImageData(0, 0, c.width, c.height).data;
+         let dark = 0;
+         for (let i = 0; i < d.length; i += 4) if (0.2126 * d[i] + 0.7152 * d[i + 1] + 0.0722 * d[i + 2] < 150) dark++;
+         done({ dark: dark / (d.length / 4), size: [c.width, c.height] });
+       };
+       img.onerror = () => done({ error: 'screenshot did not decode' });
+       img.src = 'data:image/png;base64,' + b64;`,
+      png.toString('base64'),
+      canvasBox,
+    );
+    console.log(
+      `${id}: WebGL2 "${info.version}" on "${info.renderer}", bitmap ${info.bitmap.join(' × ')}; ` +
+        `${fps.toFixed(1)} frames/s over ${SECONDS} s; dark pixels ${(100 * px.dark).toFixed(1)} % of the ${px.size?.join(' × ')} canvas (an empty stage has none)`,
+    );
+    await s.execute(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('返回目录')).click(); return true;`);
+  }
+} finally {
+  if (app) await app.close();
+  await display.stop();
+  await removeHome(home);
+}
