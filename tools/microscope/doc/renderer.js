@@ -48,13 +48,9 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
   gl.enableVertexAttribArray(aP);
   gl.vertexAttribPointer(aP, 2, gl.FLOAT, false, 0, 0);
 
-  let aPos = -1;
-  let aNrm = -1;
-  const draws = scene.items.map((item, i) => {
-    if (i === 0) {
-      aPos = gl.getAttribLocation(mesh, 'aPos');
-      aNrm = gl.getAttribLocation(mesh, 'aNrm');
-    }
+  const aPos = gl.getAttribLocation(mesh, 'aPos');
+  const aNrm = gl.getAttribLocation(mesh, 'aNrm');
+  const draws = scene.items.map((item) => {
     const attrs = item.prim.attributes;
     const pos = accRead(attrs.POSITION);
     const verts = interleave(pos, attrs.NORMAL !== undefined ? accRead(attrs.NORMAL) : null);

@@ -12,6 +12,7 @@ const TIMER_MS = 50;
 const TIMER_MIN_GAP_MS = 12;
 const MAX_PIXEL_RATIO = 2;
 
+// The collected scene (draw items, bounds, centre, radius), kept for inspection from outside.
 let SCENE = null;
 
 function startViewer(mod) {
