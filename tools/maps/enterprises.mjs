@@ -6,12 +6,11 @@ import {
   BRAND_A, BRAND_B, CATS, CAT_FAMILIES, CAT_WORDS, CELLS, NATURES, POSTS, PRECISIONS, PROFILE_SENTENCES,
   REGION_TABLE, RESEARCH_NATURE, SEASONS, SITE_MATRIX, SITE_WORDS, SOURCE_TITLES, STATUSES,
 } from './enterprise-vocab.mjs';
-import { insideRings } from './extract/xinjiang.mjs';
+import { insideRings } from './extract/geo.mjs';
 import { round1, xinjiangProjection } from './projection.mjs';
 import { mulberry32, pick, sample } from './random.mjs';
 
-export { CATS };
-export const STATS = { ents: 270, sites: 284, regions: 20, cats: 12, gen: '2026-10-07' };
+const STATS = { ents: 270, sites: 284, regions: 20, cats: 12, gen: '2026-10-07' };
 
 const RECORD_A = ['洛浦天山水泥有限责任公司', '洛浦天山水泥', '天山材料', 6, 19, '央企 · 天山材料（中国建材）旗下', '洛浦厂区', '和田地区洛浦县', 296, 718.2, '园区级示意', '', '水泥', '熟料 4500t/d 投产', '工艺技术:熟料煅烧；分析检验:化验分析；质量管理:质量控制', '', '天山材料债券受托管理报告（洛浦4500t/d熟料线）（2026-09-29）'];
 const RECORD_B = ['新疆宏泰重工有限公司', '宏泰重工（若羌）', '', 10, 14, '民营 · 民营企业', '若羌塔筒基地', '巴州若羌县（新能源装备制造产业园）', 649.3, 593.4, '园区级（±3km）', '', '风电塔筒制造（焊接核心）', '风机塔筒 300套/年 投产', '焊接加工:塔筒焊接（二保焊/埋弧焊）、焊接工艺员、UT探伤；生产操作:防腐', '', '第四批专项调研来源（风电装备）（2026-09-29）'];
@@ -53,6 +52,7 @@ function cellPositions(geo, seats, outlines) {
     const outline = REGION_TABLE[r][2];
     return cells.map(([county, park]) => {
       let pos = pinned[outline + county];
+      // A corps city's sites stand at its outline's label point (胡杨河市 has no seat in the table).
       if (!pos && county === outline) {
         const rec = geo.pref.find((p) => p[0] === outline);
         pos = [rec[2], rec[3]];
@@ -186,7 +186,7 @@ export function buildEnterprises(geo, seats) {
   }
 
   // Order as the data package lists sites: by region, category, enterprise name.
-  records.sort((x, y) => x.rec[4] - y.rec[4] || x.rec[3] - y.rec[3] || x.rec[0].localeCompare(y.rec[0]) || 0);
+  records.sort((x, y) => x.rec[4] - y.rec[4] || x.rec[3] - y.rec[3] || x.rec[0].localeCompare(y.rec[0]));
   for (const x of records) x.cell.sites.push(x);
   // The example sites keep their published positions, at the centres of their places.
   const placed = records.filter((x) => x.pinned).map((x) => [x.rec[8], x.rec[9]]);

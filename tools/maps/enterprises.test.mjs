@@ -2,7 +2,7 @@
 // counts, code tables, formats and example records.
 import { readFileSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
-import { insideRings } from './extract/xinjiang.mjs';
+import { insideRings } from './extract/geo.mjs';
 import { cut } from './enterprises.mjs';
 import { extractDataBlock } from './generate.mjs';
 

@@ -204,3 +204,16 @@ export function roundRing(ring) {
 export function pathD(rings) {
   return rings.map((ring) => 'M' + ring.map(([x, y]) => x + ',' + y).join(' ') + 'Z').join('');
 }
+
+/** Even-odd point-in-polygon test over a set of rings. */
+export function insideRings(rings, [x, y]) {
+  let inside = false;
+  for (const r of rings) {
+    for (let i = 0, j = r.length - 1; i < r.length; j = i++) {
+      const [xi, yi] = r[i];
+      const [xj, yj] = r[j];
+      if (yi > y !== yj > y && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) inside = !inside;
+    }
+  }
+  return inside;
+}

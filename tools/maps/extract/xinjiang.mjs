@@ -1,6 +1,6 @@
 // 新疆 prefecture and corps-city outlines plus the China locator inset for the
 // enterprise map, reduced from the boundary packages.
-import { centroid, featurePolygons, openRing, outerRings, pathD, ringArea, roundRing, simplifyShared } from './geo.mjs';
+import { centroid, featurePolygons, insideRings, openRing, outerRings, pathD, ringArea, roundRing, simplifyShared } from './geo.mjs';
 import { chinaProjection, project, round1, xinjiangProjection } from '../projection.mjs';
 
 /** Outline records in map order: the 14 prefecture-level units (labelled), then the ten corps cities. */
@@ -22,19 +22,6 @@ const PREF_TARGET_PAIRS = 3100;
 const PREF_SPECK_AREA = 1.5;
 const INSET = { box: [14, 735, 176, 140], lp: [102, 747], draw: [18, 753, 168, 118] };
 const INSET_TOLERANCE = 2.5;
-
-/** Even-odd point-in-polygon test over a set of rings. */
-export function insideRings(rings, [x, y]) {
-  let inside = false;
-  for (const r of rings) {
-    for (let i = 0, j = r.length - 1; i < r.length; j = i++) {
-      const [xi, yi] = r[i];
-      const [xj, yj] = r[j];
-      if (yi > y !== yj > y && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) inside = !inside;
-    }
-  }
-  return inside;
-}
 
 function edgeDistance(rings, [x, y]) {
   let best = Infinity;
