@@ -1,9 +1,11 @@
 // The main window in the real host: when it appears, how it refuses to close, how it ends,
 // what the origin serves and who may use the command channel.
 import { execFile, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
-import { APP, findWindow, homeEnv, mapState, waitFor, xdotool } from './harness.mjs';
+import { APP, findWindow, homeEnv, launchApp, mapState, waitFor, xdotool } from './harness.mjs';
 
 const run = promisify(execFile);
 
@@ -198,4 +200,37 @@ test('full screen of a page element becomes full screen of the window', async ({
   await waitFor(fullScreen, 'the window to enter full screen');
   await app.session.execute('document.exitFullscreen(); return true;');
   await waitFor(async () => !(await fullScreen()), 'the window to leave full screen');
+});
+
+test('web links that leave the app go to the system handler, other links do not navigate away', async ({ display, home }) => {
+  // A desktop handler for https links that records what it was asked to open.
+  const opened = join(home, 'opened.txt');
+  mkdirSync(join(home, '.local/share/applications'), { recursive: true });
+  mkdirSync(join(home, '.config'), { recursive: true });
+  writeFileSync(
+    join(home, '.local/share/applications/lumifa-test-opener.desktop'),
+    `[Desktop Entry]\nType=Application\nName=opener\nExec=sh -c 'echo "$1" >> ${opened}' opener %u\nMimeType=x-scheme-handler/https;\n`,
+  );
+  writeFileSync(join(home, '.config/mimeapps.list'), '[Default Applications]\nx-scheme-handler/https=lumifa-test-opener.desktop\n');
+  const app = await launchApp(display, home);
+  try {
+    await app.session.execute(`
+      for (const [id, target] of [['blank', '_blank'], ['same', '']]) {
+        const a = document.createElement('a');
+        a.id = id;
+        a.href = 'https://example.com/' + id;
+        if (target) a.target = target;
+        a.textContent = id;
+        a.style.cssText = 'position:fixed;left:10px;top:' + (id === 'blank' ? 60 : 90) + 'px;z-index:99';
+        document.body.append(a);
+      }`);
+    await app.session.click(await app.session.find('#blank'));
+    await waitFor(async () => existsSync(opened) && readFileSync(opened, 'utf8').includes('https://example.com/blank'), 'the system handler');
+    await app.session.click(await app.session.find('#same'));
+    await app.session.executeAsync('const done = arguments[0]; setTimeout(done, 500);');
+    expect(await app.session.execute('return location.href')).toBe('lumifa://localhost/index.html');
+    expect(readFileSync(opened, 'utf8').trim().split('\n')).toEqual(['https://example.com/blank']);
+  } finally {
+    await app.close();
+  }
 });
