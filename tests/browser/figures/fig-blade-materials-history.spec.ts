@@ -78,6 +78,23 @@ test.describe('blade materials history', () => {
     await expectLabelsAtDesign(page);
   });
 
+  test('an arrangement stored by an older version (unknown keys, changed texts) loads without moving a label', async ({ page }) => {
+    const errors = pageErrors(page);
+    await page.goto('/animations/_template/figure-template.html');
+    await page.evaluate((k) => localStorage.setItem(k, JSON.stringify({
+      items: {
+        'aa:3': { ax: 300, ay: 300 },
+        'aa:镍基单晶#0': { text: '镍基单晶', ax: 300, ay: -300 },
+        'aa:隔热涂层#0': { text: '热障涂层', ax: -200, ay: 100 },
+        'a:二代 / 三代 / 四代持续抬升#0': { text: '二代/三代', x: 1960, y: 1700 },
+      },
+    })), `lf-labels:${ID}`);
+    await open(page);
+    await expectLabelsAtDesign(page);
+    expect(await item(page, 'a:二代 / 三代 / 四代持续抬升#0')).toMatchObject({ x: 2006, y: 1295 });
+    expect(errors).toEqual([]);
+  });
+
   test('export mode hides the buttons and the mode bar', async ({ page }) => {
     await open(page, '?export=1');
     await expect(page.locator('.btnrow')).toBeHidden();
