@@ -1,3 +1,4 @@
+import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { camera, canvasCentre, canvasPixels, drag, open } from './helpers';
 
@@ -33,45 +34,45 @@ test.describe('microscope 3D viewer', () => {
     expect(px.bright / (px.width * px.height)).toBeGreaterThan(0.05);
   });
 
+  // Input events reach the page asynchronously: the checks wait for the camera to settle.
+  const yaw = (page: Page) => async () => (await camera(page)).yaw;
+  const pitch = (page: Page) => async () => (await camera(page)).pitch;
+  const distInRadii = (page: Page) => async () => {
+    const k = await camera(page);
+    return k.dist / k.radius;
+  };
+
   test('turns, tilts and stops at the pitch limits when dragged', async ({ page }) => {
     await open(page, DOC, '?pose=0,0.3');
     await drag(page, 100, 0);
-    expect((await camera(page)).yaw).toBeCloseTo(-0.8, 9);
+    await expect.poll(yaw(page)).toBeCloseTo(-0.8, 9);
     await drag(page, 0, 400);
-    expect((await camera(page)).pitch).toBe(1.35);
+    await expect.poll(pitch(page)).toBe(1.35);
     await drag(page, 0, -600);
-    expect((await camera(page)).pitch).toBe(-0.25);
+    await expect.poll(pitch(page)).toBe(-0.25);
   });
 
-  test('zooms by wheel and pinch within 1.1 × and 8 × the radius', async ({ page, browserName }) => {
+  test('zooms by wheel and pinch within 1.1 × and 8 × the radius', async ({ page }) => {
     await open(page, DOC, '?pose=0,0.3,40');
     const c = await canvasCentre(page);
     await page.mouse.move(c.x, c.y);
     await page.mouse.wheel(0, 100);
-    await page.clock.runFor(20);
-    expect((await camera(page)).dist).toBeCloseTo(40 * Math.exp(0.12), 6);
+    await expect.poll(async () => (await camera(page)).dist).toBeCloseTo(40 * Math.exp(0.12), 6);
     for (let i = 0; i < 30; i++) await page.mouse.wheel(0, 500);
-    await page.clock.runFor(20);
-    let cam = await camera(page);
-    expect(cam.dist).toBeCloseTo(8 * cam.radius, 6);
+    await expect.poll(distInRadii(page)).toBeCloseTo(8, 6);
     for (let i = 0; i < 40; i++) await page.mouse.wheel(0, -500);
-    await page.clock.runFor(20);
-    cam = await camera(page);
-    expect(cam.dist).toBeCloseTo(1.1 * cam.radius, 6);
+    await expect.poll(distInRadii(page)).toBeCloseTo(1.1, 6);
 
     // Two touch points spreading apart zoom in; pinching together zooms out, to the limit.
-    test.skip(browserName !== 'chromium', 'touch input through the DevTools protocol');
     const cdp = await page.context().newCDPSession(page);
     const touch = (type: string, pts: [number, number][]) =>
       cdp.send('Input.dispatchTouchEvent', { type, touchPoints: pts.map(([x, y], id) => ({ x, y, id })) });
     await page.evaluate(() => (cam.dist = 3 * SCENE.radius));
     await touch('touchStart', [[c.x - 50, c.y], [c.x + 50, c.y]]);
     await touch('touchMove', [[c.x - 100, c.y], [c.x + 100, c.y]]);
-    cam = await camera(page);
-    expect(cam.dist).toBeCloseTo(1.5 * cam.radius, 4);
+    await expect.poll(distInRadii(page)).toBeCloseTo(1.5, 4);
     await touch('touchMove', [[c.x - 2, c.y], [c.x + 2, c.y]]);
-    cam = await camera(page);
-    expect(cam.dist).toBeCloseTo(8 * cam.radius, 6);
+    await expect.poll(distInRadii(page)).toBeCloseTo(8, 6);
     await touch('touchEnd', []);
   });
 
@@ -100,9 +101,11 @@ test.describe('microscope 3D viewer', () => {
     const c = await canvasCentre(page);
     await page.mouse.move(c.x, c.y);
     await page.mouse.down();
+    await expect.poll(() => page.evaluate(() => dragging)).toBe(true);
     await page.clock.runFor(1000);
     expect((await camera(page)).yaw).toBe(y1);
     await page.mouse.up();
+    await expect.poll(() => page.evaluate(() => dragging)).toBe(false);
 
     await page.locator('#bAuto').click();
     await expect(page.locator('#bAuto')).not.toHaveClass(/\bon\b/);
@@ -127,9 +130,11 @@ test.describe('microscope 3D viewer', () => {
     expect(cam.yaw).toBeGreaterThan(-0.62 + 0.2);
 
     await page.locator('#bAuto').click();
-    await page.mouse.move((await canvasCentre(page)).x, (await canvasCentre(page)).y);
+    const before = (await camera(page)).dist;
+    const c = await canvasCentre(page);
+    await page.mouse.move(c.x, c.y);
     await page.mouse.wheel(0, -300);
-    await page.clock.runFor(20);
+    await expect.poll(async () => (await camera(page)).dist).toBeLessThan(before);
     const zoomed = (await camera(page)).dist;
     await page.locator('#bFront').click();
     cam = await camera(page);
@@ -141,6 +146,6 @@ test.describe('microscope 3D viewer', () => {
     expect(cam.dist).toBeCloseTo(3.8 * cam.radius, 6);
     await page.locator('#bFront').click();
     await page.locator('#gl').dblclick();
-    expect((await camera(page)).yaw).toBe(-0.62);
+    await expect.poll(yaw(page)).toBe(-0.62);
   });
 });

@@ -4,6 +4,7 @@ declare const cam: { yaw: number; pitch: number; dist: number; tx: number; ty: n
 declare const HOME: { yaw: number; pitch: number; dist: number };
 declare const SCENE: { center: number[]; radius: number; bbMin: number[]; bbMax: number[]; items: unknown[] };
 declare const autoRot: boolean;
+declare const dragging: boolean;
 declare const turAngle: number;
 declare const turT0: number;
 declare const stepIdx: number;
