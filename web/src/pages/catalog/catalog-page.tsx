@@ -2,6 +2,7 @@ import { useEffect, useMemo } from 'react';
 import { toast } from 'sonner';
 import { PageHeader } from '../../components/page-header';
 import { errorText } from '../../lib/error-text';
+import { markAfterPaint } from '../../lib/paint-mark';
 import { ANIMATIONS } from '../../registry/animations';
 import { allTags } from '../../registry/lookup';
 import { useCatalogStore } from '../../stores/catalog-store';
@@ -31,6 +32,7 @@ export function CatalogPage() {
   );
 
   useEffect(() => {
+    markAfterPaint('catalog:first-card');
     loadPreferences();
   }, []);
 
