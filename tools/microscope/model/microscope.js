@@ -20,8 +20,6 @@ import {
   transformMesh,
 } from './geometry.js';
 
-export const NODE = { stagePlate: 11, cap: 24, drum: 32, objectives: [33, 34, 35, 36] };
-
 // Where the body root sits in the scene; children are placed in the body frame.
 const BODY_T = [2.5, -9.6, 3.0];
 
