@@ -127,7 +127,9 @@ TEST(EmbeddedTable, HoldsExactlyTheBuiltTree) {
 
 // Module folders hold a document and a thumbnail; underscore folders are shared files.
 TEST(EmbeddedTable, FollowsTheContentLayout) {
-  const std::regex catalogue(R"(/index\.html|/lumifa\.svg|/assets/index-[\w-]+\.(js|css)|/assets/inter-(cyrillic-ext|cyrillic|greek-ext|greek|vietnamese|latin-ext|latin)-wght-normal-[\w-]+\.woff2)");
+  const std::regex catalogue(R"(/index\.html|/lumifa\.svg|/assets/[\w-]+\.(js|css)|/assets/inter-(cyrillic-ext|cyrillic|greek-ext|greek|vietnamese|latin-ext|latin)-wght-normal-[\w-]+\.woff2)");
+  const std::regex script(R"(/assets/[\w-]+\.js)"), stylesheet(R"(/assets/[\w-]+\.css)");
+  int scripts = 0, stylesheets = 0;
   const std::regex module(R"(/animations/([a-z0-9]+(?:-[a-z0-9]+)*)/(index\.html|thumb\.png|thumb\.svg))");
   const std::set<std::string> shared = {
       "/animations/_theme/lf-theme.js", "/animations/_theme/lf-fullscreen.js", "/animations/_theme/lf-label-drag.js",
@@ -141,8 +143,12 @@ TEST(EmbeddedTable, FollowsTheContentLayout) {
       modules[m[1]].insert(m[2]);
     } else {
       EXPECT_TRUE(std::regex_match(path, catalogue) || shared.contains(path)) << "outside the layout: " << path;
+      scripts += std::regex_match(path, script);
+      stylesheets += std::regex_match(path, stylesheet);
     }
   }
+  EXPECT_EQ(scripts, 1) << "the catalogue is one script";
+  EXPECT_EQ(stylesheets, 1) << "the catalogue has one stylesheet";
   for (const auto& [id, files] : modules) {
     EXPECT_EQ(files.size(), 2u) << id;
     EXPECT_TRUE(files.contains("index.html")) << id;
