@@ -119,9 +119,12 @@ test.describe('logarithmic materials timeline', () => {
   test('the decade texts and 今天 do not drag', async ({ page }) => {
     await open(page);
     const before = await snapshot(page);
+    // Grabbed on the text and at its anchor point (where a draggable label's hit area is centred).
     for (const i of [9, 12, 15]) {
       const b = (await annotationBox(page, i))!;
       await drag(page, { x: b.x + b.width / 2, y: b.y + b.height / 2 }, -60, 50);
+      const [x, y] = before.annotations[i];
+      await drag(page, await screenOf(page, x, y), -60, 50);
     }
     expect(await snapshot(page)).toEqual(before);
     expect(await stored(page, ID)).toBeNull();
@@ -145,6 +148,30 @@ test.describe('logarithmic materials timeline', () => {
     expect(after.leaders).toEqual(before.leaders);
     expect(after.annotations.filter((_, i) => i !== 5)).toEqual(before.annotations.filter((_, i) => i !== 5));
     expect(Object.keys((await stored(page, ID)).items)).toEqual([key]);
+  });
+
+  test('an arrangement stored by an older version loads without error and moves only matching labels', async ({ page }) => {
+    const errors = pageErrors(page);
+    await open(page);
+    const code = await snapshot(page);
+    await page.evaluate((k) => localStorage.setItem(k, JSON.stringify({
+      items: {
+        'a:3': { text: '铁器 公元前1200年', x: 1, y: 1 },
+        't:0': { x: 5, y: 1 },
+        'a:石器#0': { text: '石器', x: 2, y: -1 },
+        'aa:今天#0': { text: '今天', ax: 40, ay: 40 },
+        'a:钢公元 1800 年#0': { text: '钢公元 1800 年', x: 2.7, y: -0.7 },
+      },
+    })), `lf-labels:${ID}`);
+    await page.reload();
+    await page.waitForFunction(() => (document.getElementById('chart') as any)._lfLabelsItems);
+    const after = await snapshot(page);
+    expect(after.annotations[5]).toEqual([2.7, -0.7]);
+    expect(after.annotations.filter((_, i) => i !== 5)).toEqual(code.annotations.filter((_, i) => i !== 5));
+    expect(after.leaders).toEqual(code.leaders);
+    // The legacy index keys are dropped (their texts match nothing); unknown text keys stay untouched.
+    expect(Object.keys((await stored(page, ID)).items).sort()).toEqual(['a:石器#0', 'a:钢公元 1800 年#0', 'aa:今天#0']);
+    expect(errors).toEqual([]);
   });
 
   test('export mode: no controls, a 768 px page with a 640 px chart at any window size', async ({ page }) => {
