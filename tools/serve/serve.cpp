@@ -48,7 +48,13 @@ int main(int argc, char** argv) {
     reply.status = response.status;
     for (const auto& [name, value] : response.headers)
       if (name != "Content-Type") reply.set_header(name, value);
-    reply.set_content(*response.body, response.media_type);
+    // A provider with a known length is sent as it is: httplib would otherwise compress every
+    // text response on the fly, seconds for a large module document.
+    auto body = response.body;
+    reply.set_content_provider(body->size(), response.media_type,
+                               [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->data() + offset, length);
+                               });
   });
 
   const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
