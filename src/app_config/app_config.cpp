@@ -43,11 +43,9 @@ void stop_poisoned() {
 
 namespace {
 
-// Returns the offset of the first byte that breaks UTF-8 (overlong forms, surrogates and values
-// past U+10FFFF included), or npos when the text is valid.
-std::size_t invalid_utf8_at(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
+// Returns whether the text is valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length;
     unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
@@ -65,16 +63,16 @@ std::size_t invalid_utf8_at(std::string_view text) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
-      return i;
+      return false;
     }
-    if (text.size() - i < length) return i;
+    if (text.size() - i < length) return false;
     for (std::size_t k = 1; k < length; ++k) {
       const auto byte = static_cast<unsigned char>(text[i + k]);
-      if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) return i;
+      if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) return false;
     }
     i += length;
   }
-  return std::string_view::npos;
+  return true;
 }
 
 bool sync_to_disk(std::FILE* file) {
@@ -84,8 +82,6 @@ bool sync_to_disk(std::FILE* file) {
   return fsync(fileno(file)) == 0;
 #endif
 }
-
-bool valid_utf8(std::string_view text) { return invalid_utf8_at(text) == std::string_view::npos; }
 
 // A home-folder variable counts only when it is set, valid UTF-8 and not empty.
 std::optional<std::string> home_variable(const char* name) {
