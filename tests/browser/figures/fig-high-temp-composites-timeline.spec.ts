@@ -209,6 +209,31 @@ test.describe('high-temperature composites timeline', () => {
     expect(head).toEqual([1991.9, 738.2]);
   });
 
+  test('an arrangement stored by an older version moves only the arrows it still matches', async ({ page }) => {
+    const errors = pageErrors(page);
+    const old = {
+      items: {
+        'aa:#1': { text: '', ax: 120, ay: -40 },
+        'aa:#7': { text: '', ax: 5, ay: 5 },
+        'aa:C/C#0': { text: 'C/C', ax: 5, ay: 5 },
+        'a:CMC#0': { text: 'CMC', x: 1990, y: 1000 },
+        'aa:4': { text: '', ax: 1, ay: 1 },
+      },
+    };
+    await page.addInitScript((v) => localStorage.setItem('lf-labels:fig-high-temp-composites-timeline', v), JSON.stringify(old));
+    await open(page);
+    const state = await page.evaluate(() => {
+      const gd = document.getElementById('chart') as any;
+      return {
+        arrows: gd.layout.annotations.slice(13).map((a: any) => [a.ax, a.ay]),
+        labels: gd.layout.annotations.slice(6, 13).map((a: any) => [a.x, a.y]),
+      };
+    });
+    expect(state.arrows).toEqual([[178, -83], [120, -40], [202, -92], [192, -98], [-97, -36], [-174, -54], [-157, -18]]);
+    expect(state.labels[1]).toEqual([1.2536, 0.8653]);
+    expect(errors).toEqual([]);
+  });
+
   test('export mode hides the buttons and the mode bar', async ({ page }) => {
     await open(page, '?export=1');
     await expect(page.locator('.btnrow')).toBeHidden();

@@ -101,6 +101,33 @@ test.describe('specific strength against service temperature', () => {
     expect(await stored(page, ID)).toBeNull();
   });
 
+  test('an arrangement stored by an older version moves only the labels it still matches', async ({ page }) => {
+    const errors = pageErrors(page);
+    const old = {
+      items: {
+        't:陶瓷#0': { text: '陶瓷', x: 60, y: 1750 },
+        't:金属基复合材料#0': { text: '金属基复合材料', x: 1, y: 1 },
+        't:陶瓷基<br>复合材料#0': { text: '陶瓷基复合材料', x: 2, y: 2 },
+        't:3': { text: '高速钢', x: 3, y: 3 },
+        'a:传统材料#0': { text: '传统材料', x: 4, y: 4 },
+      },
+      note: 'kept',
+    };
+    await page.addInitScript((v) => localStorage.setItem('lf-labels:fig-specific-strength-vs-temperature', v), JSON.stringify(old));
+    await open(page);
+    const positions = await page.evaluate(() => (document.getElementById('chart') as any)._lfLabelsItems.map((it: any) => [it.key, it.x, it.y]));
+    expect(positions).toEqual([
+      ['t:金属基<br>复合材料#0', 30, 1450],
+      ['t:陶瓷#0', 60, 1750],
+      ['t:金属间化<br>合物及其<br>复合材料#0', 75, 1150],
+      ['t:陶瓷基<br>复合材料#0', 105, 1560],
+      ['t:碳/碳<br>复合材料#0', 133, 2070],
+      [`a:${PLACARD}#0`, 38, 520],
+    ]);
+    expect(await page.evaluate(() => (document.getElementById('chart') as any).data[5].x)).toEqual([60]);
+    expect(errors).toEqual([]);
+  });
+
   test('export mode hides the buttons and the mode bar', async ({ page }) => {
     await open(page, '?export=1');
     await expect(page.locator('.btnrow')).toBeHidden();
