@@ -123,6 +123,19 @@ test.describe('dragging', () => {
     expect((await item(page, 'a:可拖注记#0')).x).toBeGreaterThan(1930);
   });
 
+  test('a two-line annotation anchored at its bottom is grabbed on its top line too', async ({ page }) => {
+    const layout = `{ annotations: [{ x: 5, y: 3, text: '先进复合材料<br>21 世纪', showarrow: false, yanchor: 'bottom', font: { size: 14 } }] }`;
+    await serve(page, { 'fx-tall': figureDoc('fx-tall', labelsChart([], layout)) });
+    await openFigure(page, 'fx-tall');
+    const top = await page.evaluate(() => {
+      const r = document.querySelector('g.annotation[data-index="0"] text')!.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + 4 };
+    });
+    await drag(page, top, 0, -40);
+    const [key] = await itemKeys(page);
+    expect((await item(page, key)).y).toBeGreaterThan(3.5);
+  });
+
   test('dragging a label back onto its code position removes its record', async ({ page }) => {
     await serve(page, { [SAMPLE]: SAMPLE_HTML });
     await openFigure(page);

@@ -269,10 +269,10 @@
     };
   }
 
-  // On-screen box of an arrow annotation's label: its text, or for a text-less arrow the
-  // (tiny) label box at the arrow's tail. Looked up through the annotation's own rendered group,
-  // which Plotly rebuilds on every relayout, so it is always current.
-  function arrowLabelBox(gd, it) {
+  // On-screen box of an annotation's label: its text, or for a text-less arrow the (tiny) label
+  // box at the arrow's tail. Looked up through the annotation's own rendered group, which Plotly
+  // rebuilds on every relayout, so it is always current.
+  function labelBox(gd, it) {
     var group = gd.querySelector('g.annotation[data-index="' + it.idx + '"]');
     if (!group) return null;
     var el = group.querySelector(it.text === '' ? 'rect.bg' : 'text.annotation-text');
@@ -294,15 +294,18 @@
     var best = null;
     var bestD = Infinity;
     items.forEach(function (it) {
-      var d;
-      if (it.kind === 'aa') {
-        var b = arrowLabelBox(gd, it);
-        if (!b) return;
-        d = Math.pow((cX - b.cx) / b.hw, 2) + Math.pow((cY - b.cy) / b.hh, 2);
-      } else {
+      var d = Infinity;
+      if (it.kind !== 't') {
+        var b = labelBox(gd, it);
+        if (b) d = Math.pow((cX - b.cx) / b.hw, 2) + Math.pow((cY - b.cy) / b.hh, 2);
+        else if (it.kind === 'aa') return;
+      }
+      if (it.kind !== 'aa') {
+        // Ellipse about the anchor point. An annotation's label may lie beside its anchor
+        // (anchored at its top or bottom, several lines), so its drawn box counts too.
         var hw = Math.max(it.text.length, 1) * it.fs * 0.52 * map.sx;
         var hh = it.fs * 0.75 * map.sy;
-        d = Math.pow((p.x - it.x) / hw, 2) + Math.pow((p.y - it.y) / hh, 2);
+        d = Math.min(d, Math.pow((p.x - it.x) / hw, 2) + Math.pow((p.y - it.y) / hh, 2));
       }
       if (d <= 1 && d < bestD) {
         best = it;
