@@ -240,7 +240,7 @@ test.describe('high-temperature composites timeline', () => {
     await expect(page.locator('.modebar')).toHaveCount(0);
   });
 
-  test('is exported at its own 760 × 629 under the title band, with the arrows still meeting their labels', async ({ page }) => {
+  test('is drawn at its own 760 × 629 and scaled into the 2500 × 1795 export, the arrows still meeting their labels', async ({ page }) => {
     await serve(page, {}, { '/viewer.html': `<iframe name="module" src="${DOC}" style="width:1000px;height:760px;border:0"></iframe>` });
     await page.goto('/viewer.html');
     const frame = page.frame('module')!;
@@ -262,9 +262,13 @@ test.describe('high-temperature composites timeline', () => {
       const bmp = await createImageBitmap(await (await fetch(url)).blob());
       const ctx = new OffscreenCanvas(bmp.width, bmp.height).getContext('2d')!;
       ctx.drawImage(bmp, 0, 0);
-      // Colours found within 6 px of a chart-local point, placed as the export places the chart.
+      // Colours found within 6 px of a chart-local point, placed as the export places the chart:
+      // scaled to fit the 960 × 628 area at (20, 70), centred.
+      const fit = Math.min(960 / 760, 628 / 629);
+      const left = 20 + (960 - 760 * fit) / 2;
+      const top = 70 + (628 - 629 * fit) / 2;
       const near = ([x, y]: number[], test: (p: Uint8ClampedArray, i: number) => boolean) => {
-        const d = ctx.getImageData(Math.round((20 + x) * 2.5) - 6, Math.round((70 + y) * 2.5) - 6, 13, 13).data;
+        const d = ctx.getImageData(Math.round((left + x * fit) * 2.5) - 6, Math.round((top + y * fit) * 2.5) - 6, 13, 13).data;
         for (let i = 0; i < d.length; i += 4) if (test(d, i)) return true;
         return false;
       };
@@ -272,7 +276,7 @@ test.describe('high-temperature composites timeline', () => {
       const ink = (p: Uint8ClampedArray, i: number) => p[i] < 80 && p[i + 1] < 80 && p[i + 2] < 80;
       return { size: [bmp.width, bmp.height], tails: marks.tails.map((t) => near(t, orange)), label: near(marks.label, ink) };
     }, { url: reply.dataUrl, marks });
-    expect(png.size).toEqual([(20 + 760 + 20) * 2.5, Math.floor((70 + 629 + 20) * 2.5)]);
+    expect(png.size).toEqual([2500, 1795]);
     expect(png.tails).toEqual(ARROWS.map(() => true));
     expect(png.label).toBe(true);
   });

@@ -159,7 +159,7 @@ test.describe('export responder', () => {
     expect(png.red).toBeGreaterThan(500);
   });
 
-  test('a chart laid out in fixed pixels is exported at its own size, under the same title band', async ({ page }) => {
+  test('a chart laid out in fixed pixels is drawn at its own size, scaled into the same 2500 × 1795 image', async ({ page }) => {
     const chart = `function buildFigure() {
       return {
         data: [{ type: 'scatter', mode: 'lines', x: [0, 1], y: [0, 1] }],
@@ -173,7 +173,7 @@ test.describe('export responder', () => {
       const bmp = await createImageBitmap(await (await fetch((window as any).replies[0].dataUrl)).blob());
       return [bmp.width, bmp.height];
     });
-    expect(size).toEqual([(20 + 500 + 20) * 2.5, (70 + 300 + 20) * 2.5]);
+    expect(size).toEqual([2500, 1795]);
   });
 
   test('a figure without draggable labels still answers, and gets no controls', async ({ page }) => {

@@ -14,7 +14,7 @@
   var RESULT = 'lf-export-png-result';
 
   // Export geometry in logical pixels; the image is rendered at EXPORT_SCALE device pixels each.
-  // The chart is redrawn at 960 × 628 and placed at (20, 70) on a canvas 40 wider and 90 taller.
+  // The chart is redrawn at 960 × 628 and placed at (20, 70) on a 1000 × 718 canvas: 2500 × 1795.
   var EXPORT_SCALE = 2.5;
   var CHART_W = 960;
   var CHART_H = 628;
@@ -486,8 +486,8 @@
   }
 
   // A chart laid out in fixed pixels (autosize off, its own width and height) keeps its size, so
-  // pixel offsets such as arrow tails still meet what sits at paper or data positions; every
-  // other chart is redrawn at the standard export size.
+  // pixel offsets such as arrow tails still meet what sits at paper or data positions; it is then
+  // scaled to fit the standard chart area. Every other chart is redrawn at the standard size.
   function exportSize(layout) {
     var fixed = layout.autosize === false && isNumber(layout.width) && isNumber(layout.height) &&
       layout.width > 0 && layout.height > 0;
@@ -496,7 +496,7 @@
 
   // Redraws a copy of the chart (current label positions included) off-screen at `size`
   // and renders it as a PNG data URL; the container and Plotly's state in it never outlive the call.
-  function renderChart(gd, bg, size) {
+  function renderChart(gd, bg, size, scale) {
     var box = document.createElement('div');
     box.style.position = 'fixed';
     box.style.left = '-99999px';
@@ -519,7 +519,7 @@
       layout.height = size.h;
       return window.Plotly.newPlot(box, data, layout, { displayModeBar: false, responsive: false, staticPlot: true });
     }).then(function () {
-      return window.Plotly.toImage(box, { format: 'png', width: size.w, height: size.h, scale: EXPORT_SCALE });
+      return window.Plotly.toImage(box, { format: 'png', width: size.w, height: size.h, scale: scale });
     }).then(function (url) {
       cleanup();
       return url;
@@ -555,11 +555,11 @@
     setTimeout(function () { URL.revokeObjectURL(url); }, 4000);
   }
 
-  // Composes the chart under the page title: 2500 × 1795 pixels at the standard size. With
+  // Composes the chart under the page title on a 2500 × 1795 image. With
   // `wantData` resolves to a PNG data URL (null on failure); otherwise downloads "<mod>.png" and
   // resolves to true (false or null on failure).
   function exportPng(gd, mod, wantData) {
-    var title, subtitle, bg, ink, size;
+    var title, subtitle, bg, ink, size, fit;
     return Promise.resolve().then(function () {
       title = headingText('h1');
       subtitle = headingText('p') || '';
@@ -567,12 +567,13 @@
       bg = isOpaque(layout.paper_bgcolor) ? layout.paper_bgcolor : window.LF_THEME.bg;
       ink = layout.font && layout.font.color ? layout.font.color : window.LF_THEME.text;
       size = exportSize(layout);
-      return renderChart(gd, bg, size);
+      fit = Math.min(CHART_W / size.w, CHART_H / size.h);
+      return renderChart(gd, bg, size, EXPORT_SCALE * fit);
     }).then(decodeImage).then(function (img) {
       if (!img) return false;
       var canvas = document.createElement('canvas');
-      var canvasW = CHART_X + size.w + MARGIN;
-      var canvasH = CHART_Y + size.h + MARGIN;
+      var canvasW = CHART_X + CHART_W + MARGIN;
+      var canvasH = CHART_Y + CHART_H + MARGIN;
       canvas.width = canvasW * EXPORT_SCALE;
       canvas.height = canvasH * EXPORT_SCALE;
       var ctx = canvas.getContext('2d');
@@ -589,7 +590,9 @@
         ctx.fillText(subtitle, 20, 57);
         ctx.globalAlpha = 1;
       }
-      ctx.drawImage(img, CHART_X, CHART_Y, size.w, size.h);
+      var w = size.w * fit;
+      var h = size.h * fit;
+      ctx.drawImage(img, CHART_X + (CHART_W - w) / 2, CHART_Y + (CHART_H - h) / 2, w, h);
       return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); }).then(function (blob) {
         if (!blob) return null;
         if (wantData) return readDataUrl(blob);
