@@ -10,8 +10,7 @@ const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 // stylesheet and the font files under assets/, plus web/public copied verbatim.
 export default defineConfig({
   root: webRoot,
-  // Relative URLs: the same document works from the app's origin and from a folder on disk.
-  base: './',
+  base: '/',
   plugins: [react(), tailwindcss()],
   build: {
     outDir: 'dist',

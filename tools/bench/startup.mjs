@@ -5,7 +5,8 @@
 // Prints, for both programs: median time from exec to the window being shown, total RSS of the
 // process and its web-engine children 2 s after the window appeared, and the executable size.
 import { spawn, execFile } from 'node:child_process';
-import { readFileSync, readdirSync, statSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, statSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { BUILD } from '../../tests/support/serve.mjs';
@@ -15,9 +16,16 @@ const run = promisify(execFile);
 const { values } = parseArgs({ options: { runs: { type: 'string', default: '10' } } });
 const runs = Number(values.runs);
 
+// The baseline loads the same catalogue document from disk; its root-relative asset URLs are made
+// relative to the folder so that they resolve there.
+const content = join(BUILD, 'content');
+const diskCopy = mkdtempSync(join(tmpdir(), 'lumifa-baseline-'));
+writeFileSync(join(diskCopy, 'index.html'), readFileSync(join(content, 'index.html'), 'utf8').replace(/(src|href)="\//g, '$1="./'));
+for (const entry of ['assets', 'animations', 'lumifa.svg']) symlinkSync(join(content, entry), join(diskCopy, entry));
+
 const programs = [
   { name: 'lumifa', binary: APP, args: [], title: 'Lumifa · 材料演示动画' },
-  { name: 'baseline', binary: join(BUILD, 'lumifa-baseline'), args: [join(BUILD, 'content')], title: 'Lumifa baseline' },
+  { name: 'baseline', binary: join(BUILD, 'lumifa-baseline'), args: [diskCopy], title: 'Lumifa baseline' },
 ];
 
 function descendants(pid) {
@@ -70,6 +78,7 @@ try {
   for (let i = 0; i < runs; i++) for (const p of programs) results[p.name].push(await measure(display, p));
 } finally {
   await display.stop();
+  rmSync(diskCopy, { recursive: true, force: true });
 }
 
 const row = (p) => {
