@@ -155,6 +155,24 @@ TEST(EmbeddedTable, FollowsTheContentLayout) {
   }
 }
 
+// Every registered module is in the table with its document and the thumbnail its record names:
+// 16 modules × 2 files, the catalogue's 11 files and the 7 shared ones.
+TEST(EmbeddedTable, HoldsEveryRegisteredModule) {
+  const std::string registry = read(fs::path(LUMIFA_SOURCE_DIR) / "web/src/registry/animations.ts");
+  const std::regex thumb(R"re(thumb: "(animations/[a-z0-9-]+/thumb\.(png|svg))")re");
+  const auto table = lumifa::content::make_embedded_table();
+  int modules = 0;
+  for (auto it = std::sregex_iterator(registry.begin(), registry.end(), thumb); it != std::sregex_iterator(); ++it) {
+    const std::string path = "/" + (*it)[1].str();
+    const std::string folder = path.substr(0, path.rfind('/'));
+    EXPECT_TRUE(table->find(path)) << path;
+    EXPECT_TRUE(table->find(folder + "/index.html")) << folder;
+    ++modules;
+  }
+  EXPECT_EQ(modules, 16);
+  EXPECT_EQ(table->paths().size(), 50u);
+}
+
 TEST(DirectoryTable, ServesFilesInsideItsRootOnly) {
   const fs::path root = fs::temp_directory_path() / "lumifa-directory-table";
   fs::remove_all(root);
