@@ -72,6 +72,10 @@ int run(const Options& options) {
       request.cancel = true;
       s.emit("close-requested", nullptr);
     };
+    spec.on_platform_log = [](int severity, std::string_view domain, std::string_view message) {
+      const auto level = static_cast<log::Level>(severity);
+      if (log::enabled(level)) log::write(level, domain, message);
+    };
     shell = shell::create_shell(std::move(spec));
   } catch (const std::exception& error) {
     std::cerr << "error while building Lumifa application: " << error.what() << std::endl;

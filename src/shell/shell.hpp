@@ -53,6 +53,9 @@ struct AppSpec {
   bool automation = false;  // let WebKit's WebDriver drive the window (tests only)
   std::function<void(Shell&, std::string_view label)> on_page_loaded;
   std::function<void(Shell&, CloseRequest&)> on_close_requested;
+  /// Receives the toolkit's and the web engine's own log messages: severity 1 (error) to 5
+  /// (trace), their domain and text. Called from any thread.
+  std::function<void(int severity, std::string_view domain, std::string_view message)> on_platform_log;
 };
 
 class Shell {

@@ -76,7 +76,8 @@ async function request(base, method, path, body) {
     body: body === undefined ? undefined : JSON.stringify(body),
   });
   const json = await response.json().catch(() => ({}));
-  if (!response.ok || (json.value && json.value.error)) {
+  // Errors come with an HTTP error status; a script's own result may well have an "error" member.
+  if (!response.ok) {
     throw new WebDriverError(`${method} ${path}: ${json.value?.error ?? response.status} ${json.value?.message ?? ''}`);
   }
   return json.value;

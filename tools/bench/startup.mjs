@@ -2,31 +2,28 @@
 // on its own Xvfb + openbox display.
 //
 // Usage: node tools/bench/startup.mjs [--runs 10]
-// Prints, for both programs: median time from exec to the window being shown, total RSS of the
-// process and its web-engine children 2 s after the window appeared, and the executable size.
+// Prints, for both programs: median time from exec to the window being shown, the RSS of each of
+// its processes (the UI process and the web engine's children) 2 s after the window appeared, and
+// the executable size. tools/bench/report.mjs prints these beside the module figures.
 import { spawn, execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, statSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { parseArgs, promisify } from 'node:util';
 import { BUILD } from '../../tests/support/serve.mjs';
-import { APP, homeEnv, makeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
+import { APP, homeEnv, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
 
 const run = promisify(execFile);
-const { values } = parseArgs({ options: { runs: { type: 'string', default: '10' } } });
-const runs = Number(values.runs);
-
 // The baseline loads the same catalogue document from disk; its root-relative asset URLs are made
 // relative to the folder so that they resolve there.
-const content = join(BUILD, 'content');
-const diskCopy = mkdtempSync(join(tmpdir(), 'lumifa-baseline-'));
-writeFileSync(join(diskCopy, 'index.html'), readFileSync(join(content, 'index.html'), 'utf8').replace(/(src|href)="\//g, '$1="./'));
-for (const entry of ['assets', 'animations', 'lumifa.svg']) symlinkSync(join(content, entry), join(diskCopy, entry));
-
-const programs = [
-  { name: 'lumifa', binary: APP, args: [], title: 'Lumifa · 材料演示动画' },
-  { name: 'baseline', binary: join(BUILD, 'lumifa-baseline'), args: [diskCopy], title: 'Lumifa baseline' },
-];
+function diskCopyOfCatalogue() {
+  const content = join(BUILD, 'content');
+  const dir = mkdtempSync(join(tmpdir(), 'lumifa-baseline-'));
+  writeFileSync(join(dir, 'index.html'), readFileSync(join(content, 'index.html'), 'utf8').replace(/(src|href)="\//g, '$1="./'));
+  for (const entry of ['assets', 'animations', 'lumifa.svg']) symlinkSync(join(content, entry), join(dir, entry));
+  return dir;
+}
 
 function descendants(pid) {
   const parents = new Map();
@@ -44,11 +41,12 @@ function descendants(pid) {
   return out;
 }
 
-function rssKiB(pid) {
+function processInfo(pid) {
   try {
-    return Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
+    const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+    return { name: /Name:\s+(\S+)/.exec(status)?.[1] ?? '?', rss: Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0) };
   } catch {
-    return 0;
+    return { name: '?', rss: 0 };
   }
 }
 
@@ -62,37 +60,62 @@ async function measure(display, program) {
   }, `${program.name} window`, 60_000, 5);
   const shown = performance.now() - started;
   await new Promise((r) => setTimeout(r, 2000));
-  const processes = descendants(child.pid);
-  const rss = processes.reduce((sum, pid) => sum + rssKiB(pid), 0);
+  const processes = descendants(child.pid).map(processInfo);
   child.kill('SIGTERM');
   await new Promise((r) => child.once('exit', r));
-  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-  return { shown, rss, processes: processes.length };
+  await removeHome(home);
+  return { shown, processes };
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const display = await startDisplay();
-const results = Object.fromEntries(programs.map((p) => [p.name, []]));
-try {
-  for (let i = 0; i < runs; i++) for (const p of programs) results[p.name].push(await measure(display, p));
-} finally {
-  await display.stop();
-  rmSync(diskCopy, { recursive: true, force: true });
+/** Runs both programs `runs` times, alternating; returns one summary row per program. */
+export async function measureStartup(display, runs) {
+  const diskCopy = diskCopyOfCatalogue();
+  const programs = [
+    { name: 'lumifa', binary: APP, args: [], title: 'Lumifa · 材料演示动画' },
+    { name: 'baseline', binary: join(BUILD, 'lumifa-baseline'), args: [diskCopy], title: 'Lumifa baseline' },
+  ];
+  const results = Object.fromEntries(programs.map((p) => [p.name, []]));
+  try {
+    for (let i = 0; i < runs; i++) for (const p of programs) results[p.name].push(await measure(display, p));
+  } finally {
+    rmSync(diskCopy, { recursive: true, force: true });
+  }
+  return programs.map((p) => {
+    const r = results[p.name];
+    const byProcess = {};
+    for (const sample of r) for (const { name, rss } of sample.processes) (byProcess[name] ??= []).push(rss);
+    return {
+      program: p.name,
+      shownMs: median(r.map((x) => x.shown)),
+      rssMiB: median(r.map((x) => x.processes.reduce((sum, q) => sum + q.rss, 0))) / 1024,
+      rssByProcessMiB: Object.fromEntries(Object.entries(byProcess).map(([n, xs]) => [n, median(xs) / 1024])),
+      executableKiB: statSync(p.binary).size / 1024,
+    };
+  });
 }
 
-const row = (p) => {
-  const r = results[p.name];
-  return {
-    program: p.name,
-    'exec → shown (ms, median)': median(r.map((x) => x.shown)).toFixed(0),
-    'RSS all processes (MiB, median)': (median(r.map((x) => x.rss)) / 1024).toFixed(1),
-    processes: median(r.map((x) => x.processes)),
-    'executable (KiB)': (statSync(p.binary).size / 1024).toFixed(0),
-  };
-};
-const [app, base] = programs.map(row);
-console.table([app, base]);
-console.log(`start-up ratio ${(app['exec → shown (ms, median)'] / base['exec → shown (ms, median)']).toFixed(3)} (target ≤ 1.10)`);
-console.log(`RSS ratio      ${(app['RSS all processes (MiB, median)'] / base['RSS all processes (MiB, median)']).toFixed(3)} (target ≤ 1.15)`);
-console.log(`runs: ${runs} each, alternating`);
+/** Prints the start-up rows and their ratios against the baseline. */
+export function printStartup([app, base], runs) {
+  const cell = (row) => ({
+    program: row.program,
+    'exec → shown (ms)': row.shownMs.toFixed(0),
+    'RSS total (MiB)': row.rssMiB.toFixed(1),
+    ...Object.fromEntries(Object.entries(row.rssByProcessMiB).map(([n, v]) => [`RSS ${n}`, v.toFixed(1)])),
+    'executable (KiB)': row.executableKiB.toFixed(0),
+  });
+  console.table([cell(app), cell(base)]);
+  console.log(`start-up ratio ${(app.shownMs / base.shownMs).toFixed(3)} (target ≤ 1.10), RSS ratio ${(app.rssMiB / base.rssMiB).toFixed(3)} (target ≤ 1.15); medians of ${runs} runs each, alternating`);
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const { values } = parseArgs({ options: { runs: { type: 'string', default: '10' } } });
+  const runs = Number(values.runs);
+  const display = await startDisplay();
+  try {
+    printStartup(await measureStartup(display, runs), runs);
+  } finally {
+    await display.stop();
+  }
+}

@@ -84,7 +84,30 @@ class GtkShell final : public Shell {
   Press press_;
 };
 
+// Hands GLib's structured log records (GTK, GIO, WebKit) to the application's logger; what GLib's
+// default writer would drop (debug and info unless G_MESSAGES_DEBUG asks for them) stays dropped.
+GLogWriterOutput forward_log(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  const auto& sink = *static_cast<const std::function<void(int, std::string_view, std::string_view)>*>(data);
+  std::string_view domain, message;
+  for (gsize i = 0; i < count; ++i) {
+    const std::string_view key = fields[i].key;
+    const auto* text = static_cast<const char*>(fields[i].value);
+    if (!text || fields[i].length > 0) continue;  // only NUL-terminated strings
+    if (key == "GLIB_DOMAIN") domain = text;
+    if (key == "MESSAGE") message = text;
+  }
+  const std::string domain_text(domain);
+  if (g_log_writer_default_would_drop(level, domain.empty() ? nullptr : domain_text.c_str())) return G_LOG_WRITER_HANDLED;
+  const int severity = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) ? 1
+                       : (level & G_LOG_LEVEL_WARNING)                      ? 2
+                       : (level & (G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO)) ? 3
+                                                                            : 4;
+  sink(severity, domain.empty() ? "glib" : domain, message);
+  return G_LOG_WRITER_HANDLED;
+}
+
 GtkShell::GtkShell(AppSpec spec) : spec_(std::move(spec)) {
+  if (spec_.on_platform_log) g_log_set_writer_func(forward_log, &spec_.on_platform_log, nullptr);
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
   if (!spec_.content || !spec_.dispatcher) throw std::runtime_error("the application has no content or commands");
 
