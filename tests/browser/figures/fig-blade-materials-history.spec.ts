@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, serve } from '../runtime/figure-pages';
+import { drag, expectNear, exportThroughViewer, item, itemKeys, labelCentre, pageErrors, screenOf, serve } from '../runtime/figure-pages';
 
 const ID = 'fig-blade-materials-history';
 const DOC = `/animations/${ID}/index.html`;
@@ -14,16 +14,6 @@ const LABEL_AT: Array<[number, number]> = [
 async function open(page: Page, query = '') {
   await page.goto(DOC + query);
   await page.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-}
-
-/** Screen position of data point (x, y) on the drawn chart. */
-function screenOf(page: Page, x: number, y: number) {
-  return page.evaluate(([x, y]) => {
-    const gd = document.getElementById('chart') as any;
-    const box = gd.getBoundingClientRect();
-    const { xaxis, yaxis } = gd._fullLayout;
-    return { x: box.left + xaxis._offset + xaxis.l2p(x), y: box.top + yaxis._offset + yaxis.l2p(y) };
-  }, [x, y]);
 }
 
 async function expectLabelsAtDesign(page: Page) {
@@ -102,19 +92,7 @@ test.describe('blade materials history', () => {
   });
 
   test('answers the viewer’s export request with a 2500 × 1795 PNG', async ({ page }) => {
-    expect(await exportThroughViewer(page)).toEqual({ type: 'lf-export-png-result', module: ID, ok: true, size: [2500, 1795] });
+    expect(await exportThroughViewer(page, DOC)).toEqual({ type: 'lf-export-png-result', module: ID, ok: true, size: [2500, 1795] });
   });
 });
 
-/** Opens the figure in a frame of a stand-in viewer, posts the export request and reads the reply. */
-async function exportThroughViewer(page: Page) {
-  await serve(page, {}, { '/viewer.html': `<iframe name="module" src="${DOC}" style="width:1000px;height:760px;border:0"></iframe>` });
-  await page.goto('/viewer.html');
-  await page.frame('module')!.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-  const reply = await page.evaluate(() => new Promise<any>((resolve) => {
-    addEventListener('message', (e) => { if (e.data?.type === 'lf-export-png-result') resolve(e.data); });
-    window.frames[0].postMessage({ type: 'lf-export-png' }, location.origin);
-  }));
-  const png = Buffer.from(String(reply.dataUrl).split(',')[1] ?? '', 'base64');
-  return { type: reply.type, module: reply.module, ok: reply.ok, size: png.length > 24 ? [png.readUInt32BE(16), png.readUInt32BE(20)] : null };
-}

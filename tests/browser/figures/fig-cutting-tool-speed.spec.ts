@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
-import { itemKeys, pageErrors } from '../runtime/figure-pages';
+import { itemKeys, pageErrors, requestExport, screenOf } from '../runtime/figure-pages';
 
 const ID = 'fig-cutting-tool-speed';
 const LABELS = ['碳素工具钢', '高速钢', '钨钴铬硬质合金', '烧结碳化钨', '金属陶瓷', '立方氮化硼', '多晶金刚石', '陶瓷'];
@@ -8,32 +8,6 @@ const LABELS = ['碳素工具钢', '高速钢', '钨钴铬硬质合金', '烧结
 async function open(page: Page, query = '') {
   await page.goto(`/animations/${ID}/index.html${query}`);
   await page.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-}
-
-/** Screen position of data point (x, y) on the drawn chart. */
-function screenOf(page: Page, x: number, y: number) {
-  return page.evaluate(([x, y]) => {
-    const gd = document.getElementById('chart') as any;
-    const box = gd.getBoundingClientRect();
-    const { xaxis, yaxis } = gd._fullLayout;
-    return { x: box.left + xaxis._offset + xaxis.l2p(x), y: box.top + yaxis._offset + yaxis.l2p(y) };
-  }, [x, y]);
-}
-
-/** Posts the viewer's export request to the page itself (its own parent) and sizes the PNG. */
-function requestExport(page: Page) {
-  return page.evaluate(() => new Promise<{ module: string; ok: boolean; size: number[] }>((resolve) => {
-    addEventListener('message', async (e) => {
-      if (e.data?.type !== 'lf-export-png-result') return;
-      const img = new Image();
-      if (e.data.ok) {
-        img.src = e.data.dataUrl;
-        await img.decode();
-      }
-      resolve({ module: e.data.module, ok: e.data.ok, size: [img.naturalWidth, img.naturalHeight] });
-    });
-    postMessage({ type: 'lf-export-png' }, '*');
-  }));
 }
 
 test.describe('cutting speed of tool materials', () => {

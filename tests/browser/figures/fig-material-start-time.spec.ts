@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, stored } from '../runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf, stored } from '../runtime/figure-pages';
 
 const ID = 'fig-material-start-time';
 const LABELS = [
@@ -12,16 +12,6 @@ const DECADES = ['100 万年', '10 万年', '1 万年', '1000 年', '100 年', '
 async function open(page: Page, query = '') {
   await page.goto(`/animations/${ID}/index.html${query}`);
   await page.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-}
-
-/** Screen position of data point (x, y) on the drawn chart. */
-function screenOf(page: Page, x: number, y: number) {
-  return page.evaluate(([x, y]) => {
-    const gd = document.getElementById('chart') as any;
-    const box = gd.getBoundingClientRect();
-    const { xaxis, yaxis } = gd._fullLayout;
-    return { x: box.left + xaxis._offset + xaxis.l2p(x), y: box.top + yaxis._offset + yaxis.l2p(y) };
-  }, [x, y]);
 }
 
 /** Screen box of annotation `i` as drawn. */
@@ -41,22 +31,6 @@ function snapshot(page: Page) {
       leaders: [...gd.querySelectorAll('.scatterlayer .trace')].slice(0, 9).map((t: Element) => t.querySelector('path.js-line')!.getAttribute('d')),
     };
   });
-}
-
-/** Posts the viewer's export request to the page itself (its own parent) and sizes the PNG. */
-function requestExport(page: Page) {
-  return page.evaluate(() => new Promise<{ module: string; ok: boolean; size: number[] }>((resolve) => {
-    addEventListener('message', async (e) => {
-      if (e.data?.type !== 'lf-export-png-result') return;
-      const img = new Image();
-      if (e.data.ok) {
-        img.src = e.data.dataUrl;
-        await img.decode();
-      }
-      resolve({ module: e.data.module, ok: e.data.ok, size: [img.naturalWidth, img.naturalHeight] });
-    });
-    postMessage({ type: 'lf-export-png' }, '*');
-  }));
 }
 
 test.describe('logarithmic materials timeline', () => {

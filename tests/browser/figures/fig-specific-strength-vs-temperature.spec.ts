@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, serve, stored } from '../runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, screenOf, serve, stored } from '../runtime/figure-pages';
 
 const ID = 'fig-specific-strength-vs-temperature';
 const DOC = `/animations/${ID}/index.html`;
@@ -18,16 +18,6 @@ const PLACARD = '传统材料（钛合金和高温合金）';
 async function open(page: Page, query = '') {
   await page.goto(DOC + query);
   await page.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-}
-
-/** Screen position of a data point of the chart. */
-function screenOf(page: Page, x: number, y: number) {
-  return page.evaluate(([x, y]) => {
-    const gd = document.getElementById('chart') as any;
-    const box = gd.getBoundingClientRect();
-    const { xaxis, yaxis } = gd._fullLayout;
-    return { x: box.left + xaxis._offset + xaxis.l2p(x), y: box.top + yaxis._offset + yaxis.l2p(y) };
-  }, [x, y]);
 }
 
 test.describe('specific strength against service temperature', () => {

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
-import { drag, item, itemKeys, labelCentre, pageErrors } from '../runtime/figure-pages';
+import { drag, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf } from '../runtime/figure-pages';
 
 const ID = 'fig-strength-density-evolution';
 const LABELS = ['石料', '木材', '青铜', '铸铁', '钢', '铝', '复合材料', '碳纤维增强塑料', '芳纶增强塑料'];
@@ -8,32 +8,6 @@ const LABELS = ['石料', '木材', '青铜', '铸铁', '钢', '铝', '复合材
 async function open(page: Page, query = '') {
   await page.goto(`/animations/${ID}/index.html${query}`);
   await page.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-}
-
-/** Screen position of data point (x, y) on the drawn chart. */
-function screenOf(page: Page, x: number, y: number) {
-  return page.evaluate(([x, y]) => {
-    const gd = document.getElementById('chart') as any;
-    const box = gd.getBoundingClientRect();
-    const { xaxis, yaxis } = gd._fullLayout;
-    return { x: box.left + xaxis._offset + xaxis.l2p(x), y: box.top + yaxis._offset + yaxis.l2p(y) };
-  }, [x, y]);
-}
-
-/** Posts the viewer's export request to the page itself (its own parent) and sizes the PNG. */
-function requestExport(page: Page) {
-  return page.evaluate(() => new Promise<{ module: string; ok: boolean; size: number[] }>((resolve) => {
-    addEventListener('message', async (e) => {
-      if (e.data?.type !== 'lf-export-png-result') return;
-      const img = new Image();
-      if (e.data.ok) {
-        img.src = e.data.dataUrl;
-        await img.decode();
-      }
-      resolve({ module: e.data.module, ok: e.data.ok, size: [img.naturalWidth, img.naturalHeight] });
-    });
-    postMessage({ type: 'lf-export-png' }, '*');
-  }));
 }
 
 test.describe('strength-to-density evolution', () => {

@@ -114,3 +114,42 @@ export function expectNear(actual: { x: number; y: number }, expected: { x: numb
   expect(Math.abs(actual.x - expected.x), `x ${actual.x} vs ${expected.x}`).toBeLessThanOrEqual(tol);
   expect(Math.abs(actual.y - expected.y), `y ${actual.y} vs ${expected.y}`).toBeLessThanOrEqual(tol);
 }
+
+/** Screen position of data point (x, y) on the drawn chart. */
+export function screenOf(page: Page, x: number, y: number) {
+  return page.evaluate(([x, y]) => {
+    const gd = document.getElementById('chart') as any;
+    const box = gd.getBoundingClientRect();
+    const { xaxis, yaxis } = gd._fullLayout;
+    return { x: box.left + xaxis._offset + xaxis.l2p(x), y: box.top + yaxis._offset + yaxis.l2p(y) };
+  }, [x, y]);
+}
+
+/** Posts the viewer's export request to the page itself (its own parent) and sizes the PNG. */
+export function requestExport(page: Page) {
+  return page.evaluate(() => new Promise<{ module: string; ok: boolean; size: number[] }>((resolve) => {
+    addEventListener('message', async (e) => {
+      if (e.data?.type !== 'lf-export-png-result') return;
+      const img = new Image();
+      if (e.data.ok) {
+        img.src = e.data.dataUrl;
+        await img.decode();
+      }
+      resolve({ module: e.data.module, ok: e.data.ok, size: [img.naturalWidth, img.naturalHeight] });
+    });
+    postMessage({ type: 'lf-export-png' }, '*');
+  }));
+}
+
+/** Opens the figure in a frame of a stand-in viewer, posts the export request and reads the reply. */
+export async function exportThroughViewer(page: Page, doc: string) {
+  await serve(page, {}, { '/viewer.html': `<iframe name="module" src="${doc}" style="width:1000px;height:760px;border:0"></iframe>` });
+  await page.goto('/viewer.html');
+  await page.frame('module')!.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
+  const reply = await page.evaluate(() => new Promise<any>((resolve) => {
+    addEventListener('message', (e) => { if (e.data?.type === 'lf-export-png-result') resolve(e.data); });
+    window.frames[0].postMessage({ type: 'lf-export-png' }, location.origin);
+  }));
+  const png = Buffer.from(String(reply.dataUrl).split(',')[1] ?? '', 'base64');
+  return { type: reply.type, module: reply.module, ok: reply.ok, size: png.length > 24 ? [png.readUInt32BE(16), png.readUInt32BE(20)] : null };
+}
