@@ -1,40 +1,20 @@
 // The catalogue in the real host: the title bar acts on the real window, the shortcuts take
 // real key presses, preferences land in config.toml and the theme survives a restart.
-import { execFile } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
 import { appFiles, launchApp, mapState, waitFor, xdotool } from './harness.mjs';
+import { click, rendered, until, wmState } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
 type Display = App['display'];
-
-const run = promisify(execFile);
-
-/** Returns the window manager's state atoms of a window (_NET_WM_STATE). */
-async function wmState(display: Display, id: string) {
-  const { stdout } = await run('xprop', ['-id', id, '_NET_WM_STATE'], { env: display.env });
-  return stdout;
-}
-
-/** Waits until a script expression is truthy in the catalogue page; returns its value. */
-const until = (app: App, expression: string, what = expression) =>
-  waitFor(() => app.session.execute(`return ${expression};`), what);
 
 const label = (name: string) => `[data-drag-region] button[aria-label="${name}"]`;
 const has = (css: string) => `document.querySelector(${JSON.stringify(css)}) !== null`;
 const page = (app: App) => app.session.execute(`return document.querySelector('main').textContent`);
 
-/** Waits until the catalogue has rendered its cards (the document loads before React renders). */
-const rendered = (app: App) => until(app, `document.querySelectorAll('[data-anim-id]').length === 16`, 'the catalogue');
-
 /** Waits until the window manager reports (or no longer reports) a state atom. */
 const wmHas = (display: Display, id: string, atom: string, present = true) =>
   waitFor(async () => (await wmState(display, id)).includes(atom) === present, `${atom} ${present ? 'set' : 'cleared'}`);
-
-async function click(app: App, css: string) {
-  await app.session.click(await app.session.find(css));
-}
 
 test('the title bar buttons act on the real window', async ({ app, display }) => {
   await rendered(app);

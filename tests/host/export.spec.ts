@@ -3,42 +3,12 @@
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test, expect } from './fixtures';
-import { launchApp, waitFor, xdotool } from './harness.mjs';
-
-type App = Awaited<ReturnType<typeof launchApp>>;
+import { waitFor, xdotool } from './harness.mjs';
+import { exportOutcome as outcome, saveAs, saveDialog, startExport, visibleWindows } from './ui.mjs';
 
 // A 1 × 1 PNG as a chart module's export sends it (the text after the data URL's comma).
 const PNG_BASE64 =
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
-
-/** Returns the app's visible X windows. */
-async function visibleWindows(app: App): Promise<string[]> {
-  const { stdout } = await xdotool(app.display, 'search', '--all', '--onlyvisible', '--pid', String(app.pid), '--name', '.*').catch(
-    () => ({ stdout: '' }),
-  );
-  return stdout.trim().split('\n').filter(Boolean);
-}
-
-/** Starts export_png without waiting for it; its outcome lands in window.__export. */
-function startExport(app: App, args: object) {
-  return app.session.execute(
-    `window.__export = null;
-     window.__SHELL_INTERNALS__.invoke('export_png', arguments[0]).then(
-       (value) => { window.__export = { resolved: value }; }, (error) => { window.__export = { rejected: error }; });
-     return true;`,
-    args,
-  );
-}
-
-const outcome = (app: App) => waitFor(() => app.session.execute('return window.__export'), 'the export to end');
-
-/** Waits for the save dialog: the app's one visible window besides the main window. */
-async function saveDialog(app: App) {
-  const main = await app.window();
-  const id = await waitFor(async () => (await visibleWindows(app)).find((w) => w !== main), 'the save dialog');
-  await xdotool(app.display, 'windowactivate', '--sync', id);
-  return id;
-}
 
 test('the dialog saves the decoded bytes at the typed path while the main window keeps working', async ({ app, home }) => {
   const folder = join(home, 'exports');
@@ -55,9 +25,7 @@ test('the dialog saves the decoded bytes at the typed path while the main window
   expect(await app.session.execute('return window.__export')).toBeNull();
 
   // The name field holds the suggested name, selected; a full path replaces it.
-  await xdotool(app.display, 'key', '--clearmodifiers', 'ctrl+a');
-  await xdotool(app.display, 'type', '--delay', '10', target);
-  await xdotool(app.display, 'key', '--clearmodifiers', 'Return');
+  await saveAs(app, target);
   expect(await outcome(app)).toEqual({ resolved: target });
   expect(readFileSync(target)).toEqual(Buffer.from(PNG_BASE64, 'base64'));
   await waitFor(async () => (await visibleWindows(app)).length === 1, 'the dialog to close');

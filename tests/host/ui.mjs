@@ -1,0 +1,151 @@
+// Helpers for driving the running app as a user does and for reading what it shows: waiting on
+// the catalogue, clicking, the window manager's view of the window, the GTK save dialog, and
+// PNG files (an exported image's size, a screenshot's pixels).
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { inflateSync } from 'node:zlib';
+import { waitFor, xdotool } from './harness.mjs';
+
+const run = promisify(execFile);
+
+/** Waits until a script expression is truthy in the catalogue page; returns its value. */
+export function until(app, expression, what = expression, timeout = undefined) {
+  return waitFor(() => app.session.execute(`return ${expression};`), what, timeout);
+}
+
+/** Waits until the catalogue has rendered its 16 cards (the document loads before React renders). */
+export function rendered(app) {
+  return until(app, `document.querySelectorAll('[data-anim-id]').length === 16`, 'the catalogue');
+}
+
+/** Clicks the first element that matches a CSS selector, through the driver. */
+export async function click(app, css) {
+  await app.session.click(await app.session.find(css));
+}
+
+/** Returns the window manager's state atoms of a window (_NET_WM_STATE). */
+export async function wmState(display, id) {
+  const { stdout } = await run('xprop', ['-id', id, '_NET_WM_STATE'], { env: display.env });
+  return stdout;
+}
+
+/** Starts export_png through the page's bridge without waiting; its outcome lands in window.__export. */
+export function startExport(app, args) {
+  return app.session.execute(
+    `window.__export = null;
+     window.__SHELL_INTERNALS__.invoke('export_png', arguments[0]).then(
+       (value) => { window.__export = { resolved: value }; }, (error) => { window.__export = { rejected: error }; });
+     return true;`,
+    args,
+  );
+}
+
+/** Waits for the export started by startExport to end: {resolved: path} or {rejected: error}. */
+export function exportOutcome(app, timeout = undefined) {
+  return waitFor(() => app.session.execute('return window.__export'), 'the export to end', timeout);
+}
+
+/** Returns the app's visible X windows. */
+export async function visibleWindows(app) {
+  const { stdout } = await xdotool(app.display, 'search', '--all', '--onlyvisible', '--pid', String(app.pid), '--name', '.*').catch(
+    () => ({ stdout: '' }),
+  );
+  return stdout.trim().split('\n').filter(Boolean);
+}
+
+/** Waits for the save dialog (the app's one visible window besides the main window) and activates it. */
+export async function saveDialog(app, timeout = 30_000) {
+  const main = await app.window();
+  const id = await waitFor(async () => (await visibleWindows(app)).find((w) => w !== main), 'the save dialog', timeout);
+  await xdotool(app.display, 'windowactivate', '--sync', id);
+  return id;
+}
+
+/** In the open save dialog, replaces the selected suggested name with a full path and saves. */
+export async function saveAs(app, path) {
+  await xdotool(app.display, 'key', '--clearmodifiers', 'ctrl+a');
+  await xdotool(app.display, 'type', '--delay', '10', path);
+  await xdotool(app.display, 'key', '--clearmodifiers', 'Return');
+}
+
+const SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+/** Reads width and height from a PNG's IHDR chunk; throws when the bytes are not a PNG. */
+export function pngSize(bytes) {
+  if (!bytes.subarray(0, 8).equals(SIGNATURE) || bytes.toString('latin1', 12, 16) !== 'IHDR') throw new Error('not a PNG file');
+  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+}
+
+/**
+ * Decodes an 8-bit, non-interlaced RGB or RGBA PNG (what the driver's screenshots are) into
+ * RGBA pixels: {width, height, pixels}.
+ */
+export function decodePng(bytes) {
+  const { width, height } = pngSize(bytes);
+  const [depth, colour, , , interlace] = bytes.subarray(24, 29);
+  const channels = { 2: 3, 6: 4 }[colour];
+  if (depth !== 8 || !channels || interlace !== 0) throw new Error(`unsupported PNG (depth ${depth}, colour type ${colour})`);
+  const chunks = [];
+  for (let at = 8; at < bytes.length; ) {
+    const length = bytes.readUInt32BE(at);
+    if (bytes.toString('latin1', at + 4, at + 8) === 'IDAT') chunks.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(chunks));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = rows.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? out[i - channels] : 0;
+      const b = up[i];
+      const c = i >= channels ? up[i - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[i] = (line[i] + predictor) & 0xff;
+    }
+  }
+  const pixels = Buffer.alloc(width * height * 4);
+  for (let p = 0; p < width * height; p++) {
+    rows.copy(pixels, p * 4, p * channels, p * channels + 3);
+    pixels[p * 4 + 3] = channels === 4 ? rows[p * channels + 3] : 255;
+  }
+  return { width, height, pixels };
+}
+
+/** Visits the RGBA value of every pixel of an image inside a rectangle {x, y, width, height}. */
+function* pixelsIn(image, rect) {
+  const x0 = Math.max(0, Math.floor(rect.x));
+  const y0 = Math.max(0, Math.floor(rect.y));
+  const x1 = Math.min(image.width, Math.ceil(rect.x + rect.width));
+  const y1 = Math.min(image.height, Math.ceil(rect.y + rect.height));
+  for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) yield (y * image.width + x) * 4;
+}
+
+/** The share of pixels inside a rectangle whose colour differs between two images of one size. */
+export function changedShare(a, b, rect) {
+  let changed = 0;
+  let all = 0;
+  for (const at of pixelsIn(a, rect)) {
+    all++;
+    if (a.pixels.readUInt32BE(at) !== b.pixels.readUInt32BE(at)) changed++;
+  }
+  return all ? changed / all : 0;
+}
+
+/** How many distinct colours the pixels inside a rectangle have (a blank area has one or two). */
+export function colourCount(image, rect) {
+  const seen = new Set();
+  for (const at of pixelsIn(image, rect)) seen.add(image.pixels.readUInt32BE(at));
+  return seen.size;
+}
