@@ -111,7 +111,8 @@ test.describe('viewer shell', () => {
       expect(r).toBeGreaterThanOrEqual(55);
       expect(r).toBeLessThanOrEqual(83);
     }
-    expect(Math.abs(later - first)).toBeLessThanOrEqual(3);
+    // A second loop chain would add a whole frame rate; a few frames either way are scheduling.
+    expect(Math.abs(later - first)).toBeLessThanOrEqual(10);
     expect(await page.evaluate(() => (window as unknown as { maxPending: number }).maxPending)).toBe(1);
   });
 
