@@ -23,6 +23,16 @@ export async function click(app, css) {
   await app.session.click(await app.session.find(css));
 }
 
+/** Clicks the page's button whose text is exactly `text`. */
+export async function clickButton(app, text) {
+  const element = await app.session.execute(
+    `return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]) ?? null;`,
+    text,
+  );
+  if (!element) throw new Error(`no button "${text}" on the page`);
+  await app.session.click(Object.values(element)[0]);
+}
+
 /** Returns the window manager's state atoms of a window (_NET_WM_STATE). */
 export async function wmState(display, id) {
   const { stdout } = await run('xprop', ['-id', id, '_NET_WM_STATE'], { env: display.env });
