@@ -55,28 +55,28 @@ int run(const Options& options) {
     // Commands run only once the event loop does, so the shell exists by the time a dialog opens.
     register_commands(*dispatcher, *prefs, [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); });
 
-    shell::AppSpec spec;
-    spec.identifier = std::string(kIdentifier);
-    spec.name = std::string(kProductName);
-    spec.window.title = std::string(kWindowTitle);
-    spec.content = content.get();
-    spec.dispatcher = dispatcher.get();
-    spec.automation = options.automation;
-    spec.on_page_loaded = [](shell::Shell& s, std::string_view label) {
+    shell::AppDescription app;
+    app.identifier = std::string(kIdentifier);
+    app.name = std::string(kProductName);
+    app.window.title = std::string(kWindowTitle);
+    app.content = content.get();
+    app.dispatcher = dispatcher.get();
+    app.automation = options.automation;
+    app.on_page_loaded = [](shell::Shell& s, std::string_view label) {
       if (label != "main") return;
       log::info(log::kAppTarget, "main webview finished loading");
       s.show_window(label);
     };
-    spec.on_close_requested = [](shell::Shell& s, shell::CloseRequest& request) {
+    app.on_close_requested = [](shell::Shell& s, shell::CloseRequest& request) {
       // The window never closes on a system request; the page's own close button destroys it.
       request.cancel = true;
       s.emit("close-requested", nullptr);
     };
-    spec.on_platform_log = [](int severity, std::string_view domain, std::string_view message) {
+    app.on_platform_log = [](int severity, std::string_view domain, std::string_view message) {
       const auto level = static_cast<log::Level>(severity);
       if (log::enabled(level)) log::write(level, domain, message);
     };
-    shell = shell::create_shell(std::move(spec));
+    shell = shell::create_shell(std::move(app));
   } catch (const std::exception& error) {
     std::cerr << "error while building Lumifa application: " << error.what() << std::endl;
     return 1;

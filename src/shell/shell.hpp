@@ -44,7 +44,7 @@ struct CloseRequest {
 class Shell;
 
 /// Everything the shell needs to build the application.
-struct AppSpec {
+struct AppDescription {
   std::string identifier;  // reverse-domain id; names the per-user data folder
   std::string name;        // product name, for automation sessions
   WindowSpec window;
@@ -74,7 +74,7 @@ class Shell {
 
 /// Creates the shell with its main window hidden and loading the window's document.
 /// Throws std::runtime_error when the platform cannot be initialised.
-std::unique_ptr<Shell> create_shell(AppSpec spec);
+std::unique_ptr<Shell> create_shell(AppDescription app);
 
 /// Returns the per-user data folder of the application (not created).
 std::filesystem::path user_data_dir(std::string_view identifier);

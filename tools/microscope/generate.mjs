@@ -29,11 +29,11 @@ export function modelBase64() {
 
 // The program text of a module: shaders as a constant, the shared pieces, the module's part.
 export function programOf(id) {
-  const spec = JSON.parse(read('modules', `${id}.json`));
-  const shaders = Object.fromEntries(spec.shaders.map((name) => [name, read('doc', 'shaders', name)]));
+  const moduleSource = JSON.parse(read('modules', `${id}.json`));
+  const shaders = Object.fromEntries(moduleSource.shaders.map((name) => [name, read('doc', 'shaders', name)]));
   const parts = [
     `const SHADERS = ${JSON.stringify(shaders, null, 2)};\n`,
-    ...spec.pieces.map((name) => read('doc', name)),
+    ...moduleSource.pieces.map((name) => read('doc', name)),
     read('modules', `${id}.js`),
   ];
   const program = parts.join('\n');
@@ -42,18 +42,18 @@ export function programOf(id) {
 }
 
 export function renderDocument(id, glbB64) {
-  const spec = JSON.parse(read('modules', `${id}.json`));
-  const buttons = spec.buttons
+  const moduleSource = JSON.parse(read('modules', `${id}.json`));
+  const buttons = moduleSource.buttons
     .map((b) => `<button type="button" class="kbtn${b.on ? ' on' : ''}" id="${b.id}">${esc(b.text)}</button>`)
     .join('\n');
-  const status = `<span class="hint"${spec.status.id ? ` id="${spec.status.id}"` : ''}>${esc(spec.status.text)}</span>`;
+  const status = `<span class="hint"${moduleSource.status.id ? ` id="${moduleSource.status.id}"` : ''}>${esc(moduleSource.status.text)}</span>`;
   const fields = {
-    title: esc(spec.title),
-    subtitle: esc(spec.subtitle),
+    title: esc(moduleSource.title),
+    subtitle: esc(moduleSource.subtitle),
     style: read('doc', 'style.css'),
     buttons,
     status,
-    credit: esc(spec.credit),
+    credit: esc(moduleSource.credit),
     glb: glbB64,
     program: programOf(id),
   };

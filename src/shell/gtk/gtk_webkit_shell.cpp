@@ -42,7 +42,7 @@ struct Press {
 
 class GtkShell final : public Shell {
  public:
-  explicit GtkShell(AppSpec spec);
+  explicit GtkShell(AppDescription app);
   ~GtkShell() override;
 
   int run() override;
@@ -73,7 +73,7 @@ class GtkShell final : public Shell {
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
 
-  AppSpec spec_;
+  AppDescription app_;
   std::string token_ = random_token();
   TaskPool pool_{2};
   Ref<WebKitWebContext> context_;
@@ -106,19 +106,19 @@ GLogWriterOutput forward_log(GLogLevelFlags level, const GLogField* fields, gsiz
   return G_LOG_WRITER_HANDLED;
 }
 
-GtkShell::GtkShell(AppSpec spec) : spec_(std::move(spec)) {
-  if (spec_.on_platform_log) g_log_set_writer_func(forward_log, &spec_.on_platform_log, nullptr);
+GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
+  if (app_.on_platform_log) g_log_set_writer_func(forward_log, &app_.on_platform_log, nullptr);
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
-  if (!spec_.content || !spec_.dispatcher) throw std::runtime_error("the application has no content or commands");
+  if (!app_.content || !app_.dispatcher) throw std::runtime_error("the application has no content or commands");
 
   // Website data (localStorage) persists only with explicit folders under the user's data dir.
-  const auto data_dir = user_data_dir(spec_.identifier);
-  const auto cache_dir = std::filesystem::path(g_get_user_cache_dir()) / spec_.identifier;
+  const auto data_dir = user_data_dir(app_.identifier);
+  const auto cache_dir = std::filesystem::path(g_get_user_cache_dir()) / app_.identifier;
   auto data_manager = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", (data_dir / "webdata").c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
-  register_content_scheme(context_.get(), *spec_.content);
-  if (spec_.automation) {
+  register_content_scheme(context_.get(), *app_.content);
+  if (app_.automation) {
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);
     g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
   }
@@ -132,7 +132,7 @@ GtkShell::GtkShell(AppSpec spec) : spec_(std::move(spec)) {
   webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(), kHandlerName, nullptr);
   g_signal_connect(scripts.get(), "script-message-with-reply-received::lumifa", G_CALLBACK(on_message), this);
 
-  register_window_operations(*spec_.dispatcher);
+  register_window_operations(*app_.dispatcher);
 
   auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
@@ -142,7 +142,7 @@ GtkShell::GtkShell(AppSpec spec) : spec_(std::move(spec)) {
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                                        scripts.get(), "settings", settings.get(), "is-controlled-by-automation",
-                                       spec_.automation ? TRUE : FALSE, nullptr));
+                                       app_.automation ? TRUE : FALSE, nullptr));
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
@@ -152,12 +152,12 @@ GtkShell::GtkShell(AppSpec spec) : spec_(std::move(spec)) {
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(window_);
-  gtk_window_set_title(window, spec_.window.title.c_str());
-  gtk_window_set_default_size(window, spec_.window.width, spec_.window.height);
+  gtk_window_set_title(window, app_.window.title.c_str());
+  gtk_window_set_default_size(window, app_.window.width, app_.window.height);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_decorated(window, FALSE);
   gtk_window_set_resizable(window, TRUE);
-  gtk_window_set_icon_name(window, spec_.identifier.c_str());
+  gtk_window_set_icon_name(window, app_.identifier.c_str());
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
@@ -165,7 +165,7 @@ GtkShell::GtkShell(AppSpec spec) : spec_(std::move(spec)) {
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
 
-  const std::string uri = std::string(kOrigin) + "/" + spec_.window.document;
+  const std::string uri = std::string(kOrigin) + "/" + app_.window.document;
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 
@@ -179,7 +179,7 @@ int GtkShell::run() {
 }
 
 void GtkShell::show_window(std::string_view label) {
-  if (window_ && label == spec_.window.label) gtk_window_present(GTK_WINDOW(window_));
+  if (window_ && label == app_.window.label) gtk_window_present(GTK_WINDOW(window_));
 }
 
 void GtkShell::emit(std::string_view event, const Json& payload) {
@@ -308,7 +308,7 @@ void GtkShell::handle_message(JSCValue* message, WebKitScriptMessageReply* reply
   const Json args = request.contains("args") ? request["args"] : Json::object();
 
   ipc::Outcome refusal;
-  const ipc::Command* command = spec_.dispatcher->lookup(spec_.window.label, name, refusal);
+  const ipc::Command* command = app_.dispatcher->lookup(app_.window.label, name, refusal);
   if (!command) {
     send_reply(reply, context, refusal);
     return;
@@ -340,13 +340,13 @@ void GtkShell::send_reply(WebKitScriptMessageReply* reply, JSCContext* context, 
 
 void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
-  if (event == WEBKIT_LOAD_FINISHED && shell->spec_.on_page_loaded) shell->spec_.on_page_loaded(*shell, shell->spec_.window.label);
+  if (event == WEBKIT_LOAD_FINISHED && shell->app_.on_page_loaded) shell->app_.on_page_loaded(*shell, shell->app_.window.label);
 }
 
 gboolean GtkShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
-  CloseRequest request{shell->spec_.window.label};
-  if (shell->spec_.on_close_requested) shell->spec_.on_close_requested(*shell, request);
+  CloseRequest request{shell->app_.window.label};
+  if (shell->app_.on_close_requested) shell->app_.on_close_requested(*shell, request);
   return request.cancel ? TRUE : FALSE;
 }
 
@@ -424,7 +424,7 @@ gboolean GtkShell::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, shell->spec_.name.c_str());
+  webkit_application_info_set_name(info, shell->app_.name.c_str());
   webkit_application_info_set_version(info, 0, 1, 0);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
@@ -437,7 +437,7 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
 }  // namespace
 }  // namespace gtk
 
-std::unique_ptr<Shell> create_shell(AppSpec spec) { return std::make_unique<gtk::GtkShell>(std::move(spec)); }
+std::unique_ptr<Shell> create_shell(AppDescription app) { return std::make_unique<gtk::GtkShell>(std::move(app)); }
 
 std::filesystem::path user_data_dir(std::string_view identifier) {
   return std::filesystem::path(g_get_user_data_dir()) / std::string(identifier);

@@ -187,11 +187,11 @@ gInset.appendChild(el('text', { class: 'inslabel', x: GEO.inset.lp[0], y: GEO.in
 
 const gLines = layer();
 ORIGINS.forEach(([, , , , x1, y1], i) => {
-  const spec = lineSpec(i, x1, y1, DEST.x, DEST.y);
-  const p = gLines.appendChild(el('path', { class: 'fl', d: spec.d, stroke: spec.stroke }));
+  const line = lineSpec(i, x1, y1, DEST.x, DEST.y);
+  const p = gLines.appendChild(el('path', { class: 'fl', d: line.d, stroke: line.stroke }));
   const L = p.getTotalLength();
   p.style.strokeDasharray = L;
-  LINES.push({ p, L, x1, y1, mx: spec.mx, my: spec.my, delay: spec.delay, ph: spec.ph });
+  LINES.push({ p, L, x1, y1, mx: line.mx, my: line.my, delay: line.delay, ph: line.ph });
 });
 
 const gOrigins = layer();
