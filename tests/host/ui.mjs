@@ -1,7 +1,10 @@
 // Helpers for driving the running app as a user does and for reading what it shows: waiting on
-// the catalogue, clicking, the window manager's view of the window, the GTK save dialog, and
-// PNG files (an exported image's size, a screenshot's pixels).
-import { execFile } from 'node:child_process';
+// the catalogue, clicking, the window manager's view of the window, the GTK save dialog, a file
+// dropped from another application, and PNG files (an exported image's size, a screenshot's pixels).
+import { execFile, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { inflateSync } from 'node:zlib';
 import { waitFor, xdotool } from './harness.mjs';
@@ -18,9 +21,17 @@ export function rendered(app) {
   return until(app, `document.querySelectorAll('[data-anim-id]').length === 16`, 'the catalogue');
 }
 
-/** Clicks the first element that matches a CSS selector, through the driver. */
+/**
+ * Clicks the first element that matches a CSS selector, through the driver. The element is first
+ * scrolled to the middle of its scroller: the driver scrolls only elements outside the viewport,
+ * and one at the bottom edge of the catalogue lies under the status bar.
+ */
 export async function click(app, css) {
-  await app.session.click(await app.session.find(css));
+  const element = await app.session.find(css);
+  await app.session.execute(`arguments[0].scrollIntoView({ block: 'center', inline: 'nearest' }); return true;`, {
+    'element-6066-11e4-a52e-4f735466cecf': element,
+  });
+  await app.session.click(element);
 }
 
 /** Clicks the page's button whose text is exactly `text`. */
@@ -158,4 +169,81 @@ export function colourCount(image, rect) {
   const seen = new Set();
   for (const at of pixelsIn(image, rect)) seen.add(image.pixels.readUInt32BE(at));
   return seen.size;
+}
+
+// A GTK window that offers one file URI by drag and drop, printing each step of the drag.
+const DRAG_SOURCE_C = String.raw`
+#include <gtk/gtk.h>
+static const char *uri;
+static void on_get(GtkWidget *w, GdkDragContext *c, GtkSelectionData *data, guint info, guint time, gpointer u) {
+  const char *uris[] = {uri, NULL};
+  gtk_selection_data_set_uris(data, (gchar **)uris);
+  g_print("data taken\n");
+}
+static void on_begin(GtkWidget *w, GdkDragContext *c, gpointer u) { g_print("drag began\n"); }
+static void on_end(GtkWidget *w, GdkDragContext *c, gpointer u) { g_print("drag ended\n"); gtk_main_quit(); }
+static gboolean on_map(GtkWidget *w, GdkEvent *e, gpointer u) { g_print("ready\n"); return FALSE; }
+int main(int argc, char **argv) {
+  gtk_init(&argc, &argv);
+  uri = argv[1];
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "lumifa-drag-source");
+  gtk_window_set_default_size(GTK_WINDOW(window), 200, 150);
+  GtkWidget *box = gtk_event_box_new();
+  gtk_container_add(GTK_CONTAINER(window), box);
+  GtkTargetEntry target = {"text/uri-list", 0, 0};
+  gtk_drag_source_set(box, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK);
+  g_signal_connect(box, "drag-data-get", G_CALLBACK(on_get), NULL);
+  g_signal_connect(box, "drag-begin", G_CALLBACK(on_begin), NULL);
+  g_signal_connect(box, "drag-end", G_CALLBACK(on_end), NULL);
+  g_signal_connect(window, "map-event", G_CALLBACK(on_map), NULL);
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
+`;
+
+/** Builds the drag source once per run (GTK's headers are there: the app builds against them). */
+async function dragSource() {
+  const folder = join(tmpdir(), `lumifa-drag-source-${process.pid}`);
+  const binary = join(folder, 'drag-source');
+  if (existsSync(binary)) return binary;
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'drag-source.c'), DRAG_SOURCE_C);
+  const { stdout: flags } = await run('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']);
+  await run('cc', ['-o', binary, join(folder, 'drag-source.c'), ...flags.trim().split(/\s+/)]);
+  return binary;
+}
+
+/**
+ * Drags a file URI from another application's window with the real pointer and drops it on a
+ * point of the window `target` (window coordinates): a genuine X drag and drop. `over` tells when
+ * the drop target has seen the drag arrive. Returns whether the target took the dropped data.
+ */
+export async function dropFile(display, uri, target, x, y, over) {
+  const source = spawn(await dragSource(), [uri], { env: display.env, stdio: ['ignore', 'pipe', 'inherit'] });
+  let said = '';
+  source.stdout.on('data', (chunk) => (said += chunk.toString()));
+  try {
+    await waitFor(async () => said.includes('ready'), 'the drag source window');
+    const { stdout } = await xdotool(display, 'search', '--onlyvisible', '--name', '^lumifa-drag-source$');
+    const window = stdout.trim().split('\n')[0];
+    await xdotool(display, 'mousemove', '--window', window, '100', '75');
+    await xdotool(display, 'mousedown', '1');
+    await waitFor(async () => {
+      await xdotool(display, 'mousemove_relative', '--sync', '4', '4');
+      return said.includes('drag began');
+    }, 'the drag to begin');
+    await xdotool(display, 'mousemove', '--window', target, String(x), String(y));
+    // The target hears of the drag on pointer motion over it: nudge until it has.
+    await waitFor(async () => {
+      await xdotool(display, 'mousemove_relative', '--sync', '--', '1', '0');
+      return over();
+    }, 'the drag to reach the target');
+    await xdotool(display, 'mouseup', '1');
+    await waitFor(async () => said.includes('drag ended'), 'the drag to end');
+    return said.includes('data taken');
+  } finally {
+    source.kill();
+  }
 }

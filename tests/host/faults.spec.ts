@@ -1,0 +1,459 @@
+// The real host under faults and hostile input: folders it cannot write, a full disk, a log
+// folder it cannot open, a kill in the middle of saving, scripts in a module frame, a dropped
+// file, an oversized export and odd config files. Each case asserts what the app does.
+//
+// The folders are made unwritable with mounts, as the tests run as root (for whom file
+// permissions do not stop a write): a read-only bind mount, and a small tmpfs as the home folder
+// for the full disk. Where mounting is not permitted these tests are skipped and say so.
+import { execFile, execFileSync, spawn } from 'node:child_process';
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { test, expect } from './fixtures';
+import { APP, appFiles, homeEnv, launchApp, mapState, waitFor, xdotool } from './harness.mjs';
+import { click, dropFile, exportOutcome, rendered, saveDialog, until, visibleWindows } from './ui.mjs';
+
+type App = Awaited<ReturnType<typeof launchApp>>;
+
+const run = promisify(execFile);
+
+// The registered ids, in the host's order.
+const IDS = [
+  'materials-tetrahedron', 'fig-strength-density-evolution', 'fig-engine-temperature-evolution', 'fig-cutting-tool-speed',
+  'fig-blade-materials-history', 'fig-specific-strength-vs-mach', 'fig-specific-strength-vs-temperature',
+  'fig-high-temp-composites-timeline', 'geologic-24-hour-clock', 'fig-material-start-time', 'fig-materials-rel-importance',
+  'materials-origin-map', 'mse-origin-map', 'xj-enterprise-map', 'microscope-3d', 'microscope-turret',
+];
+
+/** config.toml's text for a favourites list and no recents, in the file's layout. */
+const favouritesFile = (favorites: string[]) =>
+  favorites.length < 2
+    ? `favorites = [${favorites.map((f) => `"${f}"`).join('')}]\nrecent = []\n`
+    : `favorites = [\n${favorites.map((f) => `    "${f}",\n`).join('')}]\nrecent = []\n`;
+
+/** Whether this user may mount (tried once, on a scratch folder). */
+function mountable() {
+  const folder = mkdtempSync(join(tmpdir(), 'lumifa-mount-'));
+  try {
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=1m', 'tmpfs', folder], { stdio: 'ignore' });
+    execFileSync('umount', [folder], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+/** Makes a folder read-only for everyone, root included; returns the undo. */
+async function mountReadOnly(folder: string) {
+  await run('mount', ['--bind', folder, folder]);
+  await run('mount', ['-o', 'remount,ro,bind', folder]);
+  return () => run('umount', ['-l', folder]);
+}
+
+/** Calls a host command through the page's bridge: {ok: true, value} or {ok: false, error}. */
+const invoke = (app: App, cmd: string, args: object = {}) => app.invoke(cmd, args);
+
+const star = (id: string) => `[data-anim-id="${id}"] button[aria-pressed]`;
+const starred = (app: App, id: string) => until(app, `document.querySelector('${star(id)}').getAttribute('aria-pressed') === 'true'`, `the star of ${id}`);
+
+test.describe('folders the app cannot write', () => {
+  test.skip(!mountable(), 'mounting is not permitted for this user');
+
+  test('a read-only config folder: toggles still answer and show, a warning is logged, the file is left as it was', async ({ display, home }) => {
+    const { config, log } = appFiles(home);
+    mkdirSync(join(home, '.lumifa_app'));
+    writeFileSync(config, favouritesFile(['microscope-3d']));
+    const undo = await mountReadOnly(join(home, '.lumifa_app'));
+    let app: App | undefined;
+    try {
+      app = await launchApp(display, home);
+      await rendered(app);
+      await starred(app, 'microscope-3d');
+      await click(app, star('mse-origin-map'));
+      await starred(app, 'mse-origin-map');
+      const warning = `[lumifa_app_lib::app_config][WARN] cannot write config ${config}: Read-only file system`;
+      await waitFor(async () => readFileSync(log, 'utf8').includes(warning), 'the warning in the log file');
+      expect(await invoke(app, 'prefs_get')).toEqual({ ok: true, value: { favorites: ['microscope-3d', 'mse-origin-map'], recents: [] } });
+      expect(readFileSync(config, 'utf8')).toBe(favouritesFile(['microscope-3d']));
+      expect(readdirSync(join(home, '.lumifa_app'))).toEqual(['config.toml']);
+    } finally {
+      await app?.close();
+      await undo();
+    }
+  });
+
+  // The whole home folder is a small tmpfs, so the web view's data, the log and config.toml all
+  // share the one disk, which the test then fills to the last byte.
+  async function fullHome(home: string) {
+    await run('mount', ['-t', 'tmpfs', '-o', 'size=64m', 'tmpfs', home]);
+    return {
+      fill() {
+        const fd = openSync(join(home, 'filler'), 'w');
+        for (const size of [1 << 20, 4096, 1]) {
+          const chunk = Buffer.alloc(size, 1);
+          try {
+            for (;;) writeSync(fd, chunk);
+          } catch (error) {
+            if ((error as NodeJS.ErrnoException).code !== 'ENOSPC') throw error;
+          }
+        }
+        closeSync(fd);
+      },
+      free: () => rmSync(join(home, 'filler')),
+      undo: () => run('umount', ['-l', home]),
+    };
+  }
+
+  test('a full disk: the toggle answers, the warning reaches the console, the file keeps its last state until space returns', async ({ display, home }) => {
+    const disk = await fullHome(home);
+    const { config } = appFiles(home);
+    let app: App | undefined;
+    try {
+      // The GL shader cache is off here: on a full disk it kills the web view (next test).
+      app = await launchApp({ ...display, env: { ...display.env, MESA_SHADER_CACHE_DISABLE: 'true' } }, home);
+      await rendered(app);
+      await click(app, star('microscope-3d'));
+      await waitFor(async () => existsSync(config) && readFileSync(config, 'utf8') === favouritesFile(['microscope-3d']), 'the first save');
+
+      disk.fill();
+      await click(app, star('mse-origin-map'));
+      await starred(app, 'mse-origin-map');
+      // The log file is on the full disk too: the console is where the warning gets through.
+      await waitFor(async () => app!.output.includes(`[lumifa_app_lib::app_config][WARN] cannot write config ${config}: No space left on device`), 'the warning on standard output');
+      expect(readFileSync(config, 'utf8')).toBe(favouritesFile(['microscope-3d']));
+      expect(readdirSync(join(home, '.lumifa_app'))).toEqual(['config.toml']);
+
+      // With space again, the next save writes everything the store holds.
+      disk.free();
+      await click(app, star('xj-enterprise-map'));
+      await waitFor(
+        async () => readFileSync(config, 'utf8') === favouritesFile(['microscope-3d', 'mse-origin-map', 'xj-enterprise-map']),
+        'the save after space returned',
+      );
+    } finally {
+      await app?.close();
+      await disk.undo();
+    }
+  });
+
+  test('a full disk leaves the window with a live web view', async ({ display, home }) => {
+    // Known fault, left to the window shell: the GL shader cache maps its index file in
+    // ~/.cache/mesa_shader_cache; once the disk is full, the web process's next write into that
+    // mapping dies of SIGBUS (within a few seconds, without any input), and the host neither
+    // replaces the terminated web process nor reloads the page, so the window stays dead.
+    test.fail();
+    const disk = await fullHome(home);
+    let app: App | undefined;
+    try {
+      app = await launchApp(display, home);
+      await rendered(app);
+      const webProcesses = async () => (await run('pgrep', ['-P', String(app!.pid), 'WebKitWebProces']).catch(() => ({ stdout: '' }))).stdout.trim();
+      expect(await webProcesses()).not.toBe('');
+      disk.fill();
+      // A web view that stays alive gives no sign of it: the crash, when it comes, comes within
+      // seconds, so the check waits that long before it looks.
+      await new Promise((r) => setTimeout(r, 10_000));
+      expect(await webProcesses()).not.toBe('');
+    } finally {
+      await app?.close();
+      await disk.undo();
+    }
+  });
+
+  test('a log folder that cannot be written at start-up: the set-up error, a non-zero exit and no window on the display', async ({ display, home }) => {
+    // The message and the exit for a log folder that cannot be created are checked without a
+    // display in tests/unit/startup_failure.cmake; here the folder exists but is read-only, and
+    // a display is there to show a window if one were made.
+    const logs = join(home, '.local/share/app.lumifa.Lumifa/logs');
+    mkdirSync(logs, { recursive: true });
+    const undo = await mountReadOnly(logs);
+    // Every change of the window manager's client list, from before the start to after the exit.
+    const spy = spawn('stdbuf', ['-oL', 'xprop', '-root', '-spy', '_NET_CLIENT_LIST'], { env: display.env, stdio: ['ignore', 'pipe', 'ignore'] });
+    let clients = '';
+    spy.stdout.on('data', (chunk) => (clients += chunk.toString()));
+    try {
+      await waitFor(async () => clients.includes('\n'), 'the client list');
+      const before = clients;
+      const app = spawn(APP, [], { env: { ...display.env, ...homeEnv(home) }, stdio: ['ignore', 'pipe', 'pipe'] });
+      let stderr = '';
+      app.stderr.on('data', (chunk) => (stderr += chunk.toString()));
+      const status = await new Promise((done) => app.once('exit', done));
+      expect(status).not.toBe(0);
+      expect(stderr).toBe(`error while building Lumifa application: cannot open log file ${logs}/Lumifa.log: Read-only file system\n`);
+      // The absence of a window has no event of its own: allow the window manager's last
+      // updates, if there were any, a moment to arrive.
+      await new Promise((r) => setTimeout(r, 500));
+      expect(clients).toBe(before);
+    } finally {
+      spy.kill();
+      await undo();
+    }
+  });
+});
+
+// Toggle n (counting from 1) flips IDS[number of trailing zero bits of n]: after k toggles the
+// favourites are the bits of the Gray code of k, so the file tells exactly how many toggles it holds.
+const flipped = (n: number) => IDS[31 - Math.clz32(n & -n)];
+
+function favouritesAfter(k: number) {
+  const list: string[] = [];
+  for (let n = 1; n <= k; n++) {
+    const id = flipped(n);
+    const at = list.indexOf(id);
+    if (at >= 0) list.splice(at, 1);
+    else list.push(id);
+  }
+  return list;
+}
+
+const favouritesIn = (text: string) => [...text.matchAll(/"([a-z0-9-]+)"/g)].map((m) => m[1]);
+
+/** How many toggles a favourites list holds (the inverse of the Gray code its set spells). */
+function togglesIn(favorites: string[]) {
+  let gray = 0;
+  for (const id of favorites) gray |= 1 << IDS.indexOf(id);
+  let k = 0;
+  for (let g = gray; g; g >>= 1) k ^= g;
+  return k;
+}
+
+test('kill -9 during a burst of favourite toggles: the file is always one whole state, and no acknowledged toggle is lost', async ({ display, home }) => {
+  test.setTimeout(600_000);
+  const { config } = appFiles(home);
+  const folder = join(home, '.lumifa_app');
+  let stored = 0;
+  const rounds: string[] = [];
+  const seen = new Set<string>();
+  for (const killAfter of [40, 150, 400]) {
+    const app = await launchApp(display, home);
+    let atKill: { sent: number; acked: number };
+    try {
+      expect(await invoke(app, 'prefs_get')).toEqual({ ok: true, value: { favorites: favouritesAfter(stored), recents: [] } });
+      // Eight requests in flight at a time, as a hurried user's clicks would be.
+      await app.session.execute(
+        `const [ids, first] = arguments;
+         window.__burst = { sent: first - 1, acked: first - 1 };
+         const flipped = (n) => ids[31 - Math.clz32(n & -n)];
+         const lane = async () => {
+           for (;;) {
+             const n = ++window.__burst.sent;
+             await window.__SHELL_INTERNALS__.invoke('fav_toggle', { id: flipped(n) });
+             window.__burst.acked = Math.max(window.__burst.acked, n);
+           }
+         };
+         for (let i = 0; i < 8; i++) lane();
+         return true;`,
+        IDS,
+        stored + 1,
+      );
+      atKill = await waitFor(async () => {
+        const burst = await app.session.execute('return window.__burst');
+        return burst.acked >= stored + killAfter && burst;
+      }, 'the burst to get going');
+      process.kill(app.pid, 'SIGKILL');
+      expect(await app.exitStatus()).toBe(137);
+    } finally {
+      await app.close();
+    }
+
+    const text = readFileSync(config, 'utf8');
+    const k = togglesIn(favouritesIn(text));
+    expect(text, 'config.toml after the kill').toBe(favouritesFile(favouritesAfter(k)));
+    expect(k).toBeGreaterThanOrEqual(atKill!.acked);
+    // A save cut short leaves its temporary file beside config.toml: say what it holds.
+    const interrupted = readdirSync(folder)
+      .filter((f) => f !== 'config.toml' && !seen.has(f))
+      .map((f) => {
+        seen.add(f);
+        const partial = readFileSync(join(folder, f), 'utf8');
+        const j = togglesIn(favouritesIn(partial));
+        return partial === favouritesFile(favouritesAfter(j)) ? `${f} holds toggle ${j} whole` : `${f} holds ${partial.length} bytes of a save`;
+      });
+    rounds.push(
+      `killed after ≥ ${atKill!.acked} acknowledged toggles; config.toml holds ${k}; ` +
+        `the unacknowledged ones in flight (at most 8) are lost; ${interrupted.length ? interrupted.join(', ') : 'no save was cut short'}`,
+    );
+    stored = k;
+  }
+  test.info().annotations.push({ type: 'kill -9 rounds', description: rounds.join('; ') });
+
+  // The restart reads the state the file holds.
+  const app = await launchApp(display, home);
+  try {
+    expect(await invoke(app, 'prefs_get')).toEqual({ ok: true, value: { favorites: favouritesAfter(stored), recents: [] } });
+  } finally {
+    await app.close();
+  }
+});
+
+test.describe('a script in a module frame', () => {
+  /** Opens a chart module from its card and switches the driver into its frame. */
+  async function intoModuleFrame(app: App) {
+    await rendered(app);
+    await click(app, '[data-anim-id="fig-cutting-tool-speed"]');
+    await app.session.switchToFrame(await waitFor(() => app.session.find('iframe'), 'the module frame'));
+    await waitFor(() => app.session.execute(`return document.readyState === 'complete' && typeof Plotly === 'object'`), 'the module document');
+  }
+
+  test('cannot post commands to the host itself, nor lead its frame or the window off the origin', async ({ app, home }) => {
+    await intoModuleFrame(app);
+    const outcome = await app.session.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      const post = (m) => window.webkit.messageHandlers.lumifa.postMessage(m).then((r) => r, (e) => ({ thrown: String(e) }));
+      (async () => done({
+        ownBridge: typeof window.__SHELL_INTERNALS__,
+        plain: await post({ cmd: 'fav_toggle', args: { id: 'microscope-3d' } }),
+        guessedToken: await post({ token: '0'.repeat(32), cmd: 'fav_toggle', args: { id: 'microscope-3d' } }),
+        windowOperation: await post({ cmd: 'shell:window.destroy', args: {} }),
+        opened: window.open('https://example.com/', '_blank') === null,
+      }))();`);
+    expect(outcome).toEqual({
+      ownBridge: 'undefined',
+      plain: { ok: false, error: 'request refused' },
+      guessedToken: { ok: false, error: 'request refused' },
+      windowOperation: { ok: false, error: 'request refused' },
+      opened: true,
+    });
+    await app.session.execute(`location.href = 'https://example.com/'; return true;`);
+    await app.session.execute(`top.location.href = 'https://example.com/'; return true;`);
+    // A refused navigation leaves no trace to wait for: give an accepted one time to happen.
+    await new Promise((r) => setTimeout(r, 1000));
+    expect(await app.session.execute('return location.pathname')).toBe('/animations/fig-cutting-tool-speed/index.html');
+    await app.session.switchToFrame(null);
+    expect(await app.session.execute('return location.href')).toBe('lumifa://localhost/index.html');
+    // Opening the card recorded the recent; nothing else reached the store or the file.
+    expect(await invoke(app, 'prefs_get')).toEqual({ ok: true, value: { favorites: [], recents: ['fig-cutting-tool-speed'] } });
+    expect(readFileSync(appFiles(home).config, 'utf8')).toMatch(/^favorites = \[\]\n\n\[\[recent\]\]\nid = "fig-cutting-tool-speed"\n/);
+  });
+
+  test('can call the host through its parent’s bridge: the accepted same-origin boundary', async ({ app, home }) => {
+    // Module documents share the catalogue's origin, so a module's script reaches the parent
+    // window's objects, the bridge included. The modules are compiled into the app, not loaded
+    // from elsewhere: trusting them as much as the catalogue is the design's boundary.
+    await intoModuleFrame(app);
+    const result = await app.session.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      parent.__SHELL_INTERNALS__.invoke('fav_toggle', { id: 'microscope-3d' }).then((v) => done({ resolved: v }), (e) => done({ rejected: e }));`);
+    expect(result).toEqual({ resolved: ['microscope-3d'] });
+    expect(readFileSync(appFiles(home).config, 'utf8')).toMatch(/^favorites = \["microscope-3d"\]\n/);
+  });
+});
+
+test('a file dropped from another application navigates nowhere, on the catalogue and on a module', async ({ app, display, home }) => {
+  const dropped = join(home, 'dropped.html');
+  writeFileSync(dropped, '<!doctype html><title>dropped</title><h1>dropped</h1>');
+  await rendered(app);
+  const id = await app.window();
+  // Records the drag events a document sees, so the test knows the drag reached it.
+  const watch = `window.__drag = []; for (const type of ['dragenter', 'dragover', 'drop']) document.addEventListener(type, (e) => window.__drag.push(e.type), true); return true;`;
+  const seen = (type: string) => async () => (await app.session.execute('return window.__drag')).includes(type);
+
+  // The web view would load a dropped file that the page does not take; the shell refuses the
+  // load, which leaves nothing to wait for: each check gives an accepted load time to happen.
+  const settle = () => new Promise((r) => setTimeout(r, 1000));
+
+  await app.session.execute(watch);
+  expect(await dropFile(display, `file://${dropped}`, id, 700, 500, seen('dragover'))).toBe(true);
+  await settle();
+  expect(await app.session.execute('return location.href')).toBe('lumifa://localhost/index.html');
+
+  await click(app, '[data-anim-id="geologic-24-hour-clock"]');
+  const frame = await waitFor(() => app.session.find('iframe'), 'the module frame');
+  await app.session.switchToFrame(frame);
+  await waitFor(() => app.session.execute(`return document.readyState === 'complete'`), 'the module document');
+  await app.session.execute(watch);
+  expect(await dropFile(display, `file://${dropped}`, id, 800, 500, seen('dragover'))).toBe(true);
+
+  await settle();
+  expect(await app.session.execute('return location.pathname')).toBe('/animations/geologic-24-hour-clock/index.html');
+  await app.session.switchToFrame(null);
+  expect(await app.session.execute('return [location.href, document.querySelector("iframe")?.title]')).toEqual([
+    'lumifa://localhost/index.html',
+    '地质年代 24 小时钟',
+  ]);
+  expect(await mapState(display, id)).toBe('IsViewable');
+});
+
+test('100 MB of export data: the save dialog opens, the app keeps answering, and a cancel ends it cleanly', async ({ app }) => {
+  test.setTimeout(300_000);
+  await rendered(app);
+  // Valid base64 of 75 000 000 zero bytes, made in the page so it crosses only the bridge.
+  await app.session.execute(`
+    window.__export = null;
+    window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: 'AAAA'.repeat(25000000) }).then(
+      (value) => { window.__export = { resolved: value }; }, (error) => { window.__export = { rejected: error }; });
+    return true;`);
+  await saveDialog(app, 180_000);
+  expect(await invoke(app, 'cmd_get_app_info')).toMatchObject({ ok: true, value: { name: 'Lumifa' } });
+  expect(await app.session.execute(`return document.querySelectorAll('[data-anim-id]').length`)).toBe(16);
+  await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
+  expect(await exportOutcome(app, 60_000)).toEqual({ resolved: '' });
+  await waitFor(async () => (await visibleWindows(app)).length === 1, 'the dialog to close');
+});
+
+const recents = (count: number) =>
+  Array.from({ length: count }, (_, i) => `\n[[recent]]\nid = "${IDS[i % IDS.length]}"\nopened_at = "2026-01-01"\n`).join('');
+
+// Each file as the app finds it at start-up, what prefs_get then returns, one action in the
+// catalogue that saves, and the file after it (a rejected file is replaced by the new state).
+const toggleTurret = async (app: App) => {
+  await click(app, star('microscope-turret'));
+  await starred(app, 'microscope-turret');
+};
+const FILES: { name: string; bytes: Buffer; loads: { favorites: string[]; recents: number }; act: (app: App) => Promise<void>; after: (text: string) => boolean }[] = [
+  {
+    name: 'a 10 MB file (an unknown key holds the bulk)',
+    bytes: Buffer.from(`favorites = ["microscope-3d"]\nnotes = "${'x'.repeat(10 << 20)}"\nrecent = []\n`),
+    loads: { favorites: ['microscope-3d'], recents: 0 },
+    act: toggleTurret,
+    after: (text) => text === favouritesFile(['microscope-3d', 'microscope-turret']),
+  },
+  {
+    name: '10 000 recents',
+    bytes: Buffer.from(`favorites = []\n${recents(10_000)}`),
+    loads: { favorites: [], recents: 10_000 },
+    // Opening a module cuts the list to the ten newest.
+    act: (app) => click(app, '[data-anim-id="microscope-turret"]'),
+    after: (text) => text.startsWith('favorites = []\n\n[[recent]]\nid = "microscope-turret"\n') && text.split('[[recent]]').length === 11,
+  },
+  {
+    name: 'non-UTF-8 bytes',
+    bytes: Buffer.concat([Buffer.from('favorites = ["microscope-3d", "caf'), Buffer.from([0xe9]), Buffer.from('"]\nrecent = []\n')]),
+    loads: { favorites: [], recents: 0 },
+    act: toggleTurret,
+    after: (text) => text === favouritesFile(['microscope-turret']),
+  },
+  {
+    name: 'a byte-order mark',
+    bytes: Buffer.from('\uFEFFfavorites = ["microscope-3d"]\nrecent = []\n'),
+    loads: { favorites: ['microscope-3d'], recents: 0 },
+    act: toggleTurret,
+    after: (text) => text === favouritesFile(['microscope-3d', 'microscope-turret']),
+  },
+];
+
+test.describe('config.toml at start-up', () => {
+  for (const file of FILES) {
+    test(`${file.name}: loads as the store reads it, and the catalogue works`, async ({ display, home }) => {
+      const { config } = appFiles(home);
+      mkdirSync(join(home, '.lumifa_app'));
+      writeFileSync(config, file.bytes);
+      const app = await launchApp(display, home);
+      try {
+        await rendered(app);
+        const prefs = await invoke(app, 'prefs_get');
+        expect(prefs.ok).toBe(true);
+        expect({ favorites: prefs.value.favorites, recents: prefs.value.recents.length }).toEqual(file.loads);
+        expect(readFileSync(config).equals(file.bytes), 'loading leaves the file as it was').toBe(true);
+        await file.act(app);
+        await waitFor(async () => file.after(readFileSync(config, 'utf8')), 'the file after the action');
+        expect(await mapState(display, await app.window())).toBe('IsViewable');
+      } finally {
+        await app.close();
+      }
+    });
+  }
+});
