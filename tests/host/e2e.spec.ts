@@ -1,7 +1,7 @@
 // The whole application as a user meets it in the real host: the catalogue, every module opened
 // from its card and drawn, a chart exported through the save dialog, preferences and theme
 // across a restart, and the title bar's close button ending the process.
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test, expect } from './fixtures';
 import { appFiles, launchApp, waitFor, xdotool } from './harness.mjs';

@@ -3,8 +3,9 @@
 // file, an oversized export and odd config files. Each case asserts what the app does.
 //
 // The folders are made unwritable with mounts, as the tests run as root (for whom file
-// permissions do not stop a write): a read-only bind mount, and a small tmpfs as the home folder
-// for the full disk. Where mounting is not permitted these tests are skipped and say so.
+// permissions do not stop a write): a read-only bind mount, and for the full disk a small tmpfs
+// as the home folder, filled to the last byte (a real ENOSPC, not a file-size limit). Where
+// mounting is not permitted these tests are skipped and say so.
 import { execFile, execFileSync, spawn } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -53,9 +54,6 @@ async function mountReadOnly(folder: string) {
   return () => run('umount', ['-l', folder]);
 }
 
-/** Calls a host command through the page's bridge: {ok: true, value} or {ok: false, error}. */
-const invoke = (app: App, cmd: string, args: object = {}) => app.invoke(cmd, args);
-
 const star = (id: string) => `[data-anim-id="${id}"] button[aria-pressed]`;
 const starred = (app: App, id: string) => until(app, `document.querySelector('${star(id)}').getAttribute('aria-pressed') === 'true'`, `the star of ${id}`);
 
@@ -76,7 +74,7 @@ test.describe('folders the app cannot write', () => {
       await starred(app, 'mse-origin-map');
       const warning = `[lumifa_app_lib::app_config][WARN] cannot write config ${config}: Read-only file system`;
       await waitFor(async () => readFileSync(log, 'utf8').includes(warning), 'the warning in the log file');
-      expect(await invoke(app, 'prefs_get')).toEqual({ ok: true, value: { favorites: ['microscope-3d', 'mse-origin-map'], recents: [] } });
+      expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: ['microscope-3d', 'mse-origin-map'], recents: [] } });
       expect(readFileSync(config, 'utf8')).toBe(favouritesFile(['microscope-3d']));
       expect(readdirSync(join(home, '.lumifa_app'))).toEqual(['config.toml']);
     } finally {
@@ -231,7 +229,7 @@ test('kill -9 during a burst of favourite toggles: the file is always one whole 
     const app = await launchApp(display, home);
     let atKill: { sent: number; acked: number };
     try {
-      expect(await invoke(app, 'prefs_get')).toEqual({ ok: true, value: { favorites: favouritesAfter(stored), recents: [] } });
+      expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: favouritesAfter(stored), recents: [] } });
       // Eight requests in flight at a time, as a hurried user's clicks would be.
       await app.session.execute(
         `const [ids, first] = arguments;
@@ -283,7 +281,7 @@ test('kill -9 during a burst of favourite toggles: the file is always one whole 
   // The restart reads the state the file holds.
   const app = await launchApp(display, home);
   try {
-    expect(await invoke(app, 'prefs_get')).toEqual({ ok: true, value: { favorites: favouritesAfter(stored), recents: [] } });
+    expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: favouritesAfter(stored), recents: [] } });
   } finally {
     await app.close();
   }
@@ -325,7 +323,7 @@ test.describe('a script in a module frame', () => {
     await app.session.switchToFrame(null);
     expect(await app.session.execute('return location.href')).toBe('lumifa://localhost/index.html');
     // Opening the card recorded the recent; nothing else reached the store or the file.
-    expect(await invoke(app, 'prefs_get')).toEqual({ ok: true, value: { favorites: [], recents: ['fig-cutting-tool-speed'] } });
+    expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: [], recents: ['fig-cutting-tool-speed'] } });
     expect(readFileSync(appFiles(home).config, 'utf8')).toMatch(/^favorites = \[\]\n\n\[\[recent\]\]\nid = "fig-cutting-tool-speed"\n/);
   });
 
@@ -387,7 +385,7 @@ test('100 MB of export data: the save dialog opens, the app keeps answering, and
       (value) => { window.__export = { resolved: value }; }, (error) => { window.__export = { rejected: error }; });
     return true;`);
   await saveDialog(app, 180_000);
-  expect(await invoke(app, 'cmd_get_app_info')).toMatchObject({ ok: true, value: { name: 'Lumifa' } });
+  expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true, value: { name: 'Lumifa' } });
   expect(await app.session.execute(`return document.querySelectorAll('[data-anim-id]').length`)).toBe(16);
   await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
   expect(await exportOutcome(app, 60_000)).toEqual({ resolved: '' });
@@ -444,7 +442,7 @@ test.describe('config.toml at start-up', () => {
       const app = await launchApp(display, home);
       try {
         await rendered(app);
-        const prefs = await invoke(app, 'prefs_get');
+        const prefs = await app.invoke('prefs_get');
         expect(prefs.ok).toBe(true);
         expect({ favorites: prefs.value.favorites, recents: prefs.value.recents.length }).toEqual(file.loads);
         expect(readFileSync(config).equals(file.bytes), 'loading leaves the file as it was').toBe(true);
