@@ -151,9 +151,9 @@ test.describe('folders the app cannot write', () => {
       const webProcesses = async () => (await run('pgrep', ['-P', String(app!.pid), 'WebKitWebProces']).catch(() => ({ stdout: '' }))).stdout.trim();
       expect(await webProcesses()).not.toBe('');
       disk.fill();
-      // A web view that stays alive gives no sign of it: the crash, when it comes, comes within
-      // seconds, so the check waits that long before it looks.
-      await new Promise((r) => setTimeout(r, 10_000));
+      // A web view that stays alive gives no sign of it: watch for 20 s (the crash comes within
+      // a few), ending early if the web process goes.
+      await waitFor(async () => (await webProcesses()) === '', 'the web process to end', 20_000, 200).catch(() => {});
       expect(await webProcesses()).not.toBe('');
     } finally {
       await app?.close();
