@@ -137,12 +137,11 @@ test.describe('folders the app cannot write', () => {
     }
   });
 
-  test('a full disk leaves the window with a live web view', async ({ display, home }) => {
-    // Known fault, left to the window shell: the GL shader cache maps its index file in
-    // ~/.cache/mesa_shader_cache; once the disk is full, the web process's next write into that
-    // mapping dies of SIGBUS (within a few seconds, without any input), and the host neither
-    // replaces the terminated web process nor reloads the page, so the window stays dead.
-    test.fail();
+  test('a full disk leaves the window with a working page', async ({ display, home }) => {
+    // The GL shader cache maps its index file in ~/.cache/mesa_shader_cache; once the disk is
+    // full, the web process's next write into that mapping dies of SIGBUS (within a few seconds,
+    // without any input). The shell then reloads the page in a new web process without that disk
+    // cache. The driver's session belongs to the dead process, so the new page is seen in the log.
     const disk = await fullHome(home);
     let app: App | undefined;
     try {
@@ -151,14 +150,31 @@ test.describe('folders the app cannot write', () => {
       const webProcesses = async () => (await run('pgrep', ['-P', String(app!.pid), 'WebKitWebProces']).catch(() => ({ stdout: '' }))).stdout.trim();
       expect(await webProcesses()).not.toBe('');
       disk.fill();
-      // A web view that stays alive gives no sign of it: watch for 20 s (the crash comes within
-      // a few), ending early if the web process goes.
-      await waitFor(async () => (await webProcesses()) === '', 'the web process to end', 20_000, 200).catch(() => {});
+      // A page that keeps working gives no sign of it: watch for 20 s (the fault comes within a
+      // few), ending early if the web process is restarted; a restarted page must load again.
+      const restarted = await waitFor(async () => app!.output.includes('the web process crashed'), 'a restart', 20_000, 200).catch(() => false);
+      if (restarted) await waitFor(async () => app!.output.split('main webview finished loading').length - 1 === 2, 'the page to load again');
       expect(await webProcesses()).not.toBe('');
     } finally {
       await app?.close();
       await disk.undo();
     }
+  });
+
+  test('a web process that dies is replaced: the page loads again and the restart is logged', async ({ app }) => {
+    await rendered(app);
+    const webProcess = async () => (await run('pgrep', ['-P', String(app.pid), 'WebKitWebProces']).catch(() => ({ stdout: '' }))).stdout.trim();
+    const first = await webProcess();
+    expect(first).not.toBe('');
+    const loads = () => app.output.split('main webview finished loading').length - 1;
+    expect(loads()).toBe(1);
+    process.kill(Number(first), 'SIGKILL');
+    await waitFor(async () => app.output.includes('[lumifa_app_lib::shell][WARN] the web process crashed; reloading the page'), 'the restart in the log');
+    // The driver's session belongs to the dead process, so the new page is seen through the log.
+    await waitFor(async () => loads() === 2, 'the page to load again');
+    const now = await webProcess();
+    expect(now).not.toBe('');
+    expect(now).not.toBe(first);
   });
 
   test('a log folder that cannot be written at start-up: the set-up error, a non-zero exit and no window on the display', async ({ display, home }) => {

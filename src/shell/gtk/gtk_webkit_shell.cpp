@@ -72,6 +72,7 @@ class GtkShell final : public Shell {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
 
   AppDescription app_;
   std::string token_ = random_token();
@@ -147,6 +148,7 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
 
@@ -419,6 +421,22 @@ bool GtkShell::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisio
 gboolean GtkShell::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
   // Only text fields keep their menu (copy and paste); pages get no reload or navigation items.
   return webkit_hit_test_result_context_is_editable(hit) ? FALSE : TRUE;
+}
+
+// A page whose web process died would stay blank: log it and load the page again. A full home disk
+// is a known cause — the GPU driver's memory-mapped shader cache faults the web process when the
+// disk cannot grow the file — so the new process runs without that disk cache.
+void GtkShell::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
+                    : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "was ended by the application"
+                                                                      : "crashed";
+  if (shell->app_.on_platform_log)
+    shell->app_.on_platform_log(2, "lumifa_app_lib::shell", std::string("the web process ") + why + "; reloading the page");
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  g_setenv("MESA_SHADER_CACHE_DISABLE", "true", TRUE);
+  // Reload once the view has finished tearing the dead process down.
+  when_idle([view] { webkit_web_view_reload(view); });
 }
 
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
