@@ -12,11 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-void require_known(std::string_view id) {
-  if (std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) == KNOWN_ANIM_IDS.end())
-    throw ipc::CommandError{"unknown animation id: " + std::string(id)};
-}
-
 json recent_ids(const config::AppConfig& config) {
   json ids = json::array();
   for (const auto& entry : config.recent) ids.push_back(entry.id);
@@ -24,6 +19,11 @@ json recent_ids(const config::AppConfig& config) {
 }
 
 }  // namespace
+
+void require_known(std::string_view id) {
+  if (std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) == KNOWN_ANIM_IDS.end())
+    throw ipc::CommandError{"unknown animation id: " + std::string(id)};
+}
 
 json cmd_get_app_info() {
   return {{"name", app::kProductName}, {"version", app::kVersion}, {"description", app::kDescription}};

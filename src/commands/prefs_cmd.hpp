@@ -35,6 +35,9 @@ inline constexpr std::array<std::string_view, 16> KNOWN_ANIM_IDS = {
 /// The most recent entries kept by recent_touch.
 inline constexpr std::size_t kRecentCap = 10;
 
+/// Throws ipc::CommandError "unknown animation id: {id}" for an id not in KNOWN_ANIM_IDS.
+void require_known(std::string_view id);
+
 /// Returns {"name", "version", "description"} of the application.
 nlohmann::json cmd_get_app_info();
 

@@ -44,6 +44,18 @@ bool Args::boolean(std::string_view key) const {
   return value.get<bool>();
 }
 
+const Json& Args::array(std::string_view key) const {
+  const Json& value = required(key);
+  if (!value.is_array()) invalid(key, "invalid type: " + describe_type(value) + ", expected a sequence");
+  return value;
+}
+
+const Json& Args::object(std::string_view key) const {
+  const Json& value = required(key);
+  if (!value.is_object()) invalid(key, "invalid type: " + describe_type(value) + ", expected a map");
+  return value;
+}
+
 const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal) const {
   const auto command = commands_.find(name);
   if (command == commands_.end()) {

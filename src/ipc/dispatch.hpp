@@ -28,6 +28,10 @@ class Args {
   std::string string(std::string_view key) const;
   /// Returns the boolean argument `key`, or throws the channel's "invalid args" error.
   bool boolean(std::string_view key) const;
+  /// Returns the array argument `key`, or throws the channel's "invalid args" error.
+  const Json& array(std::string_view key) const;
+  /// Returns the object argument `key`, or throws the channel's "invalid args" error.
+  const Json& object(std::string_view key) const;
 
  private:
   const Json& required(std::string_view key) const;

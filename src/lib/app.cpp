@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app_config/app_config.hpp"
+#include "app_config/lessons.hpp"
 #include "content/content.hpp"
 #include "ipc/dispatch.hpp"
 #include "logging/log.hpp"
@@ -19,7 +20,7 @@ using ipc::Json;
 
 // The one access table: which commands each window may call.
 ipc::AccessRules access_rules() {
-  std::set<std::string> main = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"};
+  std::set<std::string> main(std::begin(kCommandNames), std::end(kCommandNames));
   for (auto& name : shell::window_operation_names()) main.insert(std::move(name));
   return {{"main", std::move(main)}};
 }
@@ -44,16 +45,20 @@ int run(const Options& options) {
   std::unique_ptr<content::Table> content;
   std::unique_ptr<ipc::Dispatcher> dispatcher;
   std::unique_ptr<config::ConfigStore> prefs;
+  config::LessonStore lessons;
   std::unique_ptr<shell::Shell> shell;
   log::EventSink* log_events = nullptr;
   try {
     log_events = &install_logger();
     prefs = std::make_unique<config::ConfigStore>(config::load_config());
+    lessons = config::load_lessons();
 
     content = content::make_embedded_table();
     dispatcher = std::make_unique<ipc::Dispatcher>(access_rules());
     // Commands run only once the event loop does, so the shell exists by the time a dialog opens.
-    register_commands(*dispatcher, *prefs, [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); });
+    register_commands(*dispatcher, *prefs, lessons,
+                      {[&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); },
+                       [&shell](const shell::OpenDialogRequest& r) { return shell->open_dialog(r); }});
 
     shell::AppDescription app;
     app.identifier = std::string(kIdentifier);

@@ -1,14 +1,26 @@
-// The host's five commands as the command channel sees them.
+// The host's commands as the command channel sees them.
 #pragma once
 
 #include "app_config/app_config.hpp"
+#include "app_config/lessons.hpp"
 #include "ipc/dispatch.hpp"
 #include "shell/shell.hpp"
 
 namespace lumifa::app {
 
-/// Registers cmd_get_app_info, prefs_get, fav_toggle and recent_touch (main thread) and
-/// export_png (worker). `prefs` must outlive the dispatcher; `dialog` opens the save dialog.
-void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, shell::SaveDialog dialog);
+/// The native file dialogs the commands open.
+struct Dialogs {
+  shell::SaveDialog save;
+  shell::OpenDialog open;
+};
+
+/// Registers cmd_get_app_info, prefs_get, fav_toggle, recent_touch, lessons_get and
+/// lessons_save (main thread) and export_png, lesson_export and lesson_import (worker).
+/// `prefs` and `lessons` must outlive the dispatcher.
+void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, config::LessonStore& lessons, Dialogs dialogs);
+
+/// Every command that register_commands adds, for the access rules.
+inline constexpr const char* kCommandNames[] = {"cmd_get_app_info", "prefs_get",    "fav_toggle",    "recent_touch", "export_png",
+                                                "lessons_get",      "lessons_save", "lesson_export", "lesson_import"};
 
 }  // namespace lumifa::app

@@ -35,6 +35,15 @@ struct SaveDialogRequest {
 /// Shows a save dialog and waits for it: the chosen path, or none when cancelled.
 using SaveDialog = std::function<std::optional<std::filesystem::path>(const SaveDialogRequest&)>;
 
+/// What an open dialog asks for: one existing file of the filter's types.
+struct OpenDialogRequest {
+  std::string filter_name;
+  std::vector<std::string> extensions;  // without the dot
+};
+
+/// Shows an open dialog and waits for it: the chosen file, or none when cancelled.
+using OpenDialog = std::function<std::optional<std::filesystem::path>(const OpenDialogRequest&)>;
+
 /// A system close request for a window; setting `cancel` keeps the window open.
 struct CloseRequest {
   std::string_view label;
@@ -70,6 +79,8 @@ class Shell {
   virtual void emit(std::string_view event, const ipc::Json& payload) = 0;
   /// Runs a save dialog on the main thread while the calling worker waits.
   virtual std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) = 0;
+  /// Runs an open dialog, modal to the main window, on the main thread while the calling worker waits.
+  virtual std::optional<std::filesystem::path> open_dialog(const OpenDialogRequest& request) = 0;
 };
 
 /// Creates the shell with its main window hidden and loading the window's document.

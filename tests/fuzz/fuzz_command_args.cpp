@@ -1,6 +1,6 @@
-// The command channel with the host's five commands: any command name from the page and any
-// arguments, valid JSON or not, end in a result or a string rejection; the process never stops
-// and config.toml always holds exactly the store's record.
+// The command channel with the host's commands: any command name from the page and any
+// arguments, valid JSON or not, end in a result or a string rejection; the process never stops,
+// config.toml always holds exactly the store's record and lessons.toml the stored lessons.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app_config/app_config.hpp"
+#include "app_config/lessons.hpp"
 #include "check.hpp"
 #include "ipc/dispatch.hpp"
+#include "commands/lessons_cmd.hpp"
 #include "lib/register_commands.hpp"
 
 namespace {
@@ -17,12 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using lumifa::ipc::Json;
 
-const char* const kCommands[] = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "shell:nope"};
+const char* const kCommands[] = {"cmd_get_app_info", "prefs_get",    "fav_toggle",    "recent_touch",  "export_png",
+                                 "lessons_get",      "lessons_save", "lesson_export", "lesson_import", "shell:nope"};
 
 struct Host {
   fs::path home;
   lumifa::config::ConfigStore prefs;
-  lumifa::ipc::Dispatcher dispatcher{{{"main", {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"}}}};
+  lumifa::config::LessonStore lessons;
+  lumifa::ipc::Dispatcher dispatcher{{{"main", {std::begin(lumifa::app::kCommandNames), std::end(lumifa::app::kCommandNames)}}}};
   bool cancel = true;
 
   Host() {
@@ -31,10 +35,12 @@ struct Host {
     home = folder;
     setenv("HOME", folder.c_str(), 1);
     unsetenv("USERPROFILE");
-    lumifa::app::register_commands(dispatcher, prefs, [this](const auto&) -> std::optional<fs::path> {
+    // The open dialog picks the file the last export wrote, so imports read what exports wrote.
+    const auto chosen = [this](const auto&) -> std::optional<fs::path> {
       if (cancel) return std::nullopt;
-      return home / "export.png";
-    });
+      return home / "export.file";
+    };
+    lumifa::app::register_commands(dispatcher, prefs, lessons, {chosen, chosen});
   }
 };
 
@@ -57,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(outcome.value.is_array());
     const auto record = host.prefs.with([](const lumifa::config::AppConfig& c) { return c; });
     FUZZ_CHECK(lumifa::config::load_config() == record);
+  }
+  if (outcome.ok && std::string_view(name) == "lessons_save") {
+    FUZZ_CHECK(outcome.value == lumifa::commands::lessons_get(host.lessons));
+    FUZZ_CHECK(lumifa::config::load_lessons().lessons == host.lessons.lessons);
   }
   if (outcome.ok && std::string_view(name) == "export_png") FUZZ_CHECK(outcome.value.is_string());
   return 0;

@@ -13,7 +13,7 @@ if(NOT status EQUAL 0)
 endif()
 
 set(failed "")
-foreach(target base64 config command_args)
+foreach(target base64 config command_args lessons lesson_file)
   set(corpus ${BUILD}/corpus/${target})
   file(MAKE_DIRECTORY ${corpus} ${BUILD}/artifacts)
   execute_process(

@@ -157,7 +157,9 @@ TEST_F(Prefs, ChangesSucceedWhenTheFileCannotBeWritten) {
 // The five commands as the page reaches them through the channel.
 TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
   lumifa::ipc::Dispatcher d({{"main", {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"}}});
-  lumifa::app::register_commands(d, store, [](const auto&) { return std::optional<fs::path>(); });
+  lumifa::config::LessonStore lessons;
+  lumifa::app::register_commands(d, store, lessons,
+                                 {[](const auto&) { return std::optional<fs::path>(); }, [](const auto&) { return std::optional<fs::path>(); }});
   struct Case {
     const char* name;
     Json args;

@@ -8,6 +8,7 @@
 
 #include "shell/bridge_js.hpp"
 #include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/gtk_open_dialog.hpp"
 #include "shell/gtk/scheme.hpp"
 #include "shell/shell.hpp"
 #include "shell/task_pool.hpp"
@@ -49,6 +50,9 @@ class GtkShell final : public Shell {
   void show_window(std::string_view label) override;
   void emit(std::string_view event, const Json& payload) override;
   std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) override;
+  std::optional<std::filesystem::path> open_dialog(const OpenDialogRequest& request) override {
+    return run_open_dialog([this] { return window_ ? GTK_WINDOW(window_) : nullptr; }, request);
+  }
 
   bool always_on_top() const { return always_on_top_; }
   void set_always_on_top_flag(bool value) { always_on_top_ = value; }

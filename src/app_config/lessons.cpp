@@ -1,0 +1,170 @@
+#include "app_config/lessons.hpp"
+
+#include <fmt/format.h>
+
+#include "app_config/damaged_file.hpp"
+#include "app_config/file_io.hpp"
+#include "app_config/toml.hpp"
+#include "logging/log.hpp"
+
+namespace lumifa::config {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::int64_t kFileVersion = 1;
+
+constexpr std::string_view kSpaces[] = {" ", "\t", "\n", "\r", "\v", "\f", "\u00A0", "\u3000"};
+
+// Length of the white-space character at the start (or end) of `text`, or 0.
+std::size_t space_at(std::string_view text, bool at_end) {
+  for (const std::string_view space : kSpaces)
+    if (at_end ? text.ends_with(space) : text.starts_with(space)) return space.size();
+  return 0;
+}
+
+// Characters (code points) of valid UTF-8: every byte that does not continue a sequence.
+std::size_t char_count(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// Reads one [[lesson]] table; the damage text, or "" when sound.
+std::string read_lesson(const toml::node& node, std::size_t index, Lesson& lesson) {
+  const std::string where = fmt::format("lesson {}", index + 1);
+  const toml::table* table = node.as_table();
+  if (!table) return where + " is not a table";
+  for (const auto& [key, value] : *table)
+    if (key != "name" && key != "modules") return fmt::format("{} has an unknown key {}", where, key.str());
+  const auto* name = table->get_as<std::string>("name");
+  if (!name) return where + " has no name string";
+  lesson.name = trim_lesson_name(name->get());
+  const auto* modules = table->get_as<toml::array>("modules");
+  if (!modules) return where + " has no modules array";
+  for (const toml::node& id : *modules) {
+    const auto* text = id.as_string();
+    if (!text) return where + " has a module id that is not a string";
+    lesson.modules.push_back(text->get());
+  }
+  return {};
+}
+
+std::string read_lessons(const toml::table& root, Lessons& lessons) {
+  for (const auto& [key, value] : root)
+    if (key != "version" && key != "lesson") return fmt::format("unknown key {}", key.str());
+  const auto* version = root.get_as<std::int64_t>("version");
+  if (!version) return "no version number";
+  if (version->get() != kFileVersion) return fmt::format("unknown version {}", version->get());
+  const auto* list = root.get_as<toml::array>("lesson");
+  if (!list) return "no lesson array";
+  // Checked before reading, so a list of a hundred thousand entries is not copied first.
+  if (list->size() > kMaxLessons) return fmt::format("more than {} lessons ({})", kMaxLessons, list->size());
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    Lesson lesson;
+    if (auto damage = read_lesson(*list->get(i), i, lesson); !damage.empty()) return damage;
+    lessons.push_back(std::move(lesson));
+  }
+  return check_lessons(lessons);
+}
+
+}  // namespace
+
+fs::path lessons_path() { return config_path().parent_path() / "lessons.toml"; }
+
+std::string trim_lesson_name(std::string_view name) {
+  while (const std::size_t n = space_at(name, false)) name.remove_prefix(n);
+  while (const std::size_t n = space_at(name, true)) name.remove_suffix(n);
+  return std::string(name);
+}
+
+std::string check_lesson(const Lesson& lesson) {
+  if (lesson.name.empty()) return "lesson name is empty";
+  if (char_count(lesson.name) > kMaxLessonNameChars)
+    return fmt::format("lesson name is longer than {} characters: {}", kMaxLessonNameChars, lesson.name);
+  if (lesson.modules.size() > kMaxLessonModules)
+    return fmt::format("more than {} modules in lesson {}: {}", kMaxLessonModules, lesson.name, lesson.modules.size());
+  return {};
+}
+
+std::string check_lessons(const Lessons& lessons) {
+  if (lessons.size() > kMaxLessons) return fmt::format("more than {} lessons: {}", kMaxLessons, lessons.size());
+  for (const Lesson& lesson : lessons)
+    if (auto error = check_lesson(lesson); !error.empty()) return error;
+  return {};
+}
+
+ParsedLessons parse_lessons(std::string_view text) {
+  ParsedLessons parsed;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (!valid_utf8(text)) {
+    parsed.damage = "not valid UTF-8";
+    return parsed;
+  }
+  try {
+    parsed.damage = read_lessons(toml::parse(text), parsed.lessons);
+  } catch (const toml::parse_error& error) {
+    parsed.damage = fmt::format("not valid TOML ({}, line {})", error.description(), error.source().begin.line);
+  }
+  if (!parsed.damage.empty()) parsed.lessons.clear();
+  return parsed;
+}
+
+Serialized serialize_lessons(const Lessons& lessons) {
+  Serialized out;
+  out.text = fmt::format("version = {}\n", kFileVersion);
+  if (lessons.empty()) out.text += "lesson = []\n";
+  for (std::size_t i = 0; i < lessons.size(); ++i) {
+    out.text += "\n[[lesson]]\nname = ";
+    const bool name_ok = append_basic_string(out.text, lessons[i].name);
+    out.text += "\nmodules = ";
+    if (!name_ok || append_string_array(out.text, lessons[i].modules) != lessons[i].modules.size()) {
+      out.text.clear();
+      out.error = fmt::format("lesson {} is not valid UTF-8", i + 1);
+      return out;
+    }
+  }
+  return out;
+}
+
+LessonStore load_lessons() {
+  const fs::path path = lessons_path();
+  const FileText file = read_file(path, kMaxLessonsFileBytes);
+  if (file.error == std::errc::no_such_file_or_directory) return {};
+  std::string damage = file.error == std::errc::file_too_large ? fmt::format("larger than {} bytes", kMaxLessonsFileBytes)
+                       : file.error                            ? "cannot be read: " + file.error.message()
+                                                               : std::string();
+  ParsedLessons parsed;
+  if (damage.empty()) {
+    parsed = parse_lessons(file.text);
+    damage = std::move(parsed.damage);
+  }
+  if (damage.empty()) return {std::move(parsed.lessons), false};
+  log::warn(log::kConfigTarget, "lessons file {} is damaged ({}); starting with no lessons, the file is kept until the next save",
+            path.string(), damage);
+  return {{}, true};
+}
+
+std::string save_lessons(LessonStore& store, Lessons lessons, std::chrono::system_clock::time_point now) {
+  const fs::path path = lessons_path();
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  if (error) return fmt::format("cannot create lessons dir {}: {}", path.parent_path().string(), error.message());
+  const Serialized serialized = serialize_lessons(lessons);
+  if (!serialized.error.empty()) return "cannot serialize lessons: " + serialized.error;
+  if (store.damaged) {
+    const KeptAside kept = keep_damaged_file(path, now);
+    // A damaged file that has gone meanwhile needs no copy; one that cannot be copied stays.
+    if (kept.error && kept.error != std::errc::no_such_file_or_directory)
+      return fmt::format("cannot keep the damaged lessons file {} aside: {}", path.string(), kept.error.message());
+    if (!kept.error) log::warn(log::kConfigTarget, "damaged lessons file kept as {}", kept.path.string());
+    store.damaged = false;
+  }
+  if (const auto written = replace_file(path, serialized.text))
+    return fmt::format("cannot write lessons {}: {}", path.string(), written.message());
+  store.lessons = std::move(lessons);
+  return {};
+}
+
+}  // namespace lumifa::config

@@ -1,0 +1,71 @@
+// The teacher's lessons (named, ordered lists of modules) and lessons.toml beside config.toml.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app_config/app_config.hpp"
+
+namespace lumifa::config {
+
+struct Lesson {
+  std::string name;                  // trimmed, 1 to kMaxLessonNameChars characters
+  std::vector<std::string> modules;  // module ids in showing order; repeats allowed
+  bool operator==(const Lesson&) const = default;
+};
+
+using Lessons = std::vector<Lesson>;
+
+inline constexpr std::size_t kMaxLessons = 100;
+inline constexpr std::size_t kMaxLessonModules = 50;
+inline constexpr std::size_t kMaxLessonNameChars = 40;
+/// Larger than any file of kMaxLessons full lessons; a larger lessons.toml is not read.
+inline constexpr std::size_t kMaxLessonsFileBytes = 1 << 20;
+
+/// The lessons in memory and whether lessons.toml was found damaged at load (and not yet
+/// replaced). Used from the main thread only.
+struct LessonStore {
+  Lessons lessons;
+  bool damaged = false;
+};
+
+/// lessons.toml in the folder of config.toml; read anew at each call.
+std::filesystem::path lessons_path();
+
+/// Removes white space (ASCII, no-break and ideographic spaces) from both ends of a name.
+std::string trim_lesson_name(std::string_view name);
+
+/// Checks a lesson's trimmed name and its module count: "" when it fits, else the error text.
+std::string check_lesson(const Lesson& lesson);
+
+/// Checks the number of lessons and every lesson: "" when they fit, else the error text.
+std::string check_lessons(const Lessons& lessons);
+
+/// What a lessons.toml holds: its lessons (names trimmed), or why it is damaged.
+struct ParsedLessons {
+  Lessons lessons;
+  std::string damage;  // empty for a sound file
+};
+
+/// Reads the text of a lessons.toml strictly: valid UTF-8 (a leading byte-order mark allowed),
+/// valid TOML, version 1, only the known keys and types, within the bounds of check_lessons.
+ParsedLessons parse_lessons(std::string_view text);
+
+/// Writes the lessons in the file's layout.
+Serialized serialize_lessons(const Lessons& lessons);
+
+/// Loads lessons.toml: a missing file gives no lessons; a damaged one (unreadable, too large,
+/// not a lessons file) gives no lessons, stays untouched on disk and is logged as a warning.
+LessonStore load_lessons();
+
+/// Writes the lessons to lessons.toml crash-safely and, once written, keeps them in the store.
+/// Before the first save replaces a damaged file, the file is kept aside (keep_damaged_file).
+/// Returns "" on success, else the error text; the store and the file then stay as they were.
+std::string save_lessons(LessonStore& store, Lessons lessons,
+                         std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+}  // namespace lumifa::config

@@ -1,0 +1,132 @@
+#include "commands/lessons_cmd.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "app_config/file_io.hpp"
+#include "commands/prefs_cmd.hpp"
+#include "ipc/dispatch.hpp"
+
+namespace lumifa::commands {
+namespace {
+
+using nlohmann::json;
+using config::Lesson;
+using config::Lessons;
+
+constexpr std::string_view kFileFormat = "lumifa-lesson";
+constexpr int kFileVersion = 1;
+const shell::SaveDialogRequest kFileFilter{"Lumifa 课堂", {"lumifa-lesson"}, ""};
+
+[[noreturn]] void fail(std::string text) { throw ipc::CommandError{std::move(text)}; }
+
+bool is_string_array(const json& value) {
+  return value.is_array() && std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
+}
+
+// Decodes {"name": string, "modules": [string…]} (other keys ignored); `where` names it in errors.
+Lesson lesson_from_json(const json& value, const std::string& where) {
+  if (!value.is_object()) fail("invalid " + where + ": not an object");
+  const auto name = value.find("name");
+  if (name == value.end() || !name->is_string()) fail("invalid " + where + ": name must be a string");
+  const auto modules = value.find("modules");
+  if (modules == value.end() || !is_string_array(*modules)) fail("invalid " + where + ": modules must be an array of module ids");
+  return {config::trim_lesson_name(name->get<std::string>()), modules->get<std::vector<std::string>>()};
+}
+
+json to_json(const Lesson& lesson) { return {{"name", lesson.name}, {"modules", lesson.modules}}; }
+
+void require_valid(const Lesson& lesson) {
+  if (auto error = config::check_lesson(lesson); !error.empty()) fail(std::move(error));
+  for (const auto& id : lesson.modules) require_known(id);
+}
+
+// The lesson's name as a file name: path separators and control characters become "_".
+std::string file_name_for(const std::string& name) {
+  std::string out;
+  for (const char c : name) out += (c == '/' || c == '\\' || (static_cast<unsigned char>(c) < 0x20) || c == 0x7F) ? '_' : c;
+  return out + ".lumifa-lesson";
+}
+
+}  // namespace
+
+json lessons_get(const config::LessonStore& store) {
+  json list = json::array();
+  for (const Lesson& lesson : store.lessons) list.push_back(to_json(lesson));
+  return list;
+}
+
+json lessons_save(config::LessonStore& store, const json& lessons) {
+  if (!lessons.is_array()) fail("invalid lessons: not an array");
+  if (lessons.size() > config::kMaxLessons) fail(fmt::format("more than {} lessons: {}", config::kMaxLessons, lessons.size()));
+  Lessons list;
+  for (std::size_t i = 0; i < lessons.size(); ++i) list.push_back(lesson_from_json(lessons[i], fmt::format("lesson {}", i + 1)));
+  for (const Lesson& lesson : list) require_valid(lesson);
+  if (auto error = config::save_lessons(store, std::move(list)); !error.empty()) fail(std::move(error));
+  return lessons_get(store);
+}
+
+json lesson_export(const shell::SaveDialog& dialog, const json& lesson) {
+  const Lesson checked = lesson_from_json(lesson, "lesson");
+  require_valid(checked);
+  shell::SaveDialogRequest request = kFileFilter;
+  request.suggested_name = file_name_for(checked.name);
+  std::optional<std::filesystem::path> path;
+  try {
+    path = dialog(request);
+  } catch (const std::runtime_error& error) {
+    fail(error.what());  // the chosen location is not a file-system path
+  }
+  if (!path) return "";
+  if (const auto error = config::replace_file(*path, lesson_file_text(checked))) fail("写入文件失败：" + error.message());
+  return path->string();
+}
+
+json lesson_import(const shell::OpenDialog& dialog) {
+  std::optional<std::filesystem::path> path;
+  try {
+    path = dialog({kFileFilter.filter_name, kFileFilter.extensions});
+  } catch (const std::runtime_error& error) {
+    fail(error.what());
+  }
+  if (!path) return nullptr;
+  const config::FileText file = config::read_file(*path, kMaxLessonFileBytes);
+  if (file.error == std::errc::file_too_large) fail(fmt::format("课堂文件过大（超过 {} MB）", kMaxLessonFileBytes >> 20));
+  if (file.error) fail("读取文件失败：" + file.error.message());
+  const ImportedLesson imported = parse_lesson_file(file.text);
+  return {{"lesson", to_json(imported.lesson)}, {"skipped", imported.skipped}};
+}
+
+std::string lesson_file_text(const Lesson& lesson) {
+  const json file = {{"format", kFileFormat}, {"version", kFileVersion}, {"name", lesson.name}, {"modules", lesson.modules}};
+  return file.dump(2) + "\n";
+}
+
+ImportedLesson parse_lesson_file(std::string_view text) {
+  const json file = json::parse(text, nullptr, false);
+  if (file.is_discarded()) fail("不是 Lumifa 课堂文件：内容不是有效的 JSON");
+  const auto format = file.is_object() ? file.find("format") : file.end();
+  if (!file.is_object() || format == file.end() || *format != std::string(kFileFormat)) fail("不是 Lumifa 课堂文件");
+  const auto version = file.find("version");
+  if (version == file.end() || !version->is_number_integer()) fail("不是 Lumifa 课堂文件：缺少格式版本");
+  if (version->get<std::int64_t>() != kFileVersion)
+    fail(fmt::format("课堂文件的格式版本 {} 不受此版本支持", version->get<std::int64_t>()));
+  ImportedLesson imported;
+  try {
+    imported.lesson = lesson_from_json(file, "lesson");
+  } catch (const ipc::CommandError&) {
+    fail("不是 Lumifa 课堂文件：缺少课堂名称或动画列表");
+  }
+  auto& modules = imported.lesson.modules;
+  const auto unknown = [](const std::string& id) {
+    return std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) == KNOWN_ANIM_IDS.end();
+  };
+  imported.skipped = static_cast<std::size_t>(std::count_if(modules.begin(), modules.end(), unknown));
+  std::erase_if(modules, unknown);
+  require_valid(imported.lesson);
+  return imported;
+}
+
+}  // namespace lumifa::commands

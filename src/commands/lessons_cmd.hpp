@@ -1,0 +1,49 @@
+// The host commands that read and save the lessons, and export and import one lesson as a file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app_config/lessons.hpp"
+#include "shell/shell.hpp"
+
+namespace lumifa::commands {
+
+/// A lesson file is not read past this size.
+inline constexpr std::size_t kMaxLessonFileBytes = 1 << 20;
+
+/// Returns the stored lessons: [{"name": …, "modules": [ids…]}, …] in their order.
+nlohmann::json lessons_get(const config::LessonStore& store);
+
+/// Validates the whole list (shapes, bounds, known module ids), writes it to lessons.toml and
+/// returns what was stored (names trimmed). Throws ipc::CommandError with the first fault, or
+/// when the file cannot be written; nothing changes then.
+nlohmann::json lessons_save(config::LessonStore& store, const nlohmann::json& lessons);
+
+/// Validates one lesson like lessons_save, asks for a destination with `dialog` (filter
+/// "Lumifa 课堂", *.lumifa-lesson) and writes the lesson file there. Returns the written path,
+/// or "" when the dialog was cancelled. Runs on a worker thread.
+nlohmann::json lesson_export(const shell::SaveDialog& dialog, const nlohmann::json& lesson);
+
+/// Asks for a lesson file with `dialog` (same filter) and reads it. Returns
+/// {"lesson": {…}, "skipped": n} — n module ids this version does not know, left out — or null
+/// when the dialog was cancelled. Throws ipc::CommandError for a file that cannot be read or is
+/// not a valid lesson file. Runs on a worker thread.
+nlohmann::json lesson_import(const shell::OpenDialog& dialog);
+
+/// The text of a lesson file: a JSON object with the format name, its version, the name and the ids.
+std::string lesson_file_text(const config::Lesson& lesson);
+
+/// A lesson read from a lesson file, with the number of unknown module ids left out.
+struct ImportedLesson {
+  config::Lesson lesson;
+  std::size_t skipped = 0;
+};
+
+/// Reads the text of a lesson file. Throws ipc::CommandError when it is not a valid one.
+ImportedLesson parse_lesson_file(std::string_view text);
+
+}  // namespace lumifa::commands

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "commands/lessons_cmd.hpp"
+#include "ipc/dispatch.hpp"
+#include "lib/register_commands.hpp"
+#include "support.hpp"
+
+using lumifa::commands::lesson_export;
+using lumifa::commands::lesson_file_text;
+using lumifa::commands::lesson_import;
+using lumifa::commands::lessons_get;
+using lumifa::commands::lessons_save;
+using lumifa::config::Lesson;
+using lumifa::config::Lessons;
+using lumifa::config::LessonStore;
+using lumifa::ipc::CommandError;
+using lumifa::ipc::Json;
+using lumifa::shell::OpenDialogRequest;
+using lumifa::shell::SaveDialogRequest;
+using lumifa::testing::read_file;
+using lumifa::testing::ScopedHome;
+using lumifa::testing::TempDir;
+using lumifa::testing::write_file;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The error text a command throws, or "" when it succeeds.
+template <class F>
+std::string error_of(F&& call) {
+  try {
+    call();
+  } catch (const CommandError& error) {
+    return error.value.get<std::string>();
+  }
+  return "";
+}
+
+Json lesson(std::string name, std::vector<std::string> modules) { return {{"name", std::move(name)}, {"modules", std::move(modules)}}; }
+
+std::vector<std::string> ids(std::size_t n) { return std::vector<std::string>(n, "microscope-3d"); }
+
+class LessonCommands : public ::testing::Test {
+ protected:
+  TempDir home;
+  ScopedHome scope{home.path()};
+  LessonStore store;
+  fs::path file = home.path() / ".lumifa_app" / "lessons.toml";
+};
+
+TEST_F(LessonCommands, SaveStoresTheValidatedListAndGetReturnsIt) {
+  EXPECT_EQ(lessons_get(store), Json::array());
+  const Json sent = {lesson("  第一课 ", {"microscope-3d", "fig-cutting-tool-speed", "microscope-3d"}),
+                     {{"name", "空课"}, {"modules", Json::array()}, {"key", 7}}};
+  const Json stored = {lesson("第一课", {"microscope-3d", "fig-cutting-tool-speed", "microscope-3d"}), lesson("空课", {})};
+  EXPECT_EQ(lessons_save(store, sent), stored);
+  EXPECT_EQ(lessons_get(store), stored);
+  EXPECT_EQ(lumifa::config::load_lessons().lessons, store.lessons);
+}
+
+TEST_F(LessonCommands, SaveRejectsBadListsAndChangesNothing) {
+  ASSERT_NO_THROW(lessons_save(store, Json::array({lesson("旧课", {"microscope-3d"})})));
+  const std::string before = read_file(file);
+  Json too_many = Json::array();
+  for (int i = 0; i < 101; ++i) too_many.push_back(lesson("课", {}));
+  struct Case {
+    Json lessons;
+    std::string error;
+  };
+  const Case cases[] = {
+      {Json::array({5}), "invalid lesson 1: not an object"},
+      {{lesson("a", {}), {{"modules", Json::array()}}}, "invalid lesson 2: name must be a string"},
+      {Json::array({{{"name", 3}, {"modules", Json::array()}}}), "invalid lesson 1: name must be a string"},
+      {Json::array({{{"name", "a"}}}), "invalid lesson 1: modules must be an array of module ids"},
+      {Json::array({{{"name", "a"}, {"modules", {"microscope-3d", 1}}}}), "invalid lesson 1: modules must be an array of module ids"},
+      {Json::array({{{"name", "a"}, {"modules", "microscope-3d"}}}), "invalid lesson 1: modules must be an array of module ids"},
+      {Json::array({lesson("", {})}), "lesson name is empty"},
+      {Json::array({lesson(" \u3000\t", {})}), "lesson name is empty"},
+      {Json::array({lesson(std::string(41, 'a'), {})}), "lesson name is longer than 40 characters: " + std::string(41, 'a')},
+      {Json::array({lesson("课", ids(51))}), "more than 50 modules in lesson 课: 51"},
+      {too_many, "more than 100 lessons: 101"},
+      {Json::array({lesson("课", {"microscope-3d", "Microscope-3D"})}), "unknown animation id: Microscope-3D"},
+      {Json::array({lesson("课", {" microscope-3d"})}), "unknown animation id:  microscope-3d"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of([&] { lessons_save(store, c.lessons); }), c.error) << c.lessons.dump();
+    EXPECT_EQ(lessons_get(store), Json::array({lesson("旧课", {"microscope-3d"})}));
+  }
+  EXPECT_EQ(read_file(file), before);
+  // The bounds themselves are allowed.
+  EXPECT_NO_THROW(lessons_save(store, Json::array({lesson(std::string(40, 'a'), ids(50))})));
+}
+
+TEST_F(LessonCommands, SaveReportsAFileThatCannotBeWritten) {
+  lumifa::testing::WithoutPermissionOverride as_a_user;
+  ASSERT_NO_THROW(lessons_save(store, Json::array({lesson("旧课", {})})));
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(error_of([&] { lessons_save(store, Json::array({lesson("新课", {})})); }),
+            "cannot write lessons " + file.string() + ": Permission denied");
+  EXPECT_EQ(lessons_get(store), Json::array({lesson("旧课", {})}));
+}
+
+// Dialogs that record what they were asked and answer with a fixed path (or cancel).
+struct FakeDialogs {
+  explicit FakeDialogs(std::optional<fs::path> a = std::nullopt) : answer(std::move(a)) {}
+  std::optional<fs::path> answer;
+  std::vector<SaveDialogRequest> saves;
+  std::vector<OpenDialogRequest> opens;
+  lumifa::shell::SaveDialog save() {
+    return [this](const SaveDialogRequest& r) { return saves.push_back(r), answer; };
+  }
+  lumifa::shell::OpenDialog open() {
+    return [this](const OpenDialogRequest& r) { return opens.push_back(r), answer; };
+  }
+};
+
+TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
+  FakeDialogs dialogs(home.path() / "共享" / "第一课.lumifa-lesson");
+  fs::create_directories(dialogs.answer->parent_path());
+  const Json sent = lesson("第 1 课 \"热\\处理\" 😀/二", {"microscope-3d", "mse-origin-map", "microscope-3d"});
+  EXPECT_EQ(lesson_export(dialogs.save(), sent), dialogs.answer->string());
+  ASSERT_EQ(dialogs.saves.size(), 1u);
+  EXPECT_EQ(dialogs.saves[0].filter_name, "Lumifa 课堂");
+  EXPECT_EQ(dialogs.saves[0].extensions, std::vector<std::string>{"lumifa-lesson"});
+  EXPECT_EQ(dialogs.saves[0].suggested_name, "第 1 课 \"热_处理\" 😀_二.lumifa-lesson") << "a name, not a path";
+  const Json written = Json::parse(read_file(*dialogs.answer));
+  EXPECT_EQ(written, (Json{{"format", "lumifa-lesson"}, {"version", 1}, {"name", sent["name"]}, {"modules", sent["modules"]}}));
+
+  EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", sent}, {"skipped", 0}}));
+  ASSERT_EQ(dialogs.opens.size(), 1u);
+  EXPECT_EQ(dialogs.opens[0].filter_name, "Lumifa 课堂");
+  EXPECT_EQ(dialogs.opens[0].extensions, std::vector<std::string>{"lumifa-lesson"});
+  EXPECT_TRUE(store.lessons.empty()) << "importing does not store";
+
+  dialogs.answer.reset();
+  EXPECT_EQ(lesson_export(dialogs.save(), sent), "");
+  EXPECT_EQ(lesson_import(dialogs.open()), nullptr);
+}
+
+TEST_F(LessonCommands, ExportValidatesTheLessonBeforeAnyDialog) {
+  FakeDialogs dialogs(home.path() / "x.lumifa-lesson");
+  EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson("课", {"nope"})); }), "unknown animation id: nope");
+  EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson(" ", {})); }), "lesson name is empty");
+  EXPECT_TRUE(dialogs.saves.empty());
+  dialogs.answer = home.path() / "no-such-folder" / "x.lumifa-lesson";
+  EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson("课", {})); }), "写入文件失败：No such file or directory");
+}
+
+TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
+  FakeDialogs dialogs(home.path() / "in.lumifa-lesson");
+  const auto import_text = [&](const std::string& text) {
+    write_file(*dialogs.answer, text);
+    return lesson_import(dialogs.open());
+  };
+  EXPECT_EQ(import_text(R"({"format":"lumifa-lesson","version":1,"name":" 新课 ","modules":["future-module","microscope-3d","x"],"extra":1})"),
+            (Json{{"lesson", lesson("新课", {"microscope-3d"})}, {"skipped", 2}}));
+  EXPECT_EQ(import_text("\xEF\xBB\xBF" + lesson_file_text({"课", {}})), (Json{{"lesson", lesson("课", {})}, {"skipped", 0}}))
+      << "a byte-order mark is allowed";
+
+  std::vector<std::string> many(51, "microscope-3d");
+  many.push_back("future-module");
+  const std::string too_many = lesson_file_text({"课", many});
+  struct Case {
+    std::string text, error;
+  };
+  const Case cases[] = {
+      {"", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
+      {"\x89PNG\r\n\x1a\n", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
+      {"{\"format\":\"lumifa-lesson\",\"name\":\"\xff\"}", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
+      {"[1,2]", "不是 Lumifa 课堂文件"},
+      {R"({"favorites":[]})", "不是 Lumifa 课堂文件"},
+      {R"({"format":"other","version":1,"name":"a","modules":[]})", "不是 Lumifa 课堂文件"},
+      {R"({"format":"lumifa-lesson","name":"a","modules":[]})", "不是 Lumifa 课堂文件：缺少格式版本"},
+      {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":[]})", "课堂文件的格式版本 2 不受此版本支持"},
+      {R"({"format":"lumifa-lesson","version":1,"modules":[]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
+      {R"({"format":"lumifa-lesson","version":1,"name":"a","modules":[1]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
+      {R"({"format":"lumifa-lesson","version":1,"name":"","modules":[]})", "lesson name is empty"},
+      {too_many, "more than 50 modules in lesson 课: 51"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of([&] { import_text(c.text); }), c.error) << c.text;
+
+  // 50 MB is not read at all.
+  write_file(*dialogs.answer, "");
+  fs::resize_file(*dialogs.answer, 50u << 20);
+  EXPECT_EQ(error_of([&] { lesson_import(dialogs.open()); }), "课堂文件过大（超过 1 MB）");
+  dialogs.answer = home.path() / "gone.lumifa-lesson";
+  EXPECT_EQ(error_of([&] { lesson_import(dialogs.open()); }), "读取文件失败：No such file or directory");
+}
+
+// The commands as the page reaches them through the channel.
+TEST_F(LessonCommands, AreRegisteredWithTheirArgumentsAndThreads) {
+  lumifa::ipc::Dispatcher d({{"main", {std::begin(lumifa::app::kCommandNames), std::end(lumifa::app::kCommandNames)}}});
+  lumifa::config::ConfigStore prefs;
+  FakeDialogs dialogs;
+  lumifa::app::register_commands(d, prefs, store, {dialogs.save(), dialogs.open()});
+  using lumifa::ipc::Runs;
+  struct Case {
+    const char* name;
+    Json args;
+    bool ok;
+    Json value;
+    Runs runs;
+  };
+  const Case cases[] = {
+      {"lessons_save", {{"lessons", Json::array({lesson("课", {"microscope-3d"})})}}, true, Json::array({lesson("课", {"microscope-3d"})}),
+       Runs::main_thread},
+      {"lessons_get", Json::object(), true, Json::array({lesson("课", {"microscope-3d"})}), Runs::main_thread},
+      {"lessons_save", Json::object(), false, "invalid args `lessons` for command `lessons_save`: command lessons_save missing required key lessons",
+       Runs::main_thread},
+      {"lessons_save", {{"lessons", {{"name", "x"}}}}, false,
+       "invalid args `lessons` for command `lessons_save`: invalid type: map, expected a sequence", Runs::main_thread},
+      {"lesson_export", {{"lesson", lesson("课", {})}}, true, "", Runs::worker},
+      {"lesson_export", {{"lesson", Json::array()}}, false,
+       "invalid args `lesson` for command `lesson_export`: invalid type: sequence, expected a map", Runs::worker},
+      {"lesson_import", Json::object(), true, nullptr, Runs::worker},
+  };
+  for (const auto& c : cases) {
+    lumifa::ipc::Outcome refusal;
+    const auto* command = d.lookup("main", c.name, refusal);
+    ASSERT_NE(command, nullptr) << c.name;
+    EXPECT_EQ(command->runs, c.runs) << c.name;
+    const auto outcome = lumifa::ipc::Dispatcher::run(*command, c.name, c.args);
+    EXPECT_EQ(outcome.ok, c.ok) << c.name;
+    EXPECT_EQ(outcome.value, c.value) << c.name;
+  }
+}
+
+}  // namespace
