@@ -11,6 +11,10 @@ export interface FakeHostOptions {
   /** export_png's answer: a path, "" for a cancelled dialog, or { reject } for a failed save. */
   exportReply?: string | { reject: string };
   maximized?: boolean;
+  /** The stored lessons ({name, modules}). */
+  lessons?: { name: string; modules: string[] }[];
+  /** lesson_import's answer: a lesson file's content, or null for a cancelled dialog. */
+  importReply?: { lesson: { name: string; modules: string[] }; skipped: number } | null;
 }
 
 export interface HostCall {
@@ -24,6 +28,7 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
     if (window !== window.top) return; // the real bridge exists in the top frame only
     const favorites = [...(o.favorites ?? [])];
     let recents = [...(o.recents ?? [])];
+    let lessons = structuredClone(o.lessons ?? []);
     const calls: HostCall[] = [];
     (window as unknown as { __hostCalls: HostCall[] }).__hostCalls = calls;
     const commands: Record<string, (args: Record<string, unknown>) => unknown> = {
@@ -42,6 +47,19 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
         if (typeof reply === 'object') throw reply.reject;
         return reply;
       },
+      lessons_get: () => structuredClone(lessons),
+      // Like the host: names trimmed, an empty name refused, the list stored whole.
+      lessons_save: ({ lessons: sent }) => {
+        const list = structuredClone(sent) as typeof lessons;
+        for (const lesson of list) {
+          lesson.name = lesson.name.trim();
+          if (lesson.name === '') throw 'lesson name is empty';
+        }
+        lessons = list;
+        return structuredClone(lessons);
+      },
+      lesson_export: ({ lesson }) => `/home/user/${(lesson as { name: string }).name}.lumifa-lesson`,
+      lesson_import: () => o.importReply ?? null,
       'shell:window.is_maximized': () => o.maximized === true,
       'shell:window.is_always_on_top': () => false,
     };

@@ -1,8 +1,11 @@
 import { useEffect } from 'react';
 import { CatalogPage } from '../pages/catalog/catalog-page';
+import { LessonsPage } from '../pages/lessons/lessons-page';
+import { Presenter } from '../pages/present/presenter';
 import { SettingsPage } from '../pages/settings/settings-page';
 import { ViewerPage } from '../pages/viewer/viewer-page';
 import { useAppStore } from '../stores/app-store';
+import { usePresentSession } from '../stores/present-store';
 import { NavBar } from './nav-bar';
 import { handleShortcut } from './shortcuts';
 import { StatusBar } from './status-bar';
@@ -12,11 +15,17 @@ function ActivePage() {
   const page = useAppStore((s) => s.activePage);
   if (page === 'viewer') return <ViewerPage />;
   if (page === 'settings') return <SettingsPage />;
+  if (page === 'lessons') return <LessonsPage />;
   return <CatalogPage />;
 }
 
-/** Title bar, navigation, the one mounted page and the status bar. */
+/** Title bar, navigation, the one mounted page and the status bar; only the presenter while presenting. */
 export function AppShell() {
+  const presenting = usePresentSession();
+  return presenting ? <Presenter session={presenting} /> : <Shell />;
+}
+
+function Shell() {
   useEffect(() => {
     window.addEventListener('keydown', handleShortcut);
     return () => window.removeEventListener('keydown', handleShortcut);

@@ -1,10 +1,11 @@
-import { LayoutGrid, MonitorPlay, Settings, type LucideIcon } from 'lucide-react';
-import { PAGE_IDS, useAppStore, type PageId } from '../stores/app-store';
+import { LayoutGrid, MonitorPlay, Presentation, Settings, type LucideIcon } from 'lucide-react';
+import { NAV_ORDER, useAppStore, type PageId } from '../stores/app-store';
 import { cn } from '../lib/cn';
 
 const NAV: Record<PageId, { label: string; icon: LucideIcon }> = {
   catalog: { label: '目录', icon: LayoutGrid },
   viewer: { label: '播放', icon: MonitorPlay },
+  lessons: { label: '课堂', icon: Presentation },
   settings: { label: '设置', icon: Settings },
 };
 
@@ -17,7 +18,7 @@ export function NavBar() {
       <div className="mb-2 px-2 py-1 text-xs font-semibold tracking-wider text-muted-foreground uppercase">
         Lumifa
       </div>
-      {PAGE_IDS.map((page) => {
+      {NAV_ORDER.map((page) => {
         const { label, icon: Icon } = NAV[page];
         const active = page === activePage;
         return (

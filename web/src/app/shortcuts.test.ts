@@ -27,6 +27,7 @@ describe('page switch shortcuts', () => {
     ['3', { ctrlKey: true }, 'settings'],
     ['3', { metaKey: true }, 'settings'],
     ['3', { ctrlKey: true, metaKey: true }, 'settings'],
+    ['4', { ctrlKey: true }, 'lessons'],
   ])('Ctrl/Meta %s %o shows %s and closes the open module', (key, mods, page) => {
     viewing('viewer', 'microscope-3d');
     if (page === 'viewer') viewing('settings');
@@ -38,7 +39,7 @@ describe('page switch shortcuts', () => {
   it.each([
     ['Ctrl+Shift+1', '1', { ctrlKey: true, shiftKey: true }],
     ['Ctrl+Alt+1', '1', { ctrlKey: true, altKey: true }],
-    ['Ctrl+4', '4', { ctrlKey: true }],
+    ['Ctrl+5', '5', { ctrlKey: true }],
     ['Ctrl+0', '0', { ctrlKey: true }],
     ['Ctrl+Space', ' ', { ctrlKey: true }],
     ['plain 2', '2', {}],

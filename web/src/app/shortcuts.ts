@@ -1,4 +1,5 @@
 import { PAGE_IDS, appStore } from '../stores/app-store';
+import { presentByKey } from '../stores/present-store';
 
 /** The id of the catalogue's search field, which "/" focuses. */
 export const SEARCH_FIELD_ID = 'catalog-search';
@@ -8,7 +9,10 @@ function isTyping(target: EventTarget | null): boolean {
   return target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.isContentEditable;
 }
 
-/** Handles one key-down of the shell: Ctrl/Meta+1..3, Escape on the viewer, "/" on the catalogue. */
+/**
+ * Handles one key-down of the shell: Ctrl/Meta+1..4, F5 / Shift+F5 (presenting), Escape on the
+ * viewer, "/" on the catalogue.
+ */
 export function handleShortcut(event: KeyboardEvent): void {
   if (isTyping(event.target)) return;
   const { activePage, setPage, backToCatalog } = appStore.getState();
@@ -20,6 +24,11 @@ export function handleShortcut(event: KeyboardEvent): void {
       setPage(PAGE_IDS[n - 1]);
       return;
     }
+  }
+
+  if (event.key === 'F5' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    if (presentByKey(event.shiftKey)) event.preventDefault();
+    return;
   }
 
   if (event.key === 'Escape' && activePage === 'viewer') {

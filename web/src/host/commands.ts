@@ -15,6 +15,18 @@ export interface Prefs {
   recents: string[];
 }
 
+/** A lesson as the host stores it: a name and module ids in showing order. */
+export interface Lesson {
+  name: string;
+  modules: string[];
+}
+
+/** A lesson read from a lesson file, with the number of module ids this version lacks. */
+export interface ImportedLesson {
+  lesson: Lesson;
+  skipped: number;
+}
+
 async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const shell = shellInternals();
   if (!shell) throw new Error('未连接 Lumifa 宿主程序');
@@ -35,3 +47,15 @@ export const recentTouch = (id: string) => invoke<string[]>('recent_touch', { id
 
 /** Saves a PNG through the save dialog; resolves with its path, or "" when cancelled. */
 export const exportPng = (name: string, data: string) => invoke<string>('export_png', { name, data });
+
+/** Reads the stored lessons. */
+export const lessonsGet = () => invoke<Lesson[]>('lessons_get');
+
+/** Stores the whole list of lessons; resolves with what the host stored (names trimmed). */
+export const lessonsSave = (lessons: Lesson[]) => invoke<Lesson[]>('lessons_save', { lessons });
+
+/** Writes a lesson file through the save dialog; resolves with its path, or "" when cancelled. */
+export const lessonExport = (lesson: Lesson) => invoke<string>('lesson_export', { lesson });
+
+/** Reads a lesson file chosen in the open dialog; resolves with null when cancelled. */
+export const lessonImport = () => invoke<ImportedLesson | null>('lesson_import');

@@ -1,8 +1,11 @@
 import { createStore, useStore } from 'zustand';
 
-/** The three pages, in navigation and Ctrl+1..3 order. */
-export const PAGE_IDS = ['catalog', 'viewer', 'settings'] as const;
+/** The pages in Ctrl+1..4 order (the lessons page came last, so earlier shortcuts kept their pages). */
+export const PAGE_IDS = ['catalog', 'viewer', 'settings', 'lessons'] as const;
 export type PageId = (typeof PAGE_IDS)[number];
+
+/** The pages in the navigation bar's order. */
+export const NAV_ORDER: readonly PageId[] = ['catalog', 'viewer', 'lessons', 'settings'];
 
 interface AppState {
   activePage: PageId;

@@ -23,12 +23,17 @@ export async function toggleFavorite(id: string): Promise<void> {
   catalogStore.getState().setFavorites(list);
 }
 
-/** Shows a module in the viewer at once, then records it as recent; a failed record is ignored. */
-export async function openModule(id: string): Promise<void> {
-  appStore.getState().openAnim(id);
+/** Records a module as opened; a failed record is ignored. */
+export async function recordRecent(id: string): Promise<void> {
   try {
     catalogStore.getState().setRecents(await recentTouch(id));
   } catch {
     // Only the recents update is lost.
   }
+}
+
+/** Shows a module in the viewer at once, then records it as recent. */
+export async function openModule(id: string): Promise<void> {
+  appStore.getState().openAnim(id);
+  await recordRecent(id);
 }

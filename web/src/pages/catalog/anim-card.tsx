@@ -1,4 +1,6 @@
 import type { KeyboardEvent } from 'react';
+import { ListPlus } from 'lucide-react';
+import { AddToLessonMenu } from '../../components/add-to-lesson-menu';
 import { FavoriteStar } from '../../components/ui/favorite-star';
 import { TagList } from '../../components/ui/tag-list';
 import type { AnimMeta } from '../../registry/anim-meta';
@@ -55,6 +57,20 @@ export function AnimCard({ anim, favorite, onOpen, onToggleFavorite }: AnimCardP
           >
             <FavoriteStar filled={favorite} className="size-4" />
           </button>
+          <AddToLessonMenu
+            animId={anim.id}
+            trigger={(props) => (
+              <button
+                type="button"
+                aria-label="加入课堂"
+                title="加入课堂"
+                {...props}
+                className="shrink-0 rounded p-1 text-muted-foreground transition-colors hover:bg-accent/40"
+              >
+                <ListPlus className="size-4" />
+              </button>
+            )}
+          />
         </div>
         <p className="line-clamp-3 text-xs leading-5 text-muted-foreground">{anim.summary}</p>
         <TagList tags={anim.tags} className="mt-auto pt-1" />

@@ -1,5 +1,6 @@
 import { useRef, useState } from 'react';
-import { ChevronLeft, Download, Info, Maximize2, Minimize2 } from 'lucide-react';
+import { ChevronLeft, Download, Info, ListPlus, Maximize2, Minimize2 } from 'lucide-react';
+import { AddToLessonMenu } from '../../components/add-to-lesson-menu';
 import { Button } from '../../components/ui/button';
 import { FavoriteStar } from '../../components/ui/favorite-star';
 import { TagList } from '../../components/ui/tag-list';
@@ -69,6 +70,15 @@ function Viewer({ record }: { record: AnimMeta }) {
             <FavoriteStar filled={isFavorite} />
             {isFavorite ? '已收藏' : '收藏'}
           </Button>
+          <AddToLessonMenu
+            animId={record.id}
+            trigger={(props) => (
+              <Button variant="ghost" {...props}>
+                <ListPlus />
+                加入课堂
+              </Button>
+            )}
+          />
           <Button variant="ghost" onClick={toggleFullscreen}>
             {isFullscreen ? <Minimize2 /> : <Maximize2 />}
             {isFullscreen ? '退出全屏' : '全屏'}

@@ -1,0 +1,261 @@
+// The lessons page, "加入课堂" and presenting, with a fake host bridge that stores lessons.
+import type { Page } from '@playwright/test';
+import { test, expect } from '../fixtures';
+import { hostCalls, installFakeHost, type FakeHostOptions } from './fake-host';
+
+type Lesson = { name: string; modules: string[] };
+
+const CHART = 'fig-cutting-tool-speed';
+const MAP = 'mse-origin-map';
+const TETRA = 'materials-tetrahedron';
+
+async function start(page: Page, options: FakeHostOptions = {}) {
+  await installFakeHost(page, options);
+  await page.goto('/index.html');
+  await expect(page.locator('[data-anim-id]').first()).toBeVisible();
+}
+
+async function openLessons(page: Page) {
+  await page.keyboard.press('Control+4');
+  await expect(page.getByRole('heading', { name: '课堂', exact: true })).toBeVisible();
+}
+
+/** The lessons the page last stored through lessons_save. */
+async function lastSaved(page: Page): Promise<Lesson[]> {
+  const saves = (await hostCalls(page)).filter((c) => c.cmd === 'lessons_save');
+  return saves.at(-1)?.args.lessons as Lesson[];
+}
+
+const rows = (page: Page) => page.locator('[data-module-row]');
+const rowIds = (page: Page) => rows(page).evaluateAll((els) => els.map((el) => el.getAttribute('data-module-row')));
+
+test.describe('lessons page', () => {
+  test('sits third in the navigation, opens with Ctrl+4 and shows the empty state', async ({ page }) => {
+    await start(page);
+    await expect(page.locator('nav button')).toHaveText(['目录', '播放', '课堂', '设置']);
+    await openLessons(page);
+    await expect(page.locator('nav button[aria-current="page"]')).toHaveText('课堂');
+    await expect(page.getByText('还没有课堂——在目录或播放页点「加入课堂」把动画加进来')).toBeVisible();
+    await page.keyboard.press('Control+3');
+    await expect(page.locator('nav button[aria-current="page"]')).toHaveText('设置');
+  });
+
+  test('creates, renames and fills a lesson; reorders by keyboard and by drag; removes', async ({ page }) => {
+    await start(page);
+    await openLessons(page);
+    await page.getByRole('button', { name: '新建课堂' }).click();
+    await expect(page.getByText('这节课还没有动画——点「添加动画」从目录里挑选')).toBeVisible();
+    expect(await lastSaved(page)).toEqual([{ name: '新课堂', modules: [] }]);
+
+    await page.getByRole('button', { name: '重命名' }).click();
+    await page.getByLabel('课堂名称').fill('  金属的热处理 ');
+    await page.getByLabel('课堂名称').press('Enter');
+    await expect(page.getByText('金属的热处理', { exact: true })).toBeVisible(); // trimmed by the host
+
+    // The picker searches like the catalogue: "3D" finds the three 3D modules.
+    await page.getByRole('button', { name: '添加动画' }).click();
+    const search = page.getByLabel('搜索要添加的动画');
+    await search.fill('3D');
+    await expect(page.getByTestId('picker-results').locator('li')).toHaveCount(3);
+    await search.fill('tetrahedron');
+    await expect(page.getByTestId('picker-results')).toContainText('没有匹配「tetrahedron」的动画');
+    for (const [query, id] of [['切削', CHART], ['材料科学与工程', MAP], ['四面体', TETRA]]) {
+      await search.fill(query);
+      await page.locator(`[data-testid="picker-results"] [data-anim-id="${id}"]`).getByRole('button').click();
+    }
+    await expect(rows(page)).toHaveCount(3);
+    expect(await rowIds(page)).toEqual([CHART, MAP, TETRA]);
+
+    // Alt+↓ / Alt+↑ on a focused row; the row keeps the focus.
+    await rows(page).first().focus();
+    await page.keyboard.press('Alt+ArrowDown');
+    await expect.poll(() => rowIds(page)).toEqual([MAP, CHART, TETRA]);
+    await expect(page.locator(`[data-module-row="${CHART}"]`)).toBeFocused();
+    await page.keyboard.press('Alt+ArrowDown');
+    await expect.poll(() => rowIds(page)).toEqual([MAP, TETRA, CHART]);
+    await page.keyboard.press('Alt+ArrowUp');
+    await page.keyboard.press('Alt+ArrowUp');
+    await expect.poll(() => rowIds(page)).toEqual([CHART, MAP, TETRA]);
+    await page.keyboard.press('ArrowDown'); // without Alt: no move
+    expect(await rowIds(page)).toEqual([CHART, MAP, TETRA]);
+
+    await page.locator(`[data-module-row="${TETRA}"]`).dragTo(page.locator(`[data-module-row="${CHART}"]`));
+    await expect.poll(() => rowIds(page)).toEqual([TETRA, CHART, MAP]);
+    expect(await lastSaved(page)).toEqual([{ name: '金属的热处理', modules: [TETRA, CHART, MAP] }]);
+
+    await page.locator(`[data-module-row="${CHART}"]`).getByRole('button', { name: '移除' }).click();
+    await expect.poll(() => rowIds(page)).toEqual([TETRA, MAP]);
+
+    await page.getByRole('button', { name: '返回课堂列表' }).click();
+    await expect(page.locator('[data-lesson="金属的热处理"]')).toContainText('2 个动画');
+  });
+
+  test('a rejected rename shows the host text and keeps the name', async ({ page }) => {
+    await start(page, { lessons: [{ name: '第一课', modules: [] }] });
+    await openLessons(page);
+    await page.locator('[data-lesson="第一课"]').getByRole('button', { name: '重命名' }).click();
+    await page.getByLabel('课堂名称').fill('   ');
+    await page.getByLabel('课堂名称').press('Enter');
+    await expect(page.locator('[data-sonner-toast]')).toHaveText('重命名失败：lesson name is empty');
+    await expect(page.locator('[data-lesson="第一课"]')).toBeVisible();
+  });
+
+  test('deletes with a six-second undo that puts the lesson back in its place; duplicates', async ({ page }) => {
+    await start(page, { lessons: [{ name: 'A', modules: [CHART] }, { name: 'B', modules: [MAP] }, { name: 'C', modules: [] }] });
+    await openLessons(page);
+    const names = () => page.locator('[data-lesson]').evaluateAll((els) => els.map((el) => el.getAttribute('data-lesson')));
+    await page.locator('[data-lesson="B"]').getByRole('button', { name: '删除' }).click();
+    await expect.poll(names).toEqual(['A', 'C']);
+    const toast = page.locator('[data-sonner-toast]', { hasText: '已删除「B」' });
+    await toast.getByRole('button', { name: '撤销' }).click();
+    await expect.poll(names).toEqual(['A', 'B', 'C']);
+    expect((await lastSaved(page))[1]).toEqual({ name: 'B', modules: [MAP] });
+
+    await page.locator('[data-lesson="A"]').getByRole('button', { name: '复制' }).click();
+    await expect.poll(names).toEqual(['A', 'A 副本', 'B', 'C']);
+  });
+
+  test('the undo lasts six seconds', async ({ page }) => {
+    await page.clock.install();
+    await start(page, { lessons: [{ name: 'A', modules: [] }] });
+    await openLessons(page);
+    await page.locator('[data-lesson="A"]').getByRole('button', { name: '删除' }).click();
+    const toast = page.locator('[data-sonner-toast]', { hasText: '已删除「A」' });
+    await expect(toast).toBeVisible();
+    await page.clock.runFor(5_000);
+    await expect(toast).toBeVisible();
+    await page.clock.runFor(1_500);
+    await expect(toast).toHaveCount(0);
+  });
+
+  test('exports and imports, reporting modules this version lacks', async ({ page }) => {
+    await start(page, {
+      lessons: [{ name: 'A', modules: [CHART] }],
+      importReply: { lesson: { name: '同事的课', modules: [MAP] }, skipped: 2 },
+    });
+    await openLessons(page);
+    await page.locator('[data-lesson="A"]').getByRole('button', { name: '导出' }).click();
+    await expect(page.locator('[data-sonner-toast]', { hasText: '已导出到 /home/user/A.lumifa-lesson' })).toBeVisible();
+    const exported = (await hostCalls(page)).find((c) => c.cmd === 'lesson_export');
+    expect(exported?.args).toEqual({ lesson: { name: 'A', modules: [CHART] } });
+
+    await page.getByRole('button', { name: '导入' }).click();
+    await expect(page.locator('[data-lesson="同事的课"]')).toContainText('1 个动画');
+    await expect(page.locator('[data-sonner-toast]', { hasText: '2 个动画在此版本中不存在，已跳过' })).toBeVisible();
+    await expect(page.locator('[data-sonner-toast]', { hasText: '已导入「同事的课」' })).toBeVisible();
+  });
+});
+
+test.describe('加入课堂', () => {
+  test('from a card menu into a new lesson, and from the viewer into an existing one', async ({ page }) => {
+    await start(page, { lessons: [{ name: '第一课', modules: [] }] });
+    await page.locator(`[data-anim-id="${CHART}"]`).getByRole('button', { name: '加入课堂' }).click();
+    const menu = page.getByRole('menu', { name: '加入课堂' });
+    await expect(menu.getByRole('menuitem')).toHaveText(['第一课0', '新建课堂…']);
+    await menu.getByRole('menuitem', { name: '新建课堂…' }).click();
+    await expect(page.locator('[data-sonner-toast]', { hasText: '已加入「新课堂」' })).toBeVisible();
+    await expect(page.locator('iframe')).toHaveCount(0); // the card did not open
+
+    await page.locator(`[data-anim-id="${MAP}"]`).click();
+    await page.getByRole('button', { name: '加入课堂' }).click();
+    await page.getByRole('menuitem', { name: /第一课/ }).click();
+    await expect(page.locator('[data-sonner-toast]', { hasText: '已加入「第一课」' })).toBeVisible();
+    expect(await lastSaved(page)).toEqual([
+      { name: '第一课', modules: [MAP] },
+      { name: '新课堂', modules: [CHART] },
+    ]);
+
+    // Escape closes the menu and stays in the viewer.
+    await page.getByRole('button', { name: '加入课堂' }).click();
+    await expect(page.getByRole('menu')).toBeVisible();
+    await page.keyboard.press('Escape');
+    await expect(page.getByRole('menu')).toHaveCount(0);
+    await expect(page.locator('iframe')).toHaveCount(1);
+  });
+});
+
+test.describe('presenting', () => {
+  const lesson = { name: '三个动画', modules: [CHART, MAP, TETRA] };
+  const strip = (page: Page) => page.getByTestId('present-strip');
+  const shown = (page: Page) => page.locator('[data-testid="present-stage"] iframe[data-shown="true"]');
+
+  async function present(page: Page) {
+    await start(page, { lessons: [lesson] });
+    await openLessons(page);
+    await page.locator('[data-lesson="三个动画"]').getByRole('button', { name: '开始授课' }).click();
+    await expect(strip(page)).toContainText('1 / 3 · 切削刀具材料切削速度趋势');
+  }
+
+  test('moves with the keys wherever the focus is, blanks, ends with the end slide', async ({ page }) => {
+    await present(page);
+    // The next module is loaded ahead in the hidden frame.
+    await expect(page.locator(`[data-testid="present-stage"] iframe[data-shown="false"][data-anim-id="${MAP}"]`)).toHaveCount(1);
+    await page.keyboard.press('PageDown');
+    await expect(strip(page)).toContainText('2 / 3 · 材料科学与工程生源地图');
+    await expect(shown(page)).toHaveAttribute('data-anim-id', MAP);
+
+    // Focus inside the module's frame: the keys still present.
+    await page.frameLocator('[data-testid="present-stage"] iframe[data-shown="true"]').locator('body').click();
+    await page.keyboard.press('ArrowLeft');
+    await expect(strip(page)).toContainText('1 / 3');
+    await page.frameLocator('[data-testid="present-stage"] iframe[data-shown="true"]').locator('body').click();
+    await page.keyboard.press('3');
+    await page.keyboard.press('Enter');
+    await expect(strip(page)).toContainText('3 / 3 · 材料关系四面体');
+
+    await page.keyboard.press('b');
+    await expect(page.getByTestId('present-blank')).toHaveAttribute('data-screen', 'black');
+    await page.keyboard.press('b');
+    await expect(page.getByTestId('present-blank')).toHaveCount(0);
+    await page.keyboard.press(',');
+    await expect(page.getByTestId('present-blank')).toHaveAttribute('data-screen', 'white');
+    await page.keyboard.press(',');
+
+    await page.keyboard.press('PageDown');
+    await expect(page.getByTestId('present-end')).toContainText('本节课结束三个动画');
+    await page.keyboard.press('PageDown');
+    await expect(page.getByTestId('presenter')).toHaveCount(0);
+    await expect(page.locator('[data-lesson="三个动画"]')).toBeVisible();
+
+    const touched = (await hostCalls(page)).filter((c) => c.cmd === 'recent_touch').map((c) => c.args.id);
+    expect(touched).toEqual([CHART, MAP, CHART, TETRA]);
+  });
+
+  test('the strip hides two seconds after the pointer stops; its buttons work; Esc leaves', async ({ page }) => {
+    // Time moves only when the test says, so the strip stays while the test clicks it.
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+    await present(page);
+    await page.clock.runFor(1_500);
+    await expect(strip(page)).toHaveAttribute('data-shown', 'true');
+    await page.clock.runFor(1_000);
+    await expect(strip(page)).toHaveAttribute('data-shown', 'false');
+    await page.mouse.move(300, 300);
+    await page.mouse.move(310, 300);
+    await expect(strip(page)).toHaveAttribute('data-shown', 'true');
+    await strip(page).getByRole('button', { name: '下一个' }).click();
+    await expect(strip(page)).toContainText('2 / 3');
+    await strip(page).getByRole('button', { name: '上一个' }).click();
+    await expect(strip(page)).toContainText('1 / 3');
+    await page.keyboard.press('Escape');
+    await expect(page.getByTestId('presenter')).toHaveCount(0);
+    await expect(page.getByRole('heading', { name: '课堂', exact: true })).toBeVisible();
+  });
+
+  test('F5 in the viewer presents the current lesson, Shift+F5 from the open module; Esc returns to it', async ({ page }) => {
+    await start(page, { lessons: [lesson] });
+    await openLessons(page);
+    await page.locator('[data-lesson="三个动画"]').getByRole('button', { name: '编辑' }).click();
+    await page.keyboard.press('Control+1');
+    await page.locator(`[data-anim-id="${MAP}"]`).click();
+    await expect(page.locator('iframe')).toHaveAttribute('title', '材料科学与工程生源地图');
+    await page.getByRole('button', { name: '说明' }).focus();
+    await page.keyboard.press('Shift+F5');
+    await expect(strip(page)).toContainText('2 / 3');
+    await page.keyboard.press('Escape');
+    await expect(page.locator('iframe')).toHaveAttribute('title', '材料科学与工程生源地图');
+    await page.getByRole('button', { name: '说明' }).focus();
+    await page.keyboard.press('F5');
+    await expect(strip(page)).toContainText('1 / 3');
+  });
+});

@@ -1,0 +1,154 @@
+import { useEffect, useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
+import { ArrowDown, ArrowUp, ChevronLeft, GripVertical, Pencil, Play, Plus, X } from 'lucide-react';
+import { Button } from '../../components/ui/button';
+import type { Lesson } from '../../host/commands';
+import { findAnim } from '../../registry/lookup';
+import { lessonsStore } from '../../stores/lessons-store';
+import { changeLesson, presentLesson } from './lesson-actions';
+import { move, removeAt } from './lesson-list';
+import { LessonName } from './lesson-name';
+import { ModulePicker } from './module-picker';
+
+/** One lesson: its modules in order, reordered by drag and drop or Alt+↑ / Alt+↓, removed and added. */
+export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson }) {
+  const [renaming, setRenaming] = useState(false);
+  const [picking, setPicking] = useState(false);
+  const [dragFrom, setDragFrom] = useState<number | null>(null);
+  const [dropAt, setDropAt] = useState<number | null>(null);
+  const rows = useRef<(HTMLLIElement | null)[]>([]);
+  const focusAfterSave = useRef<number | null>(null);
+
+  // A row moved by keyboard keeps the focus at its new place.
+  useEffect(() => {
+    if (focusAfterSave.current === null) return;
+    rows.current[focusAfterSave.current]?.focus();
+    focusAfterSave.current = null;
+  }, [lesson]);
+
+  const setModules = (modules: string[]) => changeLesson(index, { ...lesson, modules });
+  const moveRow = (from: number, to: number) => {
+    if (to < 0 || to >= lesson.modules.length || from === to) return;
+    focusAfterSave.current = to;
+    void setModules(move(lesson.modules, from, to));
+  };
+
+  const onRowKey = (event: KeyboardEvent<HTMLLIElement>, at: number) => {
+    if (event.target !== event.currentTarget || !event.altKey) return;
+    if (event.key !== 'ArrowUp' && event.key !== 'ArrowDown') return;
+    event.preventDefault();
+    moveRow(at, event.key === 'ArrowUp' ? at - 1 : at + 1);
+  };
+
+  const dropOn = (event: DragEvent, at: number) => {
+    event.preventDefault();
+    if (dragFrom !== null) moveRow(dragFrom, at);
+    setDragFrom(null);
+    setDropAt(null);
+  };
+
+  return (
+    <div className="flex h-full min-h-0 flex-col">
+      <div className="flex shrink-0 flex-wrap items-center gap-2 border-b px-3 py-2">
+        <Button variant="ghost" onClick={() => lessonsStore.getState().setEditing(null)}>
+          <ChevronLeft />
+          返回课堂列表
+        </Button>
+        <LessonName
+          name={lesson.name}
+          renaming={renaming}
+          onRename={(name) => void changeLesson(index, { ...lesson, name }, '重命名')}
+          onDone={() => setRenaming(false)}
+          className="truncate text-sm font-semibold"
+        />
+        <Button variant="ghost" aria-label="重命名" title="重命名" onClick={() => setRenaming(true)}>
+          <Pencil />
+        </Button>
+        <span className="text-xs text-muted-foreground">{lesson.modules.length} 个动画</span>
+        <div className="ml-auto flex items-center gap-1">
+          <Button variant="outline" aria-pressed={picking} onClick={() => setPicking((open) => !open)}>
+            <Plus />
+            添加动画
+          </Button>
+          <Button onClick={() => presentLesson(index)}>
+            <Play />
+            开始授课
+          </Button>
+        </div>
+      </div>
+      <div className="flex min-h-0 flex-1 gap-3 p-3">
+        <ol className="flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto" aria-label="本节课的动画">
+          {lesson.modules.length === 0 && (
+            <li className="rounded-lg border border-dashed p-8 text-center text-sm text-muted-foreground">
+              这节课还没有动画——点「添加动画」从目录里挑选
+            </li>
+          )}
+          {lesson.modules.map((id, at) => {
+            const record = findAnim(id);
+            return (
+              <li
+                key={`${at}:${id}`}
+                ref={(el) => void (rows.current[at] = el)}
+                tabIndex={0}
+                draggable
+                data-module-row={id}
+                aria-label={`${at + 1}. ${record?.title ?? id}`}
+                title="拖动排序，或按 Alt+↑ / Alt+↓"
+                onKeyDown={(event) => onRowKey(event, at)}
+                onDragStart={(event) => {
+                  event.dataTransfer.effectAllowed = 'move';
+                  event.dataTransfer.setData('text/plain', String(at));
+                  setDragFrom(at);
+                }}
+                onDragOver={(event) => {
+                  event.preventDefault();
+                  setDropAt(at);
+                }}
+                onDragLeave={() => setDropAt((d) => (d === at ? null : d))}
+                onDrop={(event) => dropOn(event, at)}
+                onDragEnd={() => {
+                  setDragFrom(null);
+                  setDropAt(null);
+                }}
+                className={`flex items-center gap-2 rounded-md border bg-card p-1.5 text-card-foreground outline-none focus-visible:border-ring focus-visible:ring-2 focus-visible:ring-ring/50 ${
+                  dropAt === at && dragFrom !== at ? 'border-ring' : ''
+                } ${dragFrom === at ? 'opacity-50' : ''}`}
+              >
+                <GripVertical className="size-4 shrink-0 cursor-grab text-muted-foreground" aria-hidden />
+                <span className="w-6 shrink-0 text-right text-xs text-muted-foreground tabular-nums">{at + 1}</span>
+                {record ? (
+                  <img src={record.thumb} alt="" draggable={false} className="aspect-[4/3] w-16 shrink-0 rounded object-cover" />
+                ) : (
+                  <div className="aspect-[4/3] w-16 shrink-0 rounded border border-dashed" />
+                )}
+                <div className="min-w-0 flex-1">
+                  <p className="truncate text-sm">{record?.title ?? `此版本中没有的动画（${id}）`}</p>
+                  {record?.titleEn && <p className="truncate text-[11px] text-muted-foreground">{record.titleEn}</p>}
+                </div>
+                <Button variant="ghost" aria-label="上移" title="上移" disabled={at === 0} onClick={() => moveRow(at, at - 1)}>
+                  <ArrowUp />
+                </Button>
+                <Button
+                  variant="ghost"
+                  aria-label="下移"
+                  title="下移"
+                  disabled={at === lesson.modules.length - 1}
+                  onClick={() => moveRow(at, at + 1)}
+                >
+                  <ArrowDown />
+                </Button>
+                <Button variant="ghost" aria-label="移除" title="移除" onClick={() => void setModules(removeAt(lesson.modules, at))}>
+                  <X />
+                </Button>
+              </li>
+            );
+          })}
+        </ol>
+        {picking && (
+          <div className="flex w-80 shrink-0 flex-col">
+            <ModulePicker onAdd={(id) => void setModules([...lesson.modules, id])} />
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,43 @@
+// The presenting keys: what a presenter remote or the keyboard asks for, whatever has the focus.
+
+export type PresentAction =
+  | { type: 'next' }
+  | { type: 'previous' }
+  | { type: 'first' }
+  | { type: 'last' }
+  | { type: 'digit'; digit: string }
+  | { type: 'enter' }
+  | { type: 'black' }
+  | { type: 'white' }
+  | { type: 'leave' }
+  | { type: 'swallow' };
+
+const BY_KEY: Record<string, PresentAction> = {
+  PageDown: { type: 'next' },
+  ArrowRight: { type: 'next' },
+  ArrowDown: { type: 'next' },
+  ' ': { type: 'next' },
+  Enter: { type: 'enter' },
+  PageUp: { type: 'previous' },
+  ArrowLeft: { type: 'previous' },
+  ArrowUp: { type: 'previous' },
+  Backspace: { type: 'previous' },
+  Home: { type: 'first' },
+  End: { type: 'last' },
+  b: { type: 'black' },
+  B: { type: 'black' },
+  '.': { type: 'black' },
+  w: { type: 'white' },
+  W: { type: 'white' },
+  ',': { type: 'white' },
+  Escape: { type: 'leave' },
+  // A remote's start keys while already presenting: nothing, and no page reload.
+  F5: { type: 'swallow' },
+};
+
+/** The action of a key-down while presenting, or null for keys that are not presenting keys. */
+export function presentAction(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'altKey' | 'metaKey'>): PresentAction | null {
+  if (event.ctrlKey || event.altKey || event.metaKey) return null;
+  if (/^[0-9]$/.test(event.key)) return { type: 'digit', digit: event.key };
+  return BY_KEY[event.key] ?? null;
+}

@@ -1,0 +1,141 @@
+import { useCallback, useEffect, useReducer, useRef, useState, type ReactNode } from 'react';
+import { ChevronLeft, ChevronRight, X } from 'lucide-react';
+import { Button } from '../../components/ui/button';
+import { listenFrameEvents } from '../../lib/frame-events';
+import { listenFrameKeys } from '../../lib/frame-keys';
+import { findAnim } from '../../registry/lookup';
+import { recordRecent } from '../../stores/preferences';
+import { stopPresenting, type PresentSession } from '../../stores/present-store';
+import { presentAction, type PresentAction } from './present-keys';
+import { initialPresent, presentReduce, type PresentState } from './present-state';
+import { PresentingStage } from './presenting-stage';
+
+/** How long the strip stays after the pointer stops. */
+const STRIP_MS = 2000;
+
+interface PresenterProps {
+  session: PresentSession;
+  /** Further controls for the strip, placed before "结束放映". */
+  stripControls?: ReactNode;
+  /** Further layers over the stage (for example ink), below the blank screens. */
+  stageLayers?: ReactNode;
+}
+
+type Reduced = PresentState & { left: boolean };
+
+function reduce(state: Reduced, action: PresentAction): Reduced {
+  if (state.left) return state;
+  const next = presentReduce(state, action);
+  return next === 'leave' ? { ...state, left: true } : { ...next, left: false };
+}
+
+/**
+ * Presents a lesson full screen: one module at a time, the presenting keys wherever the focus is
+ * (also inside a module's frame), black and white screens, the strip and the end slide.
+ */
+export function Presenter({ session, stripControls, stageLayers }: PresenterProps) {
+  const { lesson } = session;
+  const rootRef = useRef<HTMLDivElement>(null);
+  const [state, dispatch] = useReducer(reduce, { ...initialPresent(lesson.modules.length, session.start), left: false });
+  const [stripShown, setStripShown] = useState(true);
+  const record = findAnim(lesson.modules[state.index]);
+
+  // Full screen while presenting; leaving full screen (the engine's own Escape) ends presenting.
+  useEffect(() => {
+    const root = rootRef.current;
+    let entered = false;
+    const sync = () => {
+      if (document.fullscreenElement) entered = true;
+      else if (entered) dispatch({ type: 'leave' });
+    };
+    document.addEventListener('fullscreenchange', sync);
+    root?.requestFullscreen?.().catch(() => {}); // refused: present inside the window
+    return () => {
+      document.removeEventListener('fullscreenchange', sync);
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    };
+  }, []);
+
+  useEffect(() => {
+    if (state.left) stopPresenting();
+  }, [state.left]);
+
+  const onKey = useCallback((event: KeyboardEvent) => {
+    const action = presentAction(event);
+    if (!action) return;
+    event.preventDefault();
+    event.stopPropagation();
+    dispatch(action);
+  }, []);
+
+  // The strip shows while the pointer moves and hides STRIP_MS after it stops.
+  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const onPointer = useCallback(() => {
+    setStripShown(true);
+    clearTimeout(timer.current);
+    timer.current = setTimeout(() => setStripShown(false), STRIP_MS);
+  }, []);
+
+  // Keys and pointer moves from the top document and from both stage frames.
+  useEffect(() => {
+    const frames = [...(rootRef.current?.querySelectorAll('iframe') ?? [])];
+    window.addEventListener('keydown', onKey, true);
+    window.addEventListener('pointermove', onPointer, true);
+    const stops = frames.flatMap((frame) => [listenFrameKeys(frame, onKey), listenFrameEvents(frame, 'pointermove', onPointer)]);
+    onPointer();
+    return () => {
+      window.removeEventListener('keydown', onKey, true);
+      window.removeEventListener('pointermove', onPointer, true);
+      for (const stop of stops) stop();
+      clearTimeout(timer.current);
+    };
+  }, [onKey, onPointer]);
+
+  const onShown = useCallback((index: number) => void recordRecent(lesson.modules[index]), [lesson]);
+
+  return (
+    <div ref={rootRef} className="fixed inset-0 z-50 flex flex-col bg-background text-foreground" data-testid="presenter">
+      <div className="min-h-0 flex-1">
+        <PresentingStage ids={lesson.modules} index={state.index} onShown={onShown}>
+          {stageLayers}
+          {state.screen !== 'show' && (
+            <div data-testid="present-blank" data-screen={state.screen} className={`absolute inset-0 ${state.screen === 'black' ? 'bg-black' : 'bg-white'}`} />
+          )}
+          {state.ended && (
+            <div data-testid="present-end" className="absolute inset-0 flex flex-col items-center justify-center gap-3 bg-background">
+              <p className="text-3xl font-semibold">本节课结束</p>
+              <p className="text-lg text-muted-foreground">{lesson.name}</p>
+            </div>
+          )}
+          {state.typed !== '' && (
+            <div className="absolute top-4 right-4 rounded-md bg-popover px-3 py-1.5 text-lg font-semibold text-popover-foreground shadow-md">
+              转到 {state.typed}
+            </div>
+          )}
+        </PresentingStage>
+      </div>
+      <div
+        data-testid="present-strip"
+        data-shown={stripShown}
+        className={`absolute inset-x-0 bottom-0 flex items-center gap-2 border-t bg-background/90 px-3 py-1.5 text-sm transition-opacity ${stripShown ? 'opacity-100' : 'pointer-events-none opacity-0'}`}
+      >
+        <span className="min-w-0 flex-1 truncate">
+          {state.index + 1} / {lesson.modules.length} · {state.ended ? '本节课结束' : (record?.title ?? '')}
+        </span>
+        <Button variant="ghost" onClick={() => dispatch({ type: 'previous' })}>
+          <ChevronLeft />
+          上一个
+        </Button>
+        <Button variant="ghost" onClick={() => dispatch({ type: 'next' })}>
+          下一个
+          <ChevronRight />
+        </Button>
+        {stripControls}
+        <Button variant="ghost" onClick={() => dispatch({ type: 'leave' })}>
+          <X />
+          结束放映
+        </Button>
+      </div>
+    </div>
+  );
+}

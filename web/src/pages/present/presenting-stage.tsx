@@ -1,0 +1,86 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { animDocPath, findAnim } from '../../registry/lookup';
+
+interface Slot {
+  id: string | null;
+  loaded: boolean;
+}
+
+interface PresentingStageProps {
+  /** The lesson's module ids in showing order. */
+  ids: readonly string[];
+  /** The module to show. */
+  index: number;
+  /** Called once each time a module becomes the visible one. */
+  onShown?: (index: number, preloaded: boolean) => void;
+  /** Layers drawn over the modules (blank screens, ink, the end slide), filling the stage. */
+  children?: ReactNode;
+}
+
+// Records when the frame that shows a module has been painted, for the transition benchmark.
+function markShown(index: number, preloaded: boolean) {
+  requestAnimationFrame(() => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => performance.mark('present:shown', { detail: { index, preloaded } });
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * The presenting stage: the shown module fills it, and the next module of the lesson is loaded
+ * ahead in one hidden frame once the shown one has loaded, so that "next" only swaps the two.
+ * The two frames never move in the document (moving a frame reloads it); they only change which
+ * one is visible and what each one loads. Other modules are loaded in the visible frame.
+ */
+export function PresentingStage({ ids, index, onShown, children }: PresentingStageProps) {
+  const [slots, setSlots] = useState<[Slot, Slot]>([{ id: ids[index] ?? null, loaded: false }, { id: null, loaded: false }]);
+  const [visible, setVisible] = useState<0 | 1>(0);
+  const shownIndex = useRef<number | null>(null);
+  const hidden = visible === 0 ? 1 : 0;
+  const target = ids[index] ?? null;
+
+  const setSlot = (n: 0 | 1, slot: Slot) => setSlots((s) => (n === 0 ? [slot, s[1]] : [s[0], slot]));
+
+  // Show the module: swap when the hidden frame holds it, otherwise load it in the visible frame.
+  useEffect(() => {
+    if (shownIndex.current === index) return;
+    shownIndex.current = index;
+    const preloaded = slots[visible].id !== target && slots[hidden].id === target;
+    if (preloaded) setVisible(hidden);
+    else if (slots[visible].id !== target) setSlot(visible, { id: target, loaded: false });
+    onShown?.(index, preloaded);
+    markShown(index, preloaded);
+    // Only the index decides; the slots are read as they are at that moment.
+  }, [index]);
+
+  // Once the shown module has loaded, load the next one in the hidden frame.
+  const next = ids[index + 1] ?? null;
+  useEffect(() => {
+    if (slots[visible].id === target && slots[visible].loaded && next !== null && slots[hidden].id !== next)
+      setSlot(hidden, { id: next, loaded: false });
+  }, [slots, visible, hidden, target, next]);
+
+  return (
+    <div className="relative h-full w-full overflow-hidden bg-background" data-testid="present-stage">
+      {slots.map((slot, n) => {
+        const record = slot.id ? findAnim(slot.id) : undefined;
+        const shown = n === visible;
+        return (
+          <iframe
+            key={n}
+            src={slot.id ? animDocPath(slot.id) : undefined}
+            title={record?.title ?? ''}
+            data-anim-id={slot.id ?? undefined}
+            data-shown={shown}
+            aria-hidden={!shown}
+            tabIndex={shown ? 0 : -1}
+            allowFullScreen
+            onLoad={() => slot.id && setSlot(n as 0 | 1, { id: slot.id, loaded: true })}
+            className={`absolute inset-0 block h-full w-full border-0 ${shown ? '' : 'pointer-events-none invisible'}`}
+          />
+        );
+      })}
+      {children}
+    </div>
+  );
+}
