@@ -25,7 +25,7 @@ function diskCopyOfCatalogue() {
   return dir;
 }
 
-function descendants(pid) {
+export function descendants(pid) {
   const parents = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -41,7 +41,7 @@ function descendants(pid) {
   return out;
 }
 
-function processInfo(pid) {
+export function processInfo(pid) {
   try {
     const status = readFileSync(`/proc/${pid}/status`, 'utf8');
     return { name: /Name:\s+(\S+)/.exec(status)?.[1] ?? '?', rss: Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0) };
