@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import type { Frame, Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../tests/browser/fixtures';
 import { SAMPLE, SAMPLE_HTML, drag, figureDoc, item, labelCentre, openFigure, pageErrors, serve } from './figure-pages';
 
 // A stand-in for the viewer: the module in one frame, an unrelated same-origin window in another,

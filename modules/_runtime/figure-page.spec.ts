@@ -1,5 +1,5 @@
 import type { Frame, Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../tests/browser/fixtures';
 import { figureDoc, pageErrors, serve } from './figure-pages';
 
 const TEMPLATE = '/animations/_template/figure-template.html';

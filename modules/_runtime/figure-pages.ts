@@ -1,17 +1,15 @@
-// Serving and driving small figure documents for the runtime tests. Documents are built by the
-// figure generator (the committed sample, or variants rendered in memory) and served under
+// Serving and driving small figure documents for the runtime tests. Documents are built in memory
+// by the figure generator (the sample fixture, or variants of it) and served under
 // /animations/<id>/index.html with the headers lumifa-serve gives a module document.
-import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Frame, Page } from '@playwright/test';
-import { expect } from '../fixtures';
-import { renderFigure } from '../../../tools/figures/generate.mjs';
+import { expect } from '../../tests/browser/fixtures';
+import { buildFigure, readFigureSource, renderFigure } from '../_kinds/figure/generate.mjs';
 
 export const SAMPLE = 'fx-sample';
-export const SAMPLE_HTML = readFileSync(fileURLToPath(new URL('./fixtures/fx-sample/index.html', import.meta.url)), 'utf8');
-export const SAMPLE_META = JSON.parse(
-  readFileSync(fileURLToPath(new URL('./fixtures/fx-sample/figure.json', import.meta.url)), 'utf8'),
-);
+const SAMPLE_DIR = fileURLToPath(new URL('./fixtures/fx-sample', import.meta.url));
+export const SAMPLE_HTML = buildFigure(SAMPLE, SAMPLE_DIR);
+export const SAMPLE_META = readFigureSource(SAMPLE_DIR).meta;
 export const STORE = `lf-labels:${SAMPLE}`;
 
 /** Renders a variant figure from chart code (and optional page texts / style sheet). */

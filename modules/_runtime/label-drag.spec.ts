@@ -1,4 +1,4 @@
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../tests/browser/fixtures';
 import {
   SAMPLE, SAMPLE_HTML, STORE, drag, expectNear, figureDoc, item, itemKeys, labelCentre, labelsChart,
   openFigure, pageErrors, serve, stored,

@@ -1,4 +1,4 @@
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../tests/browser/fixtures';
 import { serve } from './figure-pages';
 
 // A bare page with a 760 × 690 stage and nothing but the script under test.

@@ -1,10 +1,10 @@
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { readFigureSource, REPO_ROOT } from '../generate.mjs';
-import { evaluateFigure, loadTheme } from '../evaluate.mjs';
+import { readFigureSource, REPO_ROOT } from '../_kinds/figure/generate.mjs';
+import { evaluateFigure, loadTheme } from '../_kinds/figure/evaluate.mjs';
 
 const ID = 'fig-blade-materials-history';
-const fig = evaluateFigure({ id: ID, ...readFigureSource(path.join(REPO_ROOT, 'tools/figures', ID)) });
+const fig = evaluateFigure({ id: ID, ...readFigureSource(path.join(REPO_ROOT, 'modules', ID)) });
 const theme = loadTheme();
 
 const NAMES = ['普通铸件', '定向凝固超级合金', '共晶合金', '单晶合金', '弥散强化超级合金', '隔热涂层', '纤维增强超级合金', '碳-碳', '陶瓷复合材料'];

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
-import { itemKeys, pageErrors, requestExport, screenOf } from '../runtime/figure-pages';
+import { test, expect } from '../../tests/browser/fixtures';
+import { itemKeys, pageErrors, requestExport, screenOf } from '../_runtime/figure-pages';
 
 const ID = 'fig-cutting-tool-speed';
 const LABELS = ['碳素工具钢', '高速钢', '钨钴铬硬质合金', '烧结碳化钨', '金属陶瓷', '立方氮化硼', '多晶金刚石', '陶瓷'];

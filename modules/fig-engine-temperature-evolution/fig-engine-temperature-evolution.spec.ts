@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf } from '../runtime/figure-pages';
+import { test, expect } from '../../tests/browser/fixtures';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf } from '../_runtime/figure-pages';
 
 const ID = 'fig-engine-temperature-evolution';
 const ARROWS = ['蒸汽机', '30 年代气冷式航空发动机', '现代涡轮喷气发动机'];

@@ -1,10 +1,10 @@
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { readFigureSource, REPO_ROOT } from '../generate.mjs';
-import { evaluateFigure, loadTheme } from '../evaluate.mjs';
+import { readFigureSource, REPO_ROOT } from '../_kinds/figure/generate.mjs';
+import { evaluateFigure, loadTheme } from '../_kinds/figure/evaluate.mjs';
 
 const ID = 'fig-high-temp-composites-timeline';
-const source = readFigureSource(path.join(REPO_ROOT, 'tools/figures', ID));
+const source = readFigureSource(path.join(REPO_ROOT, 'modules', ID));
 const fig = evaluateFigure({ id: ID, ...source });
 const theme = loadTheme();
 

@@ -1,6 +1,6 @@
 import type { Frame, Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
-import { drag, item, itemKeys, labelCentre, pageErrors, serve } from '../runtime/figure-pages';
+import { test, expect } from '../../tests/browser/fixtures';
+import { drag, item, itemKeys, labelCentre, pageErrors, serve } from '../_runtime/figure-pages';
 
 const ID = 'fig-high-temp-composites-timeline';
 const DOC = `/animations/${ID}/index.html`;

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf, stored } from '../runtime/figure-pages';
+import { test, expect } from '../../tests/browser/fixtures';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf, stored } from '../_runtime/figure-pages';
 
 const ID = 'fig-material-start-time';
 const LABELS = [

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
-import { drag, expectNear, exportThroughViewer, item, itemKeys, labelCentre, pageErrors, serve } from '../runtime/figure-pages';
+import { test, expect } from '../../tests/browser/fixtures';
+import { drag, expectNear, exportThroughViewer, item, itemKeys, labelCentre, pageErrors, serve } from '../_runtime/figure-pages';
 
 const ID = 'fig-materials-rel-importance';
 const DOC = `/animations/${ID}/index.html`;

@@ -1,10 +1,10 @@
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { readFigureSource, REPO_ROOT } from '../generate.mjs';
-import { evaluateFigure } from '../evaluate.mjs';
+import { readFigureSource, REPO_ROOT } from '../_kinds/figure/generate.mjs';
+import { evaluateFigure } from '../_kinds/figure/evaluate.mjs';
 
 const ID = 'fig-strength-density-evolution';
-const fig = evaluateFigure({ id: ID, ...readFigureSource(path.join(REPO_ROOT, 'tools/figures', ID)) });
+const fig = evaluateFigure({ id: ID, ...readFigureSource(path.join(REPO_ROOT, 'modules', ID)) });
 const curve = fig.data[0];
 
 describe('dense strength curve', () => {

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
-import { drag, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf } from '../runtime/figure-pages';
+import { test, expect } from '../../tests/browser/fixtures';
+import { drag, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf } from '../_runtime/figure-pages';
 
 const ID = 'fig-strength-density-evolution';
 const LABELS = ['石料', '木材', '青铜', '铸铁', '钢', '铝', '复合材料', '碳纤维增强塑料', '芳纶增强塑料'];

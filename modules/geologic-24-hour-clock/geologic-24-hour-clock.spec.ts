@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../tests/browser/fixtures';
 
 const DOC = '/animations/geologic-24-hour-clock/index.html';
 const DOTTED_EVENTS = [0, 1, 2, 3, 4, 5, 6, 7, 8];

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../tests/browser/fixtures';
 
 const DOC = '/animations/materials-tetrahedron/index.html';
 

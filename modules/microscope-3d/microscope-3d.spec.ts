@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
-import { camera, canvasCentre, canvasPixels, drag, open } from './helpers';
+import { test, expect } from '../../tests/browser/fixtures';
+import { camera, canvasCentre, canvasPixels, drag, open } from '../_kinds/3d/helpers';
 
 const DOC = 'microscope-3d';
 

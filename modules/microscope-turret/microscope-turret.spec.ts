@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
-import { camera, canvasPixels, open, project } from './helpers';
+import { test, expect } from '../../tests/browser/fixtures';
+import { camera, canvasPixels, open, project } from '../_kinds/3d/helpers';
 
 const DOC = 'microscope-turret';
 const QUARTER = Math.PI / 2;

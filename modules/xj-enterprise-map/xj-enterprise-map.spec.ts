@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { readFileSync } from 'node:fs';
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../tests/browser/fixtures';
 
 // Globals of the map document's script, read inside page.evaluate.
 declare let k: number, tx: number, ty: number;

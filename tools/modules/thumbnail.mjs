@@ -1,13 +1,13 @@
 // Renders a module document in headless Chromium through lumifa-serve and writes its thumbnail.
 //
-// Usage: node tools/thumbnail.mjs <id> [--width 1024] [--height 768] [--query export=1]
+// Usage: node tools/modules/thumbnail.mjs <id> [--width 1024] [--height 768] [--query export=1]
 //          [--ready "<JS expression that becomes true when the page is drawn>"]
-//          [--root web/public] [--out <file>]
+//          [--root build/content] [--out <file>]
 import { chromium } from '@playwright/test';
 import { parseArgs } from 'node:util';
 import { join } from 'node:path';
-import { CHROMIUM_ARGS, findChromium } from '../tests/support/chromium.mjs';
-import { REPO, startServer } from '../tests/support/serve.mjs';
+import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
+import { REPO, startServer } from '../../tests/support/serve.mjs';
 
 const { values, positionals } = parseArgs({
   allowPositionals: true,
@@ -24,7 +24,7 @@ const [id] = positionals;
 const width = Number(values.width);
 const height = Number(values.height);
 if (!id || !/^[a-z0-9]+(-[a-z0-9]+)*$/.test(id) || !(width > 0) || !(height > 0)) {
-  console.error('usage: node tools/thumbnail.mjs <module-id> [--width W] [--height H] [--query Q] [--ready EXPR] [--root DIR] [--out FILE]');
+  console.error('usage: node tools/modules/thumbnail.mjs <module-id> [--width W] [--height H] [--query Q] [--ready EXPR] [--root DIR] [--out FILE]');
   process.exit(2);
 }
 
@@ -41,7 +41,7 @@ try {
     await document.fonts.ready;
     await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
   });
-  const out = values.out ?? join(REPO, 'web/public/animations', id, 'thumb.png');
+  const out = values.out ?? join(REPO, 'modules', id, 'thumb.png');
   await page.screenshot({ path: out });
   console.log(`wrote ${out} (${width} × ${height})`);
 } finally {

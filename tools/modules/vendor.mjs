@@ -1,24 +1,17 @@
-// Copies the chart library and its licence from the pinned npm package into the module
-// content tree (web/public/animations/_vendor/), so no file of it is ever hand-downloaded.
-// Files already identical are left alone, so an unchanged tree triggers no rebuild.
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+// The chart library and its licence, copied from the pinned npm package into the content tree's
+// animations/_vendor/, so no file of it is ever hand-downloaded.
 import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+import { REPO } from './modules.mjs';
 
-const repo = join(dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(join(repo, 'package.json'));
-const pkgDir = dirname(require.resolve('plotly.js/package.json'));
-const outDir = join(repo, 'web/public/animations/_vendor');
+const require = createRequire(join(REPO, 'package.json'));
 
-const copies = [
-  ['dist/plotly-cartesian.min.js', 'plotly-cartesian.min.js'],
-  ['LICENSE', 'plotly-cartesian-LICENSE'],
-];
-
-mkdirSync(outDir, { recursive: true });
-for (const [from, to] of copies) {
-  const bytes = readFileSync(join(pkgDir, from));
-  const target = join(outDir, to);
-  if (!existsSync(target) || !readFileSync(target).equals(bytes)) writeFileSync(target, bytes);
+/** [source file, name under animations/_vendor/] of every vendored file. */
+export function vendorFiles() {
+  const pkgDir = dirname(require.resolve('plotly.js/package.json'));
+  return [
+    [join(pkgDir, 'dist/plotly-cartesian.min.js'), 'plotly-cartesian.min.js'],
+    [join(pkgDir, 'LICENSE'), 'plotly-cartesian-LICENSE'],
+    [join(REPO, 'modules/_vendor/README.md'), 'README.md'],
+  ];
 }

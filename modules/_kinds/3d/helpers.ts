@@ -1,7 +1,7 @@
 // Shared steps of the 3D microscope tests: open a document under Playwright's clock, read the
 // camera, and look at the canvas's pixels.
 import type { Page } from '@playwright/test';
-import { expect } from '../fixtures';
+import { expect } from '../../../tests/browser/fixtures';
 
 /**
  * Opens a 3D document with a paused fake clock (frames run only when the test advances time).

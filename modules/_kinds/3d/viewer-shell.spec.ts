@@ -1,4 +1,4 @@
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../../tests/browser/fixtures';
 import { open } from './helpers';
 
 // The shell is the same generated code in both documents; the viewer stands for both except

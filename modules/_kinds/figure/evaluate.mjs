@@ -6,8 +6,8 @@ import path from 'node:path';
 import vm from 'node:vm';
 import { REPO_ROOT } from './generate.mjs';
 
-const THEME_SCRIPT = path.join(REPO_ROOT, 'web/public/animations/_theme/lf-theme.js');
-const CONSTANTS = path.join(REPO_ROOT, 'tools/figures/skeleton/constants.js');
+const THEME_SCRIPT = path.join(REPO_ROOT, 'modules/_runtime/lf-theme.js');
+const CONSTANTS = path.join(REPO_ROOT, 'modules/_kinds/figure/skeleton/constants.js');
 
 // Just enough of a document for lf-theme.js to append its style element.
 function stubDocument() {

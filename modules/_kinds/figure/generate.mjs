@@ -1,14 +1,11 @@
-// Generates the figure documents from one skeleton (tools/figures/skeleton/) and a small source
-// folder per figure (figure.json, chart.js, optional figure.css). See README.md for the format.
-//
-//   node tools/figures/generate.mjs           write every document
-//   node tools/figures/generate.mjs --check   exit 1 when a committed document is out of date
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+// Makes a figure document from one skeleton (skeleton/) and a module's small source folder
+// (figure.json, chart.js, optional figure.css). See README.md for the format.
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
-export const REPO_ROOT = path.resolve(HERE, '../..');
+export const REPO_ROOT = path.resolve(HERE, '../../..');
 const SKELETON_DIR = path.join(HERE, 'skeleton');
 
 // Text members of figure.json and the optional ones with their checks.
@@ -137,64 +134,10 @@ export function renderFigure({ id, meta, chart, css = '' }, where = id) {
   });
 }
 
-function sourceFolders(parent) {
-  if (!existsSync(parent)) return [];
-  return readdirSync(parent, { withFileTypes: true })
-    .filter((d) => d.isDirectory() && existsSync(path.join(parent, d.name, 'figure.json')))
-    .map((d) => d.name)
-    .sort();
-}
+/** The blank template's source folder; its document is animations/_template/figure-template.html. */
+export const TEMPLATE_DIR = path.join(HERE, 'template');
 
-/**
- * Lists every generated document: the figure modules (tools/figures/<id>/ → animations/<id>/index.html),
- * the blank template, and the browser-test fixtures (tests/browser/runtime/fixtures/<id>/index.html).
- */
-export function figureTargets(root = REPO_ROOT) {
-  const figuresDir = path.join(root, 'tools/figures');
-  const fixturesDir = path.join(root, 'tests/browser/runtime/fixtures');
-  const animations = path.join(root, 'web/public/animations');
-  return [
-    { id: 'figure-template', src: path.join(figuresDir, '_template'), out: path.join(animations, '_template/figure-template.html') },
-    ...sourceFolders(figuresDir)
-      .filter((name) => !name.startsWith('_'))
-      .map((id) => ({ id, src: path.join(figuresDir, id), out: path.join(animations, id, 'index.html') })),
-    ...sourceFolders(fixturesDir)
-      .map((id) => ({ id, src: path.join(fixturesDir, id), out: path.join(fixturesDir, id, 'index.html') }))
-  ];
-}
-
-/** Builds the document of one target in memory. */
-export function buildTarget(target, root = REPO_ROOT) {
-  return renderFigure({ id: target.id, ...readFigureSource(target.src) }, path.relative(root, target.src));
-}
-
-function main(argv) {
-  const check = argv.includes('--check');
-  const stale = [];
-  for (const target of figureTargets()) {
-    const html = buildTarget(target);
-    const current = existsSync(target.out) ? readFileSync(target.out, 'utf8') : null;
-    if (current === html) continue;
-    if (check) {
-      stale.push(path.relative(REPO_ROOT, target.out));
-    } else {
-      mkdirSync(path.dirname(target.out), { recursive: true });
-      writeFileSync(target.out, html);
-      console.log(`wrote ${path.relative(REPO_ROOT, target.out)}`);
-    }
-  }
-  if (stale.length) {
-    console.error(`out of date (run node tools/figures/generate.mjs):\n  ${stale.join('\n  ')}`);
-    process.exitCode = 1;
-  }
-}
-
-if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  try {
-    main(process.argv.slice(2));
-  } catch (err) {
-    if (!(err instanceof FigureSourceError)) throw err;
-    console.error(`generate: ${err.message}`);
-    process.exitCode = 1;
-  }
+/** Builds the document of the figure source folder `dir` with module id `id`. */
+export function buildFigure(id, dir) {
+  return renderFigure({ id, ...readFigureSource(dir) }, path.relative(REPO_ROOT, dir));
 }

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { buildTarget, figureTargets, FigureSourceError, readFigureSource, renderFigure, REPO_ROOT } from './generate.mjs';
+import { readModules } from '../../../tools/modules/modules.mjs';
+import { buildFigure, FigureSourceError, readFigureSource, renderFigure, REPO_ROOT, TEMPLATE_DIR } from './generate.mjs';
 import { evaluateFigure, loadTheme } from './evaluate.mjs';
 
 const META = {
@@ -17,22 +17,8 @@ function parse(html) {
   return new DOMParser().parseFromString(html, 'text/html');
 }
 
-describe('committed figure documents', () => {
-  const targets = figureTargets();
-
-  it('include the blank template and the runtime fixture', () => {
-    const outs = targets.map((t) => path.relative(REPO_ROOT, t.out));
-    expect(outs).toContain('web/public/animations/_template/figure-template.html');
-    expect(outs).toContain('tests/browser/runtime/fixtures/fx-sample/index.html');
-  });
-
-  it.each(targets.map((t) => [path.relative(REPO_ROOT, t.out), t]))('%s matches its source (run node tools/figures/generate.mjs)', (_, target) => {
-    expect(readFileSync(target.out, 'utf8')).toBe(buildTarget(target));
-  });
-});
-
 describe('document skeleton', () => {
-  const template = parse(buildTarget(figureTargets()[0]));
+  const template = parse(buildFigure('figure-template', TEMPLATE_DIR));
 
   it('has the head in order, one nonce-carrying style element and the page structure', () => {
     const head = [...template.head.children].map((el) => el.tagName.toLowerCase());
@@ -69,8 +55,9 @@ describe('document skeleton', () => {
   });
 
   it('references nothing outside its own origin', () => {
-    for (const target of figureTargets()) {
-      expect(buildTarget(target)).not.toMatch(/(?:https?:)?\/\/[a-z0-9.-]+\.[a-z]{2,}/i);
+    const figures = readModules().filter((m) => m.record.kind === 'figure');
+    for (const [id, dir] of [['figure-template', TEMPLATE_DIR], ...figures.map((m) => [m.id, m.dir])]) {
+      expect(buildFigure(id, dir)).not.toMatch(/(?:https?:)?\/\/[a-z0-9.-]+\.[a-z]{2,}/i);
     }
   });
 
@@ -106,7 +93,7 @@ describe('figure sources that cannot make a document', () => {
   });
 
   it('names the folder of unreadable figure.json', () => {
-    expect(() => readFigureSource(path.join(REPO_ROOT, 'tools/figures/skeleton'))).toThrow(/tools\/figures\/skeleton: missing figure\.json/);
+    expect(() => readFigureSource(path.join(REPO_ROOT, 'modules/_kinds/figure/skeleton'))).toThrow(/modules\/_kinds\/figure\/skeleton: missing figure\.json/);
   });
 });
 
@@ -142,7 +129,7 @@ describe('chart code helpers', () => {
   });
 
   it('gives the template its sample series', () => {
-    const fig = evaluateFigure({ id: 'figure-template', ...readFigureSource(path.join(REPO_ROOT, 'tools/figures/_template')) });
+    const fig = evaluateFigure({ id: 'figure-template', ...readFigureSource(TEMPLATE_DIR) });
     expect(fig.data).toHaveLength(1);
     expect(fig.data[0]).toMatchObject({ name: '示例系列', mode: 'lines+markers', x: [1, 2, 3, 4], y: [2, 5, 3, 6], line: { color: '#FF6B35', width: 3 } });
     expect(fig.layout.margin).toEqual({ l: 64, r: 28, t: 24, b: 96 });

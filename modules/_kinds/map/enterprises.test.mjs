@@ -1,12 +1,12 @@
-// Checks the data block of the committed enterprise map against the data package's published
+// Checks the data block of the generated enterprise map against the data package's published
 // counts, code tables, formats and example records.
-import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
 import { insideRings } from './extract/geo.mjs';
 import { cut } from './enterprises.mjs';
-import { extractDataBlock } from './generate.mjs';
+import { extractDataBlock, renderMap } from './generate.mjs';
 
-const html = readFileSync(new URL('../../web/public/animations/xj-enterprise-map/index.html', import.meta.url), 'utf8');
+const html = renderMap(fileURLToPath(new URL('../../xj-enterprise-map', import.meta.url)));
 const { GEO, CATS, REGIONS, REGF, ENTS, STATS } = new Function(extractDataBlock(html) + '\nreturn { GEO, CATS, REGIONS, REGF, ENTS, STATS };')();
 const rings = (d) => d.split('Z').filter(Boolean).map((r) => r.slice(1).split(' ').map((p) => p.split(',').map(Number)));
 const PATH = /^(M-?\d+(\.\d)?,-?\d+(\.\d)?( -?\d+(\.\d)?,-?\d+(\.\d)?)*Z)+$/;

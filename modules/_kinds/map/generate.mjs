@@ -1,14 +1,12 @@
-// Writes the map documents from the shared template pieces and the committed
-// data in ./data (no large packages needed). `node tools/maps/generate.mjs`
-// rewrites them; the drift test compares a fresh run with the committed files.
-import { readFileSync, writeFileSync } from 'node:fs';
+// Makes a map document from the shared template pieces, the committed data in ./data (no large
+// packages needed) and the module's map.json: its layout ("origin" or "enterprise") and texts.
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildEnterprises } from './enterprises.mjs';
 import { DEST, buildOrigins } from './origins.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const root = join(here, '..', '..');
 const read = (p) => readFileSync(join(here, p), 'utf8');
 const readJson = (p) => JSON.parse(read(p));
 
@@ -92,45 +90,23 @@ const ORIGIN_STAGE = [
 const ORIGIN_BUTTONS =
   '<button id="bPlay" class="kbtn" type="button">▶ 演示播放</button><button id="bFs" class="kbtn" type="button">全屏</button><span class="hint">悬停省域/圆点查看生源统计 · 双击复位视图</span>';
 
-const ORIGIN_DOCS = [
-  {
-    id: 'materials-origin-map',
-    set: 'school',
-    title: '砚汀学院生源地图',
-    subtitle: '砚汀学院 2026 级 176 名新生自 23 个省级行政区、156 个区县汇聚新疆和田县（悬停查看 · 滚轮缩放 · 拖拽平移）',
-    aria: '中国地图：生源地飞线汇聚和田县',
-    foot: '数据：砚汀学院 2026 级新生生源地（身份证前 6 位 → 行政区划码，区县级聚合，不含个人信息）· 底图边界：',
-  },
-  {
-    id: 'mse-origin-map',
-    set: 'mse',
-    title: '材料科学与工程生源地图',
-    subtitle: '88 名材料科学与工程专业 2026 级新生自 16 个省级行政区、83 个区县汇聚新疆和田县（悬停查看 · 滚轮缩放 · 拖拽平移）',
-    aria: '中国地图：材料科学与工程专业生源地飞线汇聚和田县',
-    foot: '数据：材料科学与工程专业 2026 级新生生源地（身份证前 6 位 → 行政区划码，区县级聚合，不含个人信息）· 底图边界：',
-  },
-];
-
-/** Builds every map document: a map from repository path to file text. */
-export function buildDocuments() {
-  const geo = readJson('data/china-geo.json');
+function originDocument(params) {
   const sets = buildOrigins(readJson('data/county-seats.json'));
-  const docs = {};
-  for (const d of ORIGIN_DOCS) {
-    docs[`web/public/animations/${d.id}/index.html`] = page({
-      ...d,
-      cardList: ORIGIN_CARDS,
-      stage: ORIGIN_STAGE,
-      buttons: ORIGIN_BUTTONS,
-      foot: d.foot + BOUNDARY_SOURCE,
-      css: ['template/base.css', 'template/flow.css'],
-      data: { GEO: geo, DEST, ORIGINS: sets[d.set].origins, STATS: sets[d.set].stats },
-      notes: ['Synthetic county-level counts (no student data); names, prefectures and seats are real.', COORD_NOTE],
-      scripts: ['template/view.js', 'template/flow.js'],
-    });
-  }
-  docs['web/public/animations/xj-enterprise-map/index.html'] = enterpriseDocument(readJson('data/county-seats.json'));
-  return docs;
+  const set = sets[params.set];
+  if (!set) throw new Error(`map.json: unknown origin set "${params.set}"`);
+  return page({
+    title: params.title,
+    subtitle: params.subtitle,
+    aria: params.aria,
+    cardList: ORIGIN_CARDS,
+    stage: ORIGIN_STAGE,
+    buttons: ORIGIN_BUTTONS,
+    foot: params.foot + BOUNDARY_SOURCE,
+    css: ['template/base.css', 'template/flow.css'],
+    data: { GEO: readJson('data/china-geo.json'), DEST, ORIGINS: set.origins, STATS: set.stats },
+    notes: ['Synthetic county-level counts (no student data); names, prefectures and seats are real.', COORD_NOTE],
+    scripts: ['template/view.js', 'template/flow.js'],
+  });
 }
 
 const ENTERPRISE_CARDS = [
@@ -140,18 +116,18 @@ const ENTERPRISE_CARDS = [
   ['cCats', '', '类', '行业类别'],
 ];
 
-function enterpriseDocument(seats) {
+function enterpriseDocument(params) {
   const xj = readJson('data/xinjiang-geo.json');
-  const { CATS, REGIONS, REGF, ENTS, STATS } = buildEnterprises(xj, seats);
+  const { CATS, REGIONS, REGF, ENTS, STATS } = buildEnterprises(xj, readJson('data/county-seats.json'));
   return page({
-    title: '新疆实习企业分布图',
-    subtitle: '材料与化工企业在疆分布（悬停查看 · 点击企业查看详情 · 滚轮缩放 · 拖拽平移 · 双击复位）',
+    title: params.title,
+    subtitle: params.subtitle,
     subId: 'sub',
-    aria: '新疆地图：实习企业分布点位',
+    aria: params.aria,
     cardList: ENTERPRISE_CARDS,
     stage: '<div id="legend"></div>\n<div id="tip"></div>\n<div id="panel" role="dialog" aria-label="企业详情"></div>',
     buttons: '<button id="bFs" class="kbtn" type="button">全屏</button><span class="hint">点击企业点位弹出详情浮窗 · 点击图例突出同类企业 · 双击复位视图</span>',
-    foot: `数据：霁禾数据包（生成于 ${STATS.gen}，270 家企业·284 基地口径以数据包为准）· 底图边界：${XJ_BOUNDARY_SOURCE}`,
+    foot: fill(params.foot, { generated: STATS.gen }) + XJ_BOUNDARY_SOURCE,
     css: ['template/base.css', 'template/enterprise.css'],
     data: { GEO: { vb: xj.vb, pref: xj.pref, inset: xj.inset }, CATS, REGIONS, REGF, ENTS, STATS },
     notes: [
@@ -163,6 +139,12 @@ function enterpriseDocument(seats) {
   });
 }
 
-if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  for (const [path, text] of Object.entries(buildDocuments())) writeFileSync(join(root, path), text);
+const LAYOUTS = { origin: originDocument, enterprise: enterpriseDocument };
+
+/** Builds the document of the map module in folder `dir` from its map.json. */
+export function renderMap(dir) {
+  const params = JSON.parse(readFileSync(join(dir, 'map.json'), 'utf8'));
+  const layout = LAYOUTS[params.layout];
+  if (!layout) throw new Error(`${join(dir, 'map.json')}: "layout" must be one of ${Object.keys(LAYOUTS).join(', ')}`);
+  return layout(params);
 }

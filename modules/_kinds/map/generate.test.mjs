@@ -1,15 +1,12 @@
-// Drift check: the committed map documents are exactly what the generator writes from the
-// committed data, and they stay self-contained.
-import { readFileSync } from 'node:fs';
+// The map documents stay self-contained; map.json names a layout the generator has.
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { expect, test } from 'vitest';
-import { buildDocuments, fill } from './generate.mjs';
+import { readModules } from '../../../tools/modules/modules.mjs';
+import { fill, renderMap } from './generate.mjs';
 
-const docs = buildDocuments();
-
-test.each(Object.keys(docs))('%s matches a fresh run of the generator', (path) => {
-  const committed = readFileSync(new URL(`../../${path}`, import.meta.url), 'utf8');
-  expect(committed === docs[path], `${path} is stale: run node tools/maps/generate.mjs`).toBe(true);
-});
+const docs = Object.fromEntries(readModules().filter((m) => m.record.kind === 'map').map((m) => [m.id, renderMap(m.dir)]));
 
 test.each(Object.keys(docs))('%s is self-contained: one nonce style element, inline script only', (path) => {
   const html = docs[path];
@@ -22,4 +19,12 @@ test.each(Object.keys(docs))('%s is self-contained: one nonce style element, inl
 test('fill refuses a template placeholder without a value', () => {
   expect(fill('a {{x}} b', { x: '$&' })).toBe('a $& b');
   expect(() => fill('{{missing}}', {})).toThrow(/missing/);
+});
+
+test('a map.json with an unknown layout or origin set is refused with its file named', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'lumifa-map-'));
+  writeFileSync(join(dir, 'map.json'), JSON.stringify({ layout: 'globe' }));
+  expect(() => renderMap(dir)).toThrow(/map\.json: "layout" must be one of origin, enterprise/);
+  writeFileSync(join(dir, 'map.json'), JSON.stringify({ layout: 'origin', set: 'none' }));
+  expect(() => renderMap(dir)).toThrow(/unknown origin set "none"/);
 });

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { test, expect } from '../fixtures';
+import { test, expect } from '../../../tests/browser/fixtures';
 
 // Globals of the map document's script, read inside page.evaluate.
 declare const k: number, tx: number, ty: number, fxT: number, fxOn: boolean, fxLast: number;

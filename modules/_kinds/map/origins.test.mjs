@@ -1,12 +1,13 @@
-// Checks the data blocks of the committed origin-map documents against the
+// Checks the data blocks of the generated origin-map documents against the
 // published totals, distributions and examples, and against the seat table.
 import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
-import { extractDataBlock } from './generate.mjs';
+import { extractDataBlock, renderMap } from './generate.mjs';
 import { chinaProjection, greatCircleKm } from './projection.mjs';
 
 const read = (p) => readFileSync(new URL(p, import.meta.url), 'utf8');
-const docText = (id) => read(`../../web/public/animations/${id}/index.html`);
+const docText = (id) => renderMap(fileURLToPath(new URL(`../../${id}`, import.meta.url)));
 const dataOf = (id) => new Function(extractDataBlock(docText(id)) + '\nreturn { GEO, DEST, ORIGINS, STATS };')();
 
 const SEATS = JSON.parse(read('./data/county-seats.json'));
