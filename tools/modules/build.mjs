@@ -7,7 +7,7 @@
 //
 // watchContent (npm run preview) rebuilds a module's document whenever a file of its folder (or
 // of a shared part) changes.
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, watch, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, watch, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -64,32 +64,51 @@ export function buildContent(contentDir, modulesDir = MODULES_DIR) {
   return modules;
 }
 
-/** Rebuilds what a change under `modulesDir` touches, until the process ends. */
+/** Rebuilds what a change under `modulesDir` touches; returns a function that stops watching. */
 export function watchContent(contentDir, modulesDir = MODULES_DIR) {
   const pending = new Set();
   let timer;
   const rebuild = (folder) => {
     try {
       const modules = readModules(modulesDir);
-      const changed = modules.filter((m) => folder.startsWith('_') || m.id === folder);
+      const touched = modules.filter((m) => folder.startsWith('_') || m.id === folder);
       if (folder.startsWith('_')) buildShared(modulesDir, path.join(contentDir, 'animations'));
-      for (const m of changed) buildModule(m, path.join(contentDir, 'animations'));
+      for (const m of touched) buildModule(m, path.join(contentDir, 'animations'));
       console.log(`rebuilt ${folder}`);
     } catch (err) {
       console.error(`build: ${err.message}`);
     }
   };
   // Editors write a file in several steps: one rebuild per changed folder after the burst.
-  watch(modulesDir, { recursive: true }, (_, name) => {
-    if (!name) return;
-    pending.add(name.split(path.sep)[0]);
+  const changed = (folder) => {
+    pending.add(folder);
     clearTimeout(timer);
     timer = setTimeout(() => {
-      for (const folder of pending) rebuild(folder);
+      for (const f of pending) rebuild(f);
       pending.clear();
     }, 100);
-  });
+  };
+  // One watch per directory: a directory's watch survives editors that replace a file by renaming
+  // a new one over it. New folders are watched as they appear.
+  const watchers = new Map();
+  const watchTree = (dir) => {
+    if (watchers.has(dir) || path.basename(dir) === 'node_modules') return;
+    const folder = path.relative(modulesDir, dir).split(path.sep)[0];
+    watchers.set(dir, watch(dir, (_, name) => {
+      const top = folder || name;
+      if (!top) return;
+      const child = name && path.join(dir, name);
+      if (child && existsSync(child) && statSync(child).isDirectory()) watchTree(child);
+      changed(top);
+    }));
+    for (const entry of readdirSync(dir, { withFileTypes: true })) if (entry.isDirectory()) watchTree(path.join(dir, entry.name));
+  };
+  watchTree(modulesDir);
   console.log(`watching ${modulesDir}`);
+  return () => {
+    clearTimeout(timer);
+    for (const watcher of watchers.values()) watcher.close();
+  };
 }
 
 function main(argv) {
