@@ -116,7 +116,7 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
                 <GripVertical className="size-4 shrink-0 cursor-grab text-muted-foreground" aria-hidden />
                 <span className="w-6 shrink-0 text-right text-xs text-muted-foreground tabular-nums">{at + 1}</span>
                 {record ? (
-                  <img src={record.thumb} alt="" draggable={false} className="aspect-[4/3] w-16 shrink-0 rounded object-cover" />
+                  <img src={record.thumb} alt="" draggable={false} className="aspect-[4/3] w-16 shrink-0 rounded border object-cover" />
                 ) : (
                   <div className="aspect-[4/3] w-16 shrink-0 rounded border border-dashed" />
                 )}

@@ -65,11 +65,12 @@ function LessonRow({ index, lesson }: { index: number; lesson: Lesson }) {
     <li data-lesson={lesson.name} className="flex flex-wrap items-center gap-3 rounded-lg border bg-card p-3 text-card-foreground">
       <div className="flex shrink-0 gap-1">
         {thumbs.map((record, n) => (
-          <img key={n} src={record.thumb} alt="" className="aspect-[4/3] w-16 rounded object-cover" />
+          <img key={n} src={record.thumb} alt="" className="aspect-[4/3] w-16 rounded border object-cover" />
         ))}
         {thumbs.length === 0 && <div className="aspect-[4/3] w-16 rounded border border-dashed" />}
       </div>
-      <div className="flex min-w-0 flex-1 flex-col gap-0.5">
+      {/* Wide enough for a name: below it the buttons move to their own line. */}
+      <div className="flex min-w-48 flex-1 flex-col gap-0.5">
         <LessonName
           name={lesson.name}
           renaming={renaming}
@@ -77,7 +78,7 @@ function LessonRow({ index, lesson }: { index: number; lesson: Lesson }) {
           onDone={() => setRenaming(false)}
           className="truncate text-sm font-semibold"
         />
-        <span className="text-xs text-muted-foreground">{lesson.modules.length} 个动画</span>
+        <span className="text-xs whitespace-nowrap text-muted-foreground">{lesson.modules.length} 个动画</span>
       </div>
       <div className="flex flex-wrap items-center gap-1">
         <Button onClick={() => presentLesson(index)}>

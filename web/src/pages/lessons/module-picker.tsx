@@ -24,7 +24,7 @@ export function ModulePicker({ onAdd }: { onAdd: (id: string) => void }) {
       <ul className="flex min-h-0 flex-col gap-1 overflow-y-auto" data-testid="picker-results">
         {found.map((anim) => (
           <li key={anim.id} data-anim-id={anim.id} className="flex items-center gap-2 rounded p-1 hover:bg-muted/50">
-            <img src={anim.thumb} alt="" className="aspect-[4/3] w-12 shrink-0 rounded object-cover" />
+            <img src={anim.thumb} alt="" className="aspect-[4/3] w-12 shrink-0 rounded border object-cover" />
             <span className="min-w-0 flex-1 truncate text-sm">{anim.title}</span>
             <Button variant="outline" aria-label={`添加 ${anim.title}`} onClick={() => onAdd(anim.id)}>
               <Plus />

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useReducer, useRef, useState, type ReactNode } from 'react';
+import { flushSync } from 'react-dom';
 import { ChevronLeft, ChevronRight, X } from 'lucide-react';
 import { Button } from '../../components/ui/button';
 import { listenFrameEvents } from '../../lib/frame-events';
@@ -65,7 +66,8 @@ export function Presenter({ session, stripControls, stageLayers }: PresenterProp
     if (!action) return;
     event.preventDefault();
     event.stopPropagation();
-    dispatch(action);
+    // Rendered at once: a key from inside a module's frame would otherwise wait for a scheduled render.
+    flushSync(() => dispatch(action));
   }, []);
 
   // The strip shows while the pointer moves and hides STRIP_MS after it stops.

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { animDocPath, findAnim } from '../../registry/lookup';
 
 interface Slot {
@@ -16,6 +16,9 @@ interface PresentingStageProps {
   /** Layers drawn over the modules (blank screens, ink, the end slide), filling the stage. */
   children?: ReactNode;
 }
+
+/** How long after the shown module has loaded or been swapped in the next one starts loading. */
+const PRELOAD_DELAY_MS = 400;
 
 // Records when the frame that shows a module has been painted, for the transition benchmark.
 function markShown(index: number, preloaded: boolean) {
@@ -42,7 +45,8 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
   const setSlot = (n: 0 | 1, slot: Slot) => setSlots((s) => (n === 0 ? [slot, s[1]] : [s[0], slot]));
 
   // Show the module: swap when the hidden frame holds it, otherwise load it in the visible frame.
-  useEffect(() => {
+  // Before the paint, so that the frame painted after a key press already shows the swap.
+  useLayoutEffect(() => {
     if (shownIndex.current === index) return;
     shownIndex.current = index;
     const preloaded = slots[visible].id !== target && slots[hidden].id === target;
@@ -53,11 +57,14 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
     // Only the index decides; the slots are read as they are at that moment.
   }, [index]);
 
-  // Once the shown module has loaded, load the next one in the hidden frame.
+  // Once the shown module has loaded, load the next one in the hidden frame, a moment later: both
+  // frames share one main thread, and a module that starts loading would hold up the paint that
+  // shows the swap.
   const next = ids[index + 1] ?? null;
   useEffect(() => {
-    if (slots[visible].id === target && slots[visible].loaded && next !== null && slots[hidden].id !== next)
-      setSlot(hidden, { id: next, loaded: false });
+    if (slots[visible].id !== target || !slots[visible].loaded || next === null || slots[hidden].id === next) return;
+    const timer = setTimeout(() => setSlot(hidden, { id: next, loaded: false }), PRELOAD_DELAY_MS);
+    return () => clearTimeout(timer);
   }, [slots, visible, hidden, target, next]);
 
   return (
