@@ -221,6 +221,29 @@ test.describe('presenting', () => {
     expect(touched).toEqual([CHART, MAP, CHART, TETRA]);
   });
 
+  test('keys pressed inside a module that is still loading reach the presenter', async ({ page }) => {
+    // The chart's library is held back on request, so its document stays loading.
+    let hold = false;
+    let release = () => {};
+    const held = new Promise<void>((done) => (release = done));
+    await page.route('**/_vendor/**', async (route) => {
+      if (hold) await held;
+      await route.continue();
+    });
+    await present(page);
+    await page.keyboard.press('End');
+    await expect(shown(page)).toHaveAttribute('data-anim-id', TETRA);
+    await page.frameLocator('[data-testid="present-stage"] iframe[data-shown="true"]').locator('body').click();
+
+    hold = true;
+    await page.keyboard.press('Home'); // the chart is in neither frame: it loads in the shown one
+    await expect(strip(page)).toContainText('1 / 3');
+    await expect.poll(() => page.frame({ url: new RegExp(CHART) })?.evaluate(() => document.readyState)).toBe('loading');
+    await page.keyboard.press('PageDown');
+    await expect(strip(page)).toContainText('2 / 3');
+    release();
+  });
+
   test('the strip hides two seconds after the pointer stops; its buttons work; Esc leaves', async ({ page }) => {
     // Time moves only when the test says, so the strip stays while the test clicks it.
     await page.clock.install({ time: 0 });

@@ -11,7 +11,7 @@ interface PresentingStageProps {
   ids: readonly string[];
   /** The module to show. */
   index: number;
-  /** Called once each time a module becomes the visible one. */
+  /** Called once each time a module becomes the visible one, after the frame that shows it is painted. */
   onShown?: (index: number, preloaded: boolean) => void;
   /** Layers drawn over the modules (blank screens, ink, the end slide), filling the stage. */
   children?: ReactNode;
@@ -20,11 +20,15 @@ interface PresentingStageProps {
 /** How long after the shown module has loaded or been swapped in the next one starts loading. */
 const PRELOAD_DELAY_MS = 400;
 
-// Records when the frame that shows a module has been painted, for the transition benchmark.
-function markShown(index: number, preloaded: boolean) {
+// Once the frame that shows a module has been painted (a task queued from an animation frame runs
+// after that frame's paint): marks it for the transition benchmark, then runs `then`.
+function afterShown(index: number, preloaded: boolean, then: () => void) {
   requestAnimationFrame(() => {
     const channel = new MessageChannel();
-    channel.port1.onmessage = () => performance.mark('present:shown', { detail: { index, preloaded } });
+    channel.port1.onmessage = () => {
+      performance.mark('present:shown', { detail: { index, preloaded } });
+      then();
+    };
     channel.port2.postMessage(null);
   });
 }
@@ -32,6 +36,8 @@ function markShown(index: number, preloaded: boolean) {
 /**
  * The presenting stage: the shown module fills it, and the next module of the lesson is loaded
  * ahead in one hidden frame once the shown one has loaded, so that "next" only swaps the two.
+ * Both frames are layers of their own and the hidden one is only transparent (and inert), so it
+ * is painted while hidden and the swap is a change of opacity, not a first paint.
  * The two frames never move in the document (moving a frame reloads it); they only change which
  * one is visible and what each one loads. Other modules are loaded in the visible frame.
  */
@@ -52,8 +58,8 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
     const preloaded = slots[visible].id !== target && slots[hidden].id === target;
     if (preloaded) setVisible(hidden);
     else if (slots[visible].id !== target) setSlot(visible, { id: target, loaded: false });
-    onShown?.(index, preloaded);
-    markShown(index, preloaded);
+    // onShown saves the recents; a save holds up the host's main thread, so it waits for the paint.
+    afterShown(index, preloaded, () => onShown?.(index, preloaded));
     // Only the index decides; the slots are read as they are at that moment.
   }, [index]);
 
@@ -79,11 +85,11 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
             title={record?.title ?? ''}
             data-anim-id={slot.id ?? undefined}
             data-shown={shown}
-            aria-hidden={!shown}
+            inert={!shown}
             tabIndex={shown ? 0 : -1}
             allowFullScreen
             onLoad={() => slot.id && setSlot(n as 0 | 1, { id: slot.id, loaded: true })}
-            className={`absolute inset-0 block h-full w-full border-0 ${shown ? '' : 'pointer-events-none invisible'}`}
+            className={`absolute inset-0 block h-full w-full border-0 will-change-[opacity] ${shown ? '' : 'pointer-events-none opacity-0'}`}
           />
         );
       })}
