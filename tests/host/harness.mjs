@@ -11,7 +11,8 @@ import { BUILD, REPO } from '../support/serve.mjs';
 import { Session } from './webdriver.mjs';
 
 const run = promisify(execFile);
-export const APP = join(BUILD, 'lumifa');
+// LUMIFA_APP runs another build of the executable (benchmarks compare builds with it).
+export const APP = process.env.LUMIFA_APP || join(BUILD, 'lumifa');
 export const WINDOW_TITLE = 'Lumifa · 材料演示动画';
 
 /** Polls `probe` until it returns a truthy value; throws with `what` after `timeout` ms. */

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "commands/base64.hpp"
@@ -142,7 +148,88 @@ TEST_F(Export, ReplacesAnExistingFileAndWritesEmptyData) {
   fake.answer = [&] { return target; };
   EXPECT_EQ(export_png(fake.dialog(), "chart", ""), Json(target.string()));
   EXPECT_EQ(fs::file_size(target), 0u);
-  EXPECT_EQ(fake.asked[0].suggested_name, "chart") << "the name is suggested unchanged";
+  EXPECT_EQ(fake.asked[0].suggested_name, "chart.png") << "the extension is added";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file is left";
+}
+
+// The dialog reads path syntax in its suggestion, so the page's name becomes a plain file name.
+TEST(ExportFileName, KeepsABaseNameOnly) {
+  struct Case {
+    std::string name;
+    std::string suggested;
+  };
+  const Case cases[] = {
+      {"材料强度密度比演进.png", "材料强度密度比演进.png"},
+      {"Chart.PNG", "Chart.PNG"},
+      {"chart", "chart.png"},
+      {"chart.svg", "chart.svg.png"},
+      {"../escape.png", "escape.png"},
+      {"~/tilde.png", "tilde.png"},
+      {"~tilde.png", "tilde.png"},
+      {"/etc/cron.d/job.png", "job.png"},
+      {"..\\windows\\evil.png", "evil.png"},
+      {"..", "图表.png"},
+      {"", "图表.png"},
+      {".png", "png.png"},
+      {"./.PNG", "PNG.png"},
+      {" . .hidden.png. ", "hidden.png"},
+      {"a\u202Egnp.sh", "agnp.sh.png"},
+      {"a\u2066b\u2069\u200Fc\u061C.png", "abc.png"},
+      {"two\nlines\r\t.png", "twolines.png"},
+      {std::string("nul\0byte.png", 13), "nulbyte.png"},
+      {"soft\u00ADhyphen\uFEFF\u2028.png", "softhyphen.png"},
+      {"bad\xff\xc3utf8.png", "badutf8.png"},
+      {"图 表.png", "图 表.png"},
+      {std::string(300, 'x') + ".png", std::string(251, 'x') + ".png"},
+      {std::string(100, 'x') + std::string(100 * 3, '\0') + ".png", std::string(100, 'x') + ".png"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lumifa::commands::export_file_name(c.name), c.suggested) << c.name;
+  // Multi-byte characters are cut whole at the length limit.
+  std::string long_name;
+  for (int i = 0; i < 100; ++i) long_name += "图";
+  const std::string cut = lumifa::commands::export_file_name(long_name);
+  EXPECT_EQ(cut.size(), 83u * 3 + 4) << "83 whole characters and the extension fit 255 bytes";
+  EXPECT_TRUE(cut.ends_with("图.png"));
+}
+
+// The destination is replaced only by a whole file: a write that fails part-way (a full disk)
+// leaves the old file as it was, with no temporary file beside it; a FIFO in the destination's
+// place is replaced, not opened (which would block until someone reads it).
+TEST_F(Export, ReplacesTheDestinationOnlyWithAWholeFile) {
+  const fs::path target = dir.path() / "chart.png";
+  lumifa::testing::write_file(target, "old image");
+  fake.answer = [&] { return target; };
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};  // writes past 1000 bytes fail, as on a full disk
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string error = rejection([&] { return export_png(fake.dialog(), "a.png", std::string(4000, 'A')); });
+    _exit(error == "写入文件失败：File too large" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write fails with the system's text";
+  EXPECT_EQ(read_file(target), "old image");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file is left";
+
+  const fs::path fifo = dir.path() / "fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fake.answer = [&] { return fifo; };
+  EXPECT_EQ(export_png(fake.dialog(), "a.png", "Zm9v"), Json(fifo.string()));
+  EXPECT_EQ(read_file(fifo), "foo");
+}
+
+TEST(ExportSlot, LetsOneExportRunAtATime) {
+  lumifa::commands::ExportSlot slot;
+  slot.claim();
+  EXPECT_EQ(rejection([&] {
+              slot.claim();
+              return Json();
+            }),
+            lumifa::commands::kExportBusy);
+  slot.release();
+  EXPECT_NO_THROW(slot.claim());
 }
 
 TEST_F(Export, ReturnsEmptyOnCancelAndWritesNothing) {

@@ -8,6 +8,7 @@
 
 #include "shell/bridge_js.hpp"
 #include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/js_request.hpp"
 #include "shell/gtk/scheme.hpp"
 #include "shell/shell.hpp"
 #include "shell/task_pool.hpp"
@@ -291,24 +292,14 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value, WebKit
 
 void GtkShell::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   JSCContext* context = jsc_value_get_context(message);
-  Json request;
-  if (gchar* text = jsc_value_to_json(message, 0)) {
-    request = Json::parse(text, nullptr, false);
-    g_free(text);
-  }
-  const auto* token = request.is_object() && request.contains("token") ? &request["token"] : nullptr;
-  if (!token || !token->is_string() || token->get<std::string>() != token_) {
-    // Not from the top frame's bridge: nothing runs.
-    send_reply(reply, context, {false, "request refused"});
+  std::string refusal_text;
+  std::optional<Request> request = read_request(message, token_, refusal_text);
+  if (!request) {
+    // Not from the top frame's bridge, or not a request the channel takes: nothing runs.
+    send_reply(reply, context, {false, refusal_text});
     return;
   }
-  if (!request.contains("cmd") || !request["cmd"].is_string()) {
-    send_reply(reply, context, {false, "invalid request"});
-    return;
-  }
-  const std::string name = request["cmd"].get<std::string>();
-  const Json args = request.contains("args") ? request["args"] : Json::object();
-
+  const std::string& name = request->cmd;
   ipc::Outcome refusal;
   const ipc::Command* command = app_.dispatcher->lookup(app_.window.label, name, refusal);
   if (!command) {
@@ -316,14 +307,18 @@ void GtkShell::handle_message(JSCValue* message, WebKitScriptMessageReply* reply
     return;
   }
   if (command->runs == ipc::Runs::main_thread) {
-    send_reply(reply, context, ipc::Dispatcher::run(*command, name, args));
+    send_reply(reply, context, ipc::Dispatcher::run(*command, name, std::move(request->args)));
+    return;
+  }
+  if (ipc::Outcome refused = ipc::Dispatcher::admit(*command); !refused.ok) {
+    send_reply(reply, context, refused);
     return;
   }
   // The reply and its JavaScript context stay alive until the worker's answer is back.
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  pool_.post([command, name, args, reply, context] {
-    ipc::Outcome outcome = ipc::Dispatcher::run(*command, name, args);
+  pool_.post([command, request = std::move(*request), reply, context]() mutable {
+    ipc::Outcome outcome = ipc::Dispatcher::run(*command, request.cmd, std::move(request.args));
     on_main_thread([reply, context, outcome = std::move(outcome)] {
       send_reply(reply, context, outcome);
       webkit_script_message_reply_unref(reply);
