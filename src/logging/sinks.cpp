@@ -1,5 +1,8 @@
 #include "logging/sinks.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <stdexcept>
 #include <string>
@@ -9,6 +12,19 @@ namespace lumifa::log {
 namespace {
 
 std::string os_error(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+// Opens the log file for appending without following a symbolic link at its path: a link there
+// (planted, or left by someone) is removed and a plain file made in its place, so the log never
+// writes into a file elsewhere.
+std::FILE* open_log(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "ab");
+  if (!file) ::close(fd);
+  return file;
+}
 
 }  // namespace
 
@@ -22,7 +38,7 @@ FileSink::FileSink(std::filesystem::path path, std::uintmax_t limit) : path_(std
   std::error_code error;
   std::filesystem::create_directories(path_.parent_path(), error);
   if (error) throw std::runtime_error("cannot create log folder " + path_.parent_path().string() + ": " + error.message());
-  file_ = std::fopen(path_.c_str(), "ab");
+  file_ = open_log(path_);
   if (!file_) throw std::runtime_error("cannot open log file " + path_.string() + ": " + os_error(errno));
   std::fseek(file_, 0, SEEK_END);
   const long size = std::ftell(file_);
@@ -37,9 +53,8 @@ void FileSink::write(Level, std::string_view line) {
   const std::uintmax_t length = line.size() + 1;
   if (!file_ || size_ + length > limit_) {
     if (file_) std::fclose(file_);
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-    file_ = std::fopen(path_.c_str(), "ab");
+    ::unlink(path_.c_str());  // files only: a folder put in the file's place stays
+    file_ = open_log(path_);
     size_ = 0;
     if (!file_) return;
   }

@@ -428,7 +428,7 @@ const FILES: { name: string; bytes: Buffer; loads: { favorites: string[]; recent
   {
     name: '10 000 recents',
     bytes: Buffer.from(`favorites = []\n${recents(10_000)}`),
-    loads: { favorites: [], recents: 10_000 },
+    loads: { favorites: [], recents: 10 }, // the page gets the ten newest
     // Opening a module cuts the list to the ten newest.
     act: (app) => click(app, '[data-anim-id="microscope-turret"]'),
     after: (text) => text.startsWith('favorites = []\n\n[[recent]]\nid = "microscope-turret"\n') && text.split('[[recent]]').length === 11,

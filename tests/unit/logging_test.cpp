@@ -138,6 +138,31 @@ TEST_F(LogFile, CountsWhatWasAlreadyThere) {
   EXPECT_EQ(read_file(path), "x\n");
 }
 
+// The log never writes through a link at its path, and rotation deletes files only: an (empty)
+// folder put in the file's place stays, its lines are dropped, and logging resumes once it is gone.
+TEST_F(LogFile, WritesOnlyItsOwnPlainFile) {
+  const fs::path elsewhere = dir.path() / "elsewhere.txt";
+  write_file(elsewhere, "keep");
+  fs::create_directories(path.parent_path());
+  fs::create_symlink(elsewhere, path);
+  {
+    FileSink sink(path);
+    sink.write(Level::info, "line");
+  }
+  EXPECT_EQ(read_file(elsewhere), "keep");
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(read_file(path), "line\n");
+
+  FileSink sink(path, 20);
+  fs::remove(path);
+  fs::create_directories(path);
+  sink.write(Level::info, line_of(30, 'a'));  // past the limit: rotation
+  EXPECT_TRUE(fs::is_directory(path)) << "the folder stays";
+  fs::remove(path);
+  sink.write(Level::info, "back");
+  EXPECT_EQ(read_file(path), "back\n");
+}
+
 TEST_F(LogFile, FailsToOpenWhenTheFolderOrFileCannotBeMade) {
   struct Case {
     const char* name;

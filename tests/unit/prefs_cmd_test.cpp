@@ -80,10 +80,13 @@ TEST_F(Prefs, FavouritesToggleInInsertionOrderAndSaveEachTime) {
   EXPECT_EQ(prefs_get(store), (Json{{"favorites", Json::array()}, {"recents", Json::array()}}));
 }
 
+// The page gets known ids once each; the record keeps what the file held until a change saves it.
 TEST_F(Prefs, ToggleRemovesOnlyTheFirstOfLoadedDuplicates) {
-  ConfigStore loaded({{"microscope-3d", "not-a-module", "microscope-3d"}, {}});
-  EXPECT_EQ(prefs_get(loaded)["favorites"], Json({"microscope-3d", "not-a-module", "microscope-3d"}));
-  EXPECT_EQ(fav_toggle(loaded, "microscope-3d"), Json({"not-a-module", "microscope-3d"}));
+  ConfigStore loaded({{"microscope-3d", "not-a-module", "microscope-3d", "mse-origin-map"}, {}});
+  EXPECT_EQ(prefs_get(loaded)["favorites"], Json({"microscope-3d", "mse-origin-map"}));
+  EXPECT_EQ(fav_toggle(loaded, "microscope-3d"), Json({"microscope-3d", "mse-origin-map"}));
+  EXPECT_EQ(record(loaded).favorites, (std::vector<std::string>{"not-a-module", "microscope-3d", "mse-origin-map"}));
+  EXPECT_EQ(fav_toggle(loaded, "microscope-3d"), Json({"mse-origin-map"}));
 }
 
 TEST_F(Prefs, RecentTouchMovesToTheFrontWithTodaysUtcDate) {
@@ -109,10 +112,11 @@ TEST_F(Prefs, RecentsKeepTheTenNewest) {
   touched.resize(10);
   EXPECT_EQ(prefs_get(store)["recents"], Json(touched)) << "the first touched id is dropped";
 
-  AppConfig twelve;  // a longer list from the file stays until the next touch
+  AppConfig twelve;  // a longer list from the file stays until the next touch; the page gets ten
   for (int i = 0; i < 12; ++i) twelve.recent.push_back({"old-" + std::to_string(i), "x"});
   ConfigStore loaded(twelve);
-  EXPECT_EQ(prefs_get(loaded)["recents"].size(), 12u);
+  EXPECT_EQ(prefs_get(loaded)["recents"].size(), 10u);
+  EXPECT_EQ(record(loaded).recent.size(), 12u);
   const Json after = recent_touch(loaded, "microscope-3d", kMarch1);
   ASSERT_EQ(after.size(), 10u);
   EXPECT_EQ(after[0], "microscope-3d");

@@ -2,12 +2,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <future>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "shell/bridge_js.hpp"
 #include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/gtk_recovery.hpp"
 #include "shell/gtk/js_request.hpp"
 #include "shell/gtk/scheme.hpp"
 #include "shell/shell.hpp"
@@ -20,6 +24,7 @@ namespace {
 using ipc::Json;
 
 constexpr const char* kHandlerName = "lumifa";
+constexpr guint kWebProcessMemoryLimitMB = 2048;
 
 std::string random_token() {
   std::random_device device;
@@ -63,7 +68,7 @@ class GtkShell final : public Shell {
   void on_resized();
 
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self);
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -84,6 +89,9 @@ class GtkShell final : public Shell {
   bool always_on_top_ = false;
   int width_ = 0, height_ = 0;
   Press press_;
+  std::unique_ptr<PageRecovery> recovery_;
+  std::set<GtkWidget*> open_dialogs_;  // save dialogs on screen (main thread only)
+  bool closing_ = false;               // the shell is shutting down: no new dialogs, no replies
 };
 
 // Hands GLib's structured log records (GTK, GIO, WebKit) to the application's logger; what GLib's
@@ -118,7 +126,13 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   const auto cache_dir = std::filesystem::path(g_get_user_cache_dir()) / app_.identifier;
   auto data_manager = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", (data_dir / "webdata").c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
-  context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  // A runaway page's web process is stopped (and the page reloaded) long before the machine
+  // swaps; an ordinary page needs a few hundred MB.
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMB);
+  context_ = Ref<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(
+      WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), "memory-pressure-settings", memory, nullptr)));
+  webkit_memory_pressure_settings_free(memory);
   register_content_scheme(context_.get(), *app_.content);
   if (app_.automation) {
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);
@@ -127,8 +141,11 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
 
   auto scripts = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   const std::string bridge = std::string(kBridgeJs) + "(\"" + token_ + "\");\n";
+  // Only a top document of the application's own origin gets the bridge (not about:srcdoc, say).
+  const std::string origin_pattern = std::string(kOrigin) + "/*";
+  const gchar* const allowed[] = {origin_pattern.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(scripts.get(), script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(), kHandlerName, nullptr);
@@ -167,12 +184,25 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  recovery_ = std::make_unique<PageRecovery>(window_, view_, [this](std::string_view message) {
+    if (app_.on_platform_log) app_.on_platform_log(2, "lumifa_app_lib::shell", message);
+  });
 
   const std::string uri = std::string(kOrigin) + "/" + app_.window.document;
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 
 GtkShell::~GtkShell() {
+  // Work under way (an export being written) ends before the process does: open save dialogs are
+  // cancelled, and the main context keeps serving the workers until none is left.
+  closing_ = true;
+  for (GtkWidget* dialog : std::vector(open_dialogs_.begin(), open_dialogs_.end()))
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  while (!pool_.idle()) {
+    g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  recovery_.reset();
   if (window_) gtk_widget_destroy(window_);
 }
 
@@ -200,7 +230,8 @@ std::optional<std::filesystem::path> GtkShell::save_dialog(const SaveDialogReque
     std::string error;
   };
   std::promise<Outcome> chosen;
-  on_main_thread([&request, &chosen] {
+  on_main_thread([this, &request, &chosen] {
+    if (closing_) return chosen.set_value({});
     GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                                     GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -224,6 +255,9 @@ std::optional<std::filesystem::path> GtkShell::save_dialog(const SaveDialogReque
                        static_cast<std::promise<Outcome>*>(data)->set_value(std::move(outcome));
                      }),
                      &chosen);
+    open_dialogs_.insert(dialog);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer self) { static_cast<GtkShell*>(self)->open_dialogs_.erase(d); }),
+                     this);
     gtk_widget_show(dialog);
   });
   Outcome outcome = chosen.get_future().get();
@@ -293,7 +327,10 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value, WebKit
 void GtkShell::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   JSCContext* context = jsc_value_get_context(message);
   std::string refusal_text;
-  std::optional<Request> request = read_request(message, token_, refusal_text);
+  // Only the application's own top document holds the bridge; anything else posting is refused.
+  std::optional<Request> request = is_app_origin(webkit_web_view_get_uri(view_)) ? read_request(message, token_, refusal_text)
+                                                                                  : std::nullopt;
+  if (refusal_text.empty()) refusal_text = "request refused";
   if (!request) {
     // Not from the top frame's bridge, or not a request the channel takes: nothing runs.
     send_reply(reply, context, {false, refusal_text});
@@ -317,10 +354,10 @@ void GtkShell::handle_message(JSCValue* message, WebKitScriptMessageReply* reply
   // The reply and its JavaScript context stay alive until the worker's answer is back.
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  pool_.post([command, request = std::move(*request), reply, context]() mutable {
+  pool_.post([this, command, request = std::move(*request), reply, context]() mutable {
     ipc::Outcome outcome = ipc::Dispatcher::run(*command, request.cmd, std::move(request.args));
-    on_main_thread([reply, context, outcome = std::move(outcome)] {
-      send_reply(reply, context, outcome);
+    on_main_thread([this, reply, context, outcome = std::move(outcome)] {
+      if (!closing_) send_reply(reply, context, outcome);
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });
@@ -335,8 +372,18 @@ void GtkShell::send_reply(WebKitScriptMessageReply* reply, JSCContext* context, 
   g_object_unref(value);
 }
 
-void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+void GtkShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
+  // Only the application's origin may be the top document: a page that navigates itself to
+  // about:blank or about:srcdoc (which the policy lets frames load) would take the window's own
+  // controls with it. Such a document is replaced by the catalogue at once.
+  if (!is_app_origin(webkit_web_view_get_uri(view))) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      const std::string home = std::string(kOrigin) + "/" + shell->app_.window.document;
+      webkit_web_view_load_uri(view, home.c_str());
+    }
+    return;
+  }
   if (event == WEBKIT_LOAD_FINISHED && shell->app_.on_page_loaded) shell->app_.on_page_loaded(*shell, shell->app_.window.label);
 }
 
@@ -344,6 +391,8 @@ gboolean GtkShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   CloseRequest request{shell->app_.window.label};
   if (shell->app_.on_close_requested) shell->app_.on_close_requested(*shell, request);
+  // A page that no longer answers cannot close the window itself: the user is asked instead.
+  if (request.cancel) shell->recovery_->close_requested();
   return request.cancel ? TRUE : FALSE;
 }
 
@@ -421,7 +470,7 @@ gboolean GtkShell::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*
 // A page whose web process died would stay blank: log it and load the page again. A full home disk
 // is a known cause — the GPU driver's memory-mapped shader cache faults the web process when the
 // disk cannot grow the file — so the new process runs without that disk cache.
-void GtkShell::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
+void GtkShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
                     : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "was ended by the application"
@@ -430,8 +479,7 @@ void GtkShell::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTe
     shell->app_.on_platform_log(2, "lumifa_app_lib::shell", std::string("the web process ") + why + "; reloading the page");
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   g_setenv("MESA_SHADER_CACHE_DISABLE", "true", TRUE);
-  // Reload once the view has finished tearing the dead process down.
-  when_idle([view] { webkit_web_view_reload(view); });
+  shell->recovery_->web_process_died();
 }
 
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
