@@ -1,11 +1,25 @@
-// The page's only way to the host, installed before any page script runs, in the top frame
-// only. The host appends the call with this process's token: frames and other scripts that
-// post to the message handler directly do not know it, and their requests run nothing.
-((token) => {
+// The page's only way to the host, installed before any page script runs, in the application's
+// top document only. Calls go as JSON text in a DOM event to the bridge's other half
+// (bridge_world.js), which alone can reach the host and knows the token.
+(() => {
   'use strict';
 
-  const channel = window.webkit.messageHandlers.lumifa;
-  const post = channel.postMessage.bind(channel);
+  const pending = new Map();
+  let nextCall = 1;
+  document.addEventListener('lumifa-bridge:reply', (event) => {
+    if (typeof event.detail !== 'string') return;
+    const { id, reply } = JSON.parse(event.detail);
+    pending.get(id)?.(reply);
+    pending.delete(id);
+  });
+
+  function post(call) {
+    return new Promise((resolve) => {
+      const id = nextCall++;
+      pending.set(id, resolve);
+      document.dispatchEvent(new CustomEvent('lumifa-bridge:call', { detail: JSON.stringify({ id, ...call }) }));
+    });
+  }
 
   // Arguments must be JSON data within the host's bounds; anything else would never reach it
   // (the engine cannot copy functions, symbols or very deep nesting) or would be refused there.
@@ -26,7 +40,10 @@
         into[key] = Number.isFinite(value) ? value : null;
       } else if (type === 'object') {
         const isArray = Array.isArray(value);
-        if (!isArray && Object.getPrototypeOf(value) !== Object.prototype && Object.getPrototypeOf(value) !== null) throw NOT_DATA;
+        // A plain object's prototype is some window's Object.prototype (a module frame has its
+        // own) or null; class instances, dates, maps and typed arrays have longer chains.
+        const proto = Object.getPrototypeOf(value);
+        if (!isArray && proto !== null && Object.getPrototypeOf(proto) !== null) throw NOT_DATA;
         if (depth >= MAX_DEPTH) throw `invalid args: nested deeper than ${MAX_DEPTH} levels`;
         const copy = isArray ? new Array(value.length) : {};
         into[key] = copy;
@@ -43,7 +60,7 @@
   }
 
   async function invoke(cmd, args = {}) {
-    const reply = await post({ token, cmd, args: plainCopy(args) });
+    const reply = await post({ cmd, args: plainCopy(args) });
     if (reply && reply.ok === true) return reply.value;
     throw reply ? reply.error : 'no reply from the host';
   }

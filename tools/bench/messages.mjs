@@ -10,7 +10,8 @@
 // "data" a string of that many characters that is not valid base64 (so no dialog opens);
 // "bridge typed" passes a Uint8Array of that many bytes as "data"; "no token" and "no token
 // typed" post the same requests straight to the message handler without the token, as a
-// script in a sandboxed frame can.
+// script in a sandboxed frame could while the handler was reachable from page scripts (where it
+// is not, the case says so).
 //
 // Usage: node tools/bench/messages.mjs [--sizes 1,10,100] [--ways bridge,no-token,...]
 //        [--timeout 150]   (seconds per case; a case that takes longer is reported as such)
@@ -46,16 +47,20 @@ async function measure(display, way, megabytes) {
     // this call is not a failure, the polling below goes on.
     await s.execute(
       `const [way, size] = arguments;
-       const raw = window.webkit.messageHandlers.lumifa;
+       const raw = window.webkit?.messageHandlers?.lumifa;
+       window.__bench = {};
+       if (!way.startsWith('bridge') && !raw) {
+         window.__bench = { big: { ms: 0, reply: 'no message handler in the page world' }, ping: { ms: 0 } };
+         return true;
+       }
        const data = way.endsWith('typed') ? new Uint8Array(size) : 'A'.repeat(size - 1) + '!';
        const args = { name: 'x.png', data };
-       window.__bench = {};
        const big = way.startsWith('bridge') ? window.__SHELL_INTERNALS__.invoke('export_png', args)
                                            : raw.postMessage({ cmd: 'export_png', args });
        const left = performance.now();
        const done = (key) => (reply) => { window.__bench[key] = { ms: performance.now() - left, reply: String(reply && (reply.error ?? reply)).slice(0, 120) }; };
        Promise.resolve(big).then(done('big'), done('big'));
-       raw.postMessage('ping').then(done('ping'), done('ping'));
+       window.__SHELL_INTERNALS__.invoke('cmd_get_app_info').then(done('ping'), done('ping'));
        return true;`,
       way,
       megabytes * 1e6,

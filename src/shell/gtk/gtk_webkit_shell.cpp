@@ -1,4 +1,5 @@
 // The window shell on GTK 3 + WebKitGTK 4.1: the only code that talks to the toolkit.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "shell/bridge_js.hpp"
+#include "shell/bridge_world_js.hpp"
 #include "shell/gtk/glib_util.hpp"
 #include "shell/gtk/gtk_recovery.hpp"
 #include "shell/gtk/js_request.hpp"
@@ -24,6 +26,7 @@ namespace {
 using ipc::Json;
 
 constexpr const char* kHandlerName = "lumifa";
+constexpr const char* kBridgeWorld = "lumifa-bridge";
 constexpr guint kWebProcessMemoryLimitMB = 2048;
 
 std::string random_token() {
@@ -140,15 +143,22 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   }
 
   auto scripts = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  const std::string bridge = std::string(kBridgeJs) + "(\"" + token_ + "\");\n";
-  // Only a top document of the application's own origin gets the bridge (not about:srcdoc, say).
+  // Only a top document of the application's own origin gets the bridge (not about:srcdoc, say):
+  // its page half in the page's world, its host half, with the token and the only message
+  // handler, in a world of its own.
   const std::string origin_pattern = std::string(kOrigin) + "/*";
   const gchar* const allowed[] = {origin_pattern.c_str(), nullptr};
-  WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
-  webkit_user_content_manager_add_script(scripts.get(), script);
-  webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(), kHandlerName, nullptr);
+  const std::string page_half = std::string(kBridgeJs) + "();\n";
+  const std::string host_half = std::string(kBridgeWorldJs) + "(\"" + token_ + "\");\n";
+  for (WebKitUserScript* script :
+       {webkit_user_script_new(page_half.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                               allowed, nullptr),
+        webkit_user_script_new_for_world(host_half.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allowed, nullptr)}) {
+    webkit_user_content_manager_add_script(scripts.get(), script);
+    webkit_user_script_unref(script);
+  }
+  webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(), kHandlerName, kBridgeWorld);
   g_signal_connect(scripts.get(), "script-message-with-reply-received::lumifa", G_CALLBACK(on_message), this);
 
   register_window_operations(*app_.dispatcher);
@@ -212,7 +222,12 @@ int GtkShell::run() {
 }
 
 void GtkShell::show_window(std::string_view label) {
-  if (window_ && label == app_.window.label) gtk_window_present(GTK_WINDOW(window_));
+  if (!window_ || label != app_.window.label) return;
+  // With a fresh X server time the window manager raises and focuses the window even when the
+  // request comes from another start of the app rather than from a click in this one.
+  GdkWindow* native = gtk_widget_get_window(window_);
+  const guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
+  gtk_window_present_with_time(GTK_WINDOW(window_), time);
 }
 
 void GtkShell::emit(std::string_view event, const Json& payload) {

@@ -1,0 +1,155 @@
+// The real host against a hostile page and damaged files: requests the channel must refuse at
+// once, arguments the engine cannot send, a page that leaves the origin, hangs or keeps
+// crashing, a damaged config.toml, a second start of the app, and exports that must not queue.
+import { execFile, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { test, expect } from './fixtures';
+import { APP, appFiles, homeEnv, launchApp, waitFor, xdotool } from './harness.mjs';
+import { exportOutcome, rendered, saveDialog, startExport, visibleWindows } from './ui.mjs';
+
+const run = promisify(execFile);
+
+/** Runs `script` in the page (an async function body) and returns what it resolves with. */
+const inPage = (app: Awaited<ReturnType<typeof launchApp>>, script: string) =>
+  app.session.executeAsync(`const done = arguments[arguments.length - 1]; (async () => { ${script} })().then(done, (e) => done({ thrown: String(e) }));`);
+
+test('requests outside the channel bounds and arguments that are not data are refused at once, and the page lives on', async ({ app }) => {
+  await rendered(app);
+  await app.session.execute('window.__marker = 1; return true');
+  const outcomes = await inPage(
+    app,
+    `const call = (args) => window.__SHELL_INTERNALS__.invoke('prefs_get', args).then((v) => ({ ok: v }), (e) => ({ error: e }));
+     const nest = (n) => { let v = 1; for (let i = 0; i < n; i++) v = [v]; return v; };
+     return {
+       fn: await call({ f() {} }),
+       symbol: await call({ s: Symbol('x') }),
+       getter: await call({ get g() { throw new Error('no'); } }),
+       typed: await call({ data: new Uint8Array(8) }),
+       deep35k: await call({ v: nest(35000) }),
+       deep40k: await call({ v: nest(40000) }),
+       plain: await call({ list: [1, 'a', null, { b: true }] }),
+       huge: await window.__SHELL_INTERNALS__.invoke('export_png', { name: 'a.png', data: 'A'.repeat(128 * 1024 * 1024 + 4) }).catch((e) => e),
+       // Only the bridge's own script world holds the host's message handler.
+       handler: typeof window.webkit?.messageHandlers?.lumifa,
+     };`,
+  );
+  const notData = { error: 'invalid args: only objects, arrays, strings, numbers, booleans and null can be sent' };
+  expect(outcomes).toEqual({
+    fn: notData,
+    symbol: notData,
+    getter: notData,
+    typed: notData,
+    deep35k: { error: 'invalid args: nested deeper than 32 levels' },
+    deep40k: { error: 'invalid args: nested deeper than 32 levels' },
+    plain: { ok: { favorites: [], recents: [] } },
+    huge: 'request too large: more than 134217728 characters',
+    handler: 'undefined',
+  });
+  expect(await app.session.execute('return window.__marker')).toBe(1); // the same page: its web process survived
+  expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true, value: { name: 'Lumifa' } });
+});
+
+test('a page that sends the top document to about:blank gets the catalogue back, with its bridge', async ({ app }) => {
+  await rendered(app);
+  await app.session.execute(`location.href = 'about:blank'; return true`).catch(() => {});
+  await waitFor(
+    async () =>
+      (await app.session.execute(`return location.href === 'lumifa://localhost/index.html' && document.querySelectorAll('[data-anim-id]').length === 16`)) ===
+      true,
+    'the catalogue to come back',
+  );
+  expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true });
+});
+
+test('a hung page: Alt+F4 asks "页面无响应", and 退出 ends the app with status 0; the next start is clean', async ({ display, home }) => {
+  const app = await launchApp(display, home);
+  try {
+    await rendered(app);
+    const main = await app.window();
+    await app.session.execute('setTimeout(() => { for (;;) {} }, 200); return true');
+    await new Promise((r) => setTimeout(r, 500)); // the loop has started
+    await xdotool(display, 'windowactivate', '--sync', main);
+    await xdotool(display, 'key', '--clearmodifiers', 'alt+F4');
+    const question = await saveDialog(app, 30_000);
+    expect((await run('xprop', ['-id', question, 'WM_TRANSIENT_FOR'], { env: display.env })).stdout).toContain('window id');
+    await xdotool(display, 'key', '--clearmodifiers', 'Tab');
+    await xdotool(display, 'key', '--clearmodifiers', 'Return');
+    expect(await app.exitStatus()).toBe(0);
+  } finally {
+    await app.close();
+  }
+  expect(app.output).toContain('[lumifa_app_lib::shell][WARN] the page does not answer; asking whether to quit');
+  const again = await launchApp(display, home);
+  try {
+    await rendered(again);
+  } finally {
+    await again.close();
+  }
+});
+
+test('a web process killed again and again: reloads back off, and the third death in a minute asks "页面多次崩溃"', async ({ app }) => {
+  test.setTimeout(180_000);
+  await rendered(app);
+  const webProcess = async () => (await run('pgrep', ['-P', String(app.pid), 'WebKitWebProces']).catch(() => ({ stdout: '' }))).stdout.trim();
+  const loads = () => app.output.split('main webview finished loading').length - 1;
+  for (let death = 1; death <= 3; death++) {
+    const pid = await waitFor(webProcess, 'a web process');
+    process.kill(Number(pid), 'SIGKILL');
+    await waitFor(async () => app.output.split('the web process crashed').length - 1 === death, `death ${death} in the log`);
+    if (death < 3) await waitFor(async () => loads() === death + 1, `reload ${death}`);
+  }
+  expect(app.output).toContain('[lumifa_app_lib::shell][WARN] the page crashed 3 times within a minute; asking before reloading it');
+  const question = await saveDialog(app, 30_000);
+  expect(loads()).toBe(3); // no reload without the user's word
+  await xdotool(app.display, 'windowactivate', '--sync', question);
+  await xdotool(app.display, 'key', '--clearmodifiers', 'Return'); // 重新加载, the default
+  await waitFor(async () => loads() === 4, 'the reload the user asked for');
+  await waitFor(async () => (await visibleWindows(app)).length === 1, 'the question to close');
+});
+
+test('a damaged config.toml is kept aside at the first save, and the log says where', async ({ display, home }) => {
+  const { config, log } = appFiles(home);
+  mkdirSync(join(home, '.lumifa_app'));
+  const damaged = Buffer.from('favorites = ["microscope-3d", "mse-origin-map"\nrecent = []\n'); // the closing bracket lost
+  writeFileSync(config, damaged);
+  const app = await launchApp(display, home);
+  try {
+    await rendered(app);
+    expect(await app.invoke('fav_toggle', { id: 'microscope-turret' })).toEqual({ ok: true, value: ['microscope-turret'] });
+    const aside = join(home, '.lumifa_app', `config.toml.damaged-${new Date().toISOString().slice(0, 10)}`);
+    expect(readFileSync(aside).equals(damaged)).toBe(true);
+    expect(readFileSync(config, 'utf8')).toBe('favorites = ["microscope-turret"]\nrecent = []\n');
+    await waitFor(async () => readFileSync(log, 'utf8').includes(`[lumifa_app_lib::app_config][WARN] config ${config} could not be loaded; kept it as ${aside}`), 'the log line');
+    await app.invoke('fav_toggle', { id: 'microscope-3d' });
+    expect(readdirSync(join(home, '.lumifa_app')).sort()).toEqual(['config.toml', `config.toml.damaged-${new Date().toISOString().slice(0, 10)}`]);
+  } finally {
+    await app.close();
+  }
+});
+
+test('a second start for the same home brings the first window to the front and exits 0; another home runs on its own', async ({ app, display, home }) => {
+  await rendered(app);
+  const main = await app.window();
+  await xdotool(display, 'windowminimize', '--sync', main);
+  const second = spawn(APP, [], { env: { ...display.env, ...homeEnv(home) }, stdio: 'ignore' });
+  const status = await new Promise((done) => second.once('exit', (code) => done(code)));
+  expect(status).toBe(0);
+  await waitFor(async () => (await xdotool(display, 'getactivewindow')).stdout.trim() === main, 'the first window to be active');
+  expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true });
+  expect(await visibleWindows(app)).toEqual([main]);
+  expect(existsSync(appFiles(home).config)).toBe(false); // the second start saved nothing
+});
+
+test('one export at a time: with a save dialog open, a second export is refused at once', async ({ app }) => {
+  await rendered(app);
+  await startExport(app, { name: 'a.png', data: 'iVBORw0KGgo=' });
+  await saveDialog(app);
+  const second = await inPage(app, `return window.__SHELL_INTERNALS__.invoke('export_png', { name: 'b.png', data: 'AAA!' }).catch((e) => ({ error: e }));`);
+  expect(second).toEqual({ error: '另一张图片正在导出，请先完成或取消它' });
+  await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
+  expect(await exportOutcome(app)).toEqual({ resolved: '' });
+  const third = await inPage(app, `return window.__SHELL_INTERNALS__.invoke('export_png', { name: 'c.png', data: 'AAA!' }).catch((e) => ({ error: e }));`);
+  expect(third).toEqual({ error: "图片数据解码失败：invalid character '!' (0x21) at offset 3" });
+});
