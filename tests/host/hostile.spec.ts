@@ -2,12 +2,12 @@
 // once, arguments the engine cannot send, a page that leaves the origin, hangs or keeps
 // crashing, a damaged config.toml, a second start of the app, and exports that must not queue.
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
 import { APP, appFiles, homeEnv, launchApp, waitFor, xdotool } from './harness.mjs';
-import { exportOutcome, rendered, saveDialog, startExport, visibleWindows } from './ui.mjs';
+import { exportOutcome, rendered, saveAs, saveDialog, startExport, visibleWindows } from './ui.mjs';
 
 const run = promisify(execFile);
 
@@ -152,4 +152,18 @@ test('one export at a time: with a save dialog open, a second export is refused 
   expect(await exportOutcome(app)).toEqual({ resolved: '' });
   const third = await inPage(app, `return window.__SHELL_INTERNALS__.invoke('export_png', { name: 'c.png', data: 'AAA!' }).catch((e) => ({ error: e }));`);
   expect(third).toEqual({ error: "图片数据解码失败：invalid character '!' (0x21) at offset 3" });
+});
+
+test('closing the window right after a 60 MB export was saved: the app writes the whole file, then exits 0', async ({ app, home }) => {
+  test.setTimeout(300_000);
+  await rendered(app);
+  // Valid base64 of 60 000 000 zero bytes, made in the page so it crosses only the bridge.
+  await app.session.execute(`window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: 'AAAA'.repeat(20000000) }); return true;`);
+  await saveDialog(app, 180_000);
+  const target = join(home, 'big.png');
+  await saveAs(app, target);
+  await app.session.execute('window.__SHELL_INTERNALS__.window.destroy(); return true;').catch(() => {});
+  expect(await app.exitStatus()).toBe(0);
+  expect(statSync(target).size).toBe(60_000_000);
+  expect(readdirSync(home).filter((f) => f.includes('big.png'))).toEqual(['big.png']); // no temporary file left
 });
