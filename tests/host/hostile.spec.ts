@@ -162,6 +162,8 @@ test('closing the window right after a 60 MB export was saved: the app writes th
   await saveDialog(app, 180_000);
   const target = join(home, 'big.png');
   await saveAs(app, target);
+  // The dialog has taken the name once it is gone; the file is still being written then.
+  await waitFor(async () => (await visibleWindows(app)).length === 1, 'the dialog to close');
   await app.session.execute('window.__SHELL_INTERNALS__.window.destroy(); return true;').catch(() => {});
   expect(await app.exitStatus()).toBe(0);
   expect(statSync(target).size).toBe(60_000_000);
