@@ -30,7 +30,7 @@
 #include <toml++/toml.h>
 
 #include "files/atomic_write.hpp"
-#include "files/damaged_file.hpp"
+#include "app_config/damaged_file.hpp"
 #include "app_config/toml_bounds.hpp"
 #include "logging/log.hpp"
 
@@ -269,7 +269,7 @@ void save_config(ConfigStore& store) {
     const fs::path path = config_path();
     std::error_code error;
     if (store.damaged_file_) {
-      const fs::path aside = files::keep_damaged_file(path, std::chrono::system_clock::now(), error);
+      const fs::path aside = keep_damaged_file(path, std::chrono::system_clock::now(), error);
       if (error && fs::exists(path)) {
         log::warn(log::kConfigTarget, "cannot keep damaged config {} aside: {}", path.string(), error.message());
         return;

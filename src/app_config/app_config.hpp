@@ -78,7 +78,7 @@ LoadedConfig load_config();
 
 /// Writes the store's record to config.toml, holding the lock for the whole save. The file is
 /// replaced whole (a temporary file renamed over it), so it never holds a partial record. A file
-/// that failed to load is first kept aside (files::keep_damaged_file) and where it went is logged; while
+/// that failed to load is first kept aside (keep_damaged_file) and where it went is logged; while
 /// that fails, nothing is written. Failures are logged as warnings and never reach the caller.
 void save_config(ConfigStore& store);
 

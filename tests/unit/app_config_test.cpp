@@ -226,7 +226,9 @@ TEST(ConfigBounds, RefusesDeepOrHugeTextAndKeepsEverythingReal) {
   for (const auto& c : cases) {
     const auto parsed = lumifa::config::try_parse_config(c.text);
     EXPECT_EQ(parsed.has_value(), c.loads) << c.name;
-    if (c.loads && parsed) EXPECT_EQ(*parsed, loaded) << c.name;
+    if (c.loads && parsed) {
+      EXPECT_EQ(*parsed, loaded) << c.name;
+    }
   }
 }
 

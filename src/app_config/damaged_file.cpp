@@ -1,8 +1,8 @@
-#include "files/damaged_file.hpp"
+#include "app_config/damaged_file.hpp"
 
 #include "commands/utc_date.hpp"
 
-namespace lumifa::files {
+namespace lumifa::config {
 namespace fs = std::filesystem;
 
 fs::path keep_damaged_file(const fs::path& file, std::chrono::system_clock::time_point now, std::error_code& error) {
@@ -23,4 +23,4 @@ fs::path keep_damaged_file(const fs::path& file, std::chrono::system_clock::time
   return {};
 }
 
-}  // namespace lumifa::files
+}  // namespace lumifa::config
