@@ -169,3 +169,29 @@ test('closing the window right after a 60 MB export was saved: the app writes th
   expect(statSync(target).size).toBe(60_000_000);
   expect(readdirSync(home).filter((f) => f.includes('big.png'))).toEqual(['big.png']); // no temporary file left
 });
+
+test('a replacement web process killed as soon as it starts: the app starts again in the same process and shows its window', async ({ app }) => {
+  test.setTimeout(180_000);
+  await rendered(app);
+  const children = async () => (await run('pgrep', ['-P', String(app.pid), 'WebKitWebProces']).catch(() => ({ stdout: '' }))).stdout.trim();
+  const first = await waitFor(children, 'a web process');
+  // Kills the first web process, then the next one the moment it is seen (a few ms after its
+  // start, before it has told the engine its pid).
+  const killer = `kill -9 ${first}; end=$(( $(date +%s) + 20 ))
+    while [ $(date +%s) -lt $end ]; do
+      for p in $(pgrep -P ${app.pid} WebKitWebProces); do
+        if [ "$p" != "${first}" ]; then kill -9 $p; echo $p; exit 0; fi
+      done
+      sleep 0.002
+    done`;
+  expect((await run('sh', ['-c', killer])).stdout.trim()).not.toBe('');
+  await waitFor(async () => app.output.includes('a new web process died before it had started; starting Lumifa again'), 'the restart');
+  // The same process runs the app again: a new web process, and the main window back on screen.
+  await waitFor(async () => (await children()) !== '', 'the new web process');
+  await new Promise((r) => setTimeout(r, 3000));
+  expect(process.kill(app.pid, 0)).toBe(true);
+  await app.window();
+  const restart = app.output.lastIndexOf('starting Lumifa again');
+  await waitFor(async () => app.output.indexOf('main webview finished loading', restart) > 0, 'the catalogue to load again');
+  expect(app.output).not.toContain('Trace/breakpoint trap');
+});

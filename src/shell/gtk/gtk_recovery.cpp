@@ -1,7 +1,16 @@
 #include "shell/gtk/gtk_recovery.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace lumifa::shell::gtk {
 namespace {
@@ -18,6 +27,33 @@ struct Late {
 };
 
 }  // namespace
+
+void restart_after_failed_launch(const std::function<void(std::string_view)>& log) {
+  // "<restarts> <unix time of the first>", carried from one start to the next in the environment.
+  constexpr const char* kRestarts = "LUMIFA_LAUNCH_RESTARTS";
+  const long now = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  long count = 0, first = now;
+  if (const char* value = std::getenv(kRestarts); !value || std::sscanf(value, "%ld %ld", &count, &first) != 2 || now - first > 60) {
+    count = 0;
+    first = now;
+  }
+  if (count >= 3) {
+    log("a new web process died at its start again; not starting Lumifa a fourth time within a minute");
+    return;
+  }
+  // Plain libc: GLib would log from here (about threads), and a log call inside the fatal record's
+  // own handling ends the process.
+  setenv(kRestarts, (std::to_string(count + 1) + " " + std::to_string(first)).c_str(), 1);
+
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<char*> argv;
+  for (std::size_t at = 0; at < line.size(); at += std::strlen(line.c_str() + at) + 1) argv.push_back(const_cast<char*>(line.c_str() + at));
+  argv.push_back(nullptr);
+  log("a new web process died before it had started; starting Lumifa again");
+  execv("/proc/self/exe", argv.data());
+  log(std::string("cannot start Lumifa again: ") + std::strerror(errno));
+}
 
 PageRecovery::PageRecovery(GtkWidget* window, WebKitWebView* view, Log log)
     : window_(window), view_(view), log_(std::move(log)), self_(std::make_shared<PageRecovery*>(this)) {}

@@ -14,6 +14,14 @@
 
 namespace lumifa::shell::gtk {
 
+/// WebKit ends the whole process (a fatal GLib error from "readPIDFromPeer") when a new web
+/// process dies before it has reported its pid, as when it is killed at once. Called with that
+/// record, this starts the program again in this process (same executable, arguments and
+/// environment), so the user gets the window back instead of losing it; saves are atomic, so a
+/// write cut short leaves the old file. Returns only when it gives up: after three such restarts
+/// within a minute, or when the program cannot be started again.
+void restart_after_failed_launch(const std::function<void(std::string_view)>& log);
+
 class PageRecovery {
  public:
   using Log = std::function<void(std::string_view message)>;

@@ -116,6 +116,8 @@ GLogWriterOutput forward_log(GLogLevelFlags level, const GLogField* fields, gsiz
                        : (level & (G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO)) ? 3
                                                                             : 4;
   sink(severity, domain.empty() ? "glib" : domain, message);
+  if ((level & G_LOG_LEVEL_ERROR) && message.starts_with("readPIDFromPeer"))
+    restart_after_failed_launch([&sink](std::string_view text) { sink(2, "lumifa_app_lib::shell", text); });
   return G_LOG_WRITER_HANDLED;
 }
 
