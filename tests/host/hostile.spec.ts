@@ -195,3 +195,16 @@ test('a replacement web process killed as soon as it starts: the app starts agai
   await waitFor(async () => app.output.indexOf('main webview finished loading', restart) > 0, 'the catalogue to load again');
   expect(app.output).not.toContain('Trace/breakpoint trap');
 });
+
+test('a page that keeps allocating is stopped at the memory limit and reloaded, and the app lives on', async ({ app }) => {
+  test.setTimeout(180_000);
+  await rendered(app);
+  // 32 MB every 100 ms, touched so it is resident: past the 2 GB limit within about 7 s (and
+  // never past 4 GB, should the limit fail).
+  await app.session.execute(`window.__hog = [];
+    setInterval(() => window.__hog.length < 128 && window.__hog.push(new Uint8Array(32 << 20).fill(1)), 100); return true;`);
+  const stopped = 'the web process exceeded its memory limit; reloading the page';
+  await waitFor(async () => app.output.includes(stopped), 'the limit to stop the page', 60_000);
+  await waitFor(async () => app.output.indexOf('main webview finished loading', app.output.indexOf(stopped)) > 0, 'the page to load again');
+  expect(process.kill(app.pid, 0)).toBe(true);
+});

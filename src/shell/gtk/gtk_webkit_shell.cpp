@@ -132,9 +132,15 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   auto data_manager = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", (data_dir / "webdata").c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   // A runaway page's web process is stopped (and the page reloaded) long before the machine
-  // swaps; an ordinary page needs a few hundred MB.
+  // swaps; an ordinary page needs a few hundred MB. The engine frees caches past half the limit,
+  // more past three quarters, and ends the process at the limit, measured every second (the
+  // engine's default is to measure every 30 s and never to end the process).
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMB);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
+  webkit_memory_pressure_settings_set_strict_threshold(memory, 0.75);
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
   context_ = Ref<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(
       WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
