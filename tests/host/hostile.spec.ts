@@ -3,7 +3,7 @@
 // crashing, a damaged config.toml, a second start of the app, and exports that must not queue.
 import { execFile, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
 import { APP, appFiles, homeEnv, launchApp, waitFor, xdotool } from './harness.mjs';
@@ -51,17 +51,19 @@ test('requests outside the channel bounds and arguments that are not data are re
   expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true, value: { name: 'Lumifa' } });
 });
 
-test('a page that sends the top document to about:blank gets the catalogue back, with its bridge', async ({ app }) => {
-  await rendered(app);
-  await app.session.execute(`location.href = 'about:blank'; return true`).catch(() => {});
-  await waitFor(
-    async () =>
-      (await app.session.execute(`return location.href === 'lumifa://localhost/index.html' && document.querySelectorAll('[data-anim-id]').length === 16`)) ===
-      true,
-    'the catalogue to come back',
-  );
-  expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true });
-});
+for (const target of ['about:blank', 'about:srcdoc']) {
+  test(`a page that sends the top document to ${target} gets the catalogue back, with its bridge`, async ({ app }) => {
+    await rendered(app);
+    await app.session.execute(`location.href = '${target}'; return true`).catch(() => {});
+    await waitFor(
+      async () =>
+        (await app.session.execute(`return location.href === 'lumifa://localhost/index.html' && document.querySelectorAll('[data-anim-id]').length === 16`)) ===
+        true,
+      'the catalogue to come back',
+    );
+    expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true });
+  });
+}
 
 test('a hung page: Alt+F4 asks "页面无响应", and 退出 ends the app with status 0; the next start is clean', async ({ display, home }) => {
   const app = await launchApp(display, home);
@@ -207,4 +209,28 @@ test('a page that keeps allocating is stopped at the memory limit and reloaded, 
   await waitFor(async () => app.output.includes(stopped), 'the limit to stop the page', 60_000);
   await waitFor(async () => app.output.indexOf('main webview finished loading', app.output.indexOf(stopped)) > 0, 'the page to load again');
   expect(process.kill(app.pid, 0)).toBe(true);
+});
+
+test('the page\'s suggested file name is a base name only: the file lands in the dialog\'s folder under a plain name', async ({ app, home }) => {
+  test.setTimeout(240_000);
+  await rendered(app);
+  const cases = [
+    ['../escape.png', 'escape.png'],
+    ['~/tilde.png', 'tilde.png'],
+    [join(home, 'absolute.png'), 'absolute.png'],
+    ['a\u202Egnp.sh', 'agnp.sh.png'],
+    ['line\nbreak.png', 'linebreak.png'],
+  ];
+  const folders = new Set();
+  for (const [name, saved] of cases) {
+    await startExport(app, { name, data: 'iVBORw0KGgo=' });
+    await saveDialog(app);
+    await xdotool(app.display, 'key', '--clearmodifiers', 'Return'); // save under the suggestion
+    const outcome = await exportOutcome(app);
+    expect(basename(outcome.resolved), name).toBe(saved);
+    expect(readFileSync(outcome.resolved).toString('base64')).toBe('iVBORw0KGgo=');
+    folders.add(dirname(outcome.resolved));
+  }
+  expect(folders.size).toBe(1); // the dialog's folder every time, never one the name chose
+  expect(existsSync(join(dirname([...folders][0]), 'escape.png'))).toBe(false);
 });
