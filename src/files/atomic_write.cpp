@@ -36,7 +36,8 @@ std::error_code sync_folder(const fs::path& folder) {
 
 std::error_code write_atomically(const fs::path& path, std::string_view bytes) {
   std::random_device random;
-  const fs::path temp = path.parent_path() / ("." + path.filename().string() + "." + std::to_string(random()) + ".tmp");
+  // A short name of its own: the destination's name may already be as long as the file system allows.
+  const fs::path temp = path.parent_path() / (".lumifa-" + std::to_string(random()) + ".tmp");
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return os_error();
   std::error_code error = write_all(fd, bytes);

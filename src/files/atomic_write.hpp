@@ -8,7 +8,7 @@
 
 namespace lumifa::files {
 
-/// Creates or replaces `path` with `bytes`: written to "<folder>/.<name>.<random>.tmp", forced to
+/// Creates or replaces `path` with `bytes`: written to "<folder>/.lumifa-<random>.tmp", forced to
 /// the disk, renamed over `path`, then the folder forced to the disk too. On any failure the
 /// temporary file is removed and `path` is as it was (a FIFO or device there is replaced, never
 /// opened). Returns the operating system's error, if any.

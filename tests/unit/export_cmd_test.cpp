@@ -140,6 +140,16 @@ TEST_F(Export, WritesTheDecodedBytesWhereTheDialogSays) {
   EXPECT_EQ(fake.asked[0].filter_name, "PNG 图片");
   EXPECT_EQ(fake.asked[0].extensions, std::vector<std::string>{"png"});
   EXPECT_EQ(fake.asked[0].suggested_name, "材料强度密度比演进.png");
+
+  // The longest name the suggestion allows (255 bytes) is written too: the temporary file beside
+  // it must not need a longer one.
+  std::string stem;
+  while (stem.size() + 3 <= 251) stem += "材";
+  const fs::path longest = dir.path() / (stem + ".png");
+  fake.answer = [&] { return longest; };
+  EXPECT_EQ(export_png(fake.dialog(), stem, "iVBORw0KGgo="), Json(longest.string()));
+  EXPECT_EQ(fake.asked[1].suggested_name, stem + ".png");
+  EXPECT_EQ(read_file(longest), "\x89PNG\r\n\x1a\n");
 }
 
 TEST_F(Export, ReplacesAnExistingFileAndWritesEmptyData) {
