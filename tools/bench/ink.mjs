@@ -4,10 +4,12 @@
 // repaints), and the JavaScript heap while the layer sits idle with ink on.
 //
 // Pointer events are dispatched to the layer from the page itself, so the time between
-// performance.now() before and after dispatchEvent is exactly the handlers' script time (Chromium
-// coarsens performance.now to 0.1 ms, so single events are reported only as the share above 2 ms
-// and the mean comes from whole runs). A second run drives the real input path (CDP mouse events)
-// and divides the browser's own ScriptDuration by the events sent.
+// performance.now() before and after dispatchEvent is exactly the handlers' script time. Chromium
+// coarsens performance.now to 0.1 ms, and a loaded machine preempts the page now and then, so
+// events are timed in batches of 50: the report gives the median and the best batch's mean per
+// event (what the code costs) and the worst single event (what a busy machine adds). A second run
+// drives the real input path (CDP mouse events) and divides the browser's own ScriptDuration by
+// the events sent.
 //
 // Usage: node tools/bench/ink.mjs [--root web/public] [--strokes 500] [--points 60] [--idle 10]
 import { chromium } from '@playwright/test';
@@ -96,10 +98,12 @@ try {
   };
   const report = (what, r) => {
     const moves = r.times.slice(1);
-    const mean = moves.reduce((a, b) => a + b, 0) / moves.length;
-    const over = moves.filter((t) => t > 2).length;
+    const batches = [];
+    for (let i = 0; i + 50 <= moves.length; i += 50) batches.push(moves.slice(i, i + 50).reduce((a, b) => a + b, 0) / 50);
+    batches.sort((a, b) => a - b);
+    const median = batches[Math.floor(batches.length / 2)];
     console.log(
-      `${what}: ${moves.length} moves, mean ${mean.toFixed(3)} ms per pointer event, ${over} above 2 ms (max ${Math.max(...moves).toFixed(1)} ms); its pointerup ${r.ended.toFixed(1)} ms`,
+      `${what}: ${moves.length} moves, per pointer event ${median.toFixed(3)} ms (median of ${batches.length} batches), best batch ${batches[0].toFixed(3)} ms, worst single event ${Math.max(...moves).toFixed(1)} ms; its pointerup ${r.ended.toFixed(1)} ms`,
     );
   };
 
@@ -108,8 +112,33 @@ try {
   report('highlighter, drawing a further stroke', await timed('荧光笔', 2000));
   // The eraser's moves: nearly every one is a miss that tests all strokes' bounds; a hit removes
   // strokes and repaints the layer.
-  const erasing = await timed('橡皮', 400);
-  report('eraser, moving over the strokes', erasing);
+  // The layer repaints after removals in an animation frame: those frames are timed too.
+  await page.evaluate(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.__frames = [];
+    window.requestAnimationFrame = (cb) =>
+      raf((ts) => {
+        const t0 = performance.now();
+        cb(ts);
+        window.__frames.push(performance.now() - t0);
+      });
+  });
+  // Inked pixels of the pen canvas, to tell how much the eraser took.
+  const inked = () =>
+    page.evaluate(() => {
+      const c = document.querySelectorAll('[data-ink-layer] canvas')[2];
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 3; i < d.length; i += 4) if (d[i]) n++;
+      return n;
+    });
+  const before = await inked();
+  report('eraser, moving over the strokes', await timed('橡皮', 1000));
+  await page.waitForTimeout(500);
+  const frames = await page.evaluate(() => window.__frames);
+  console.log(
+    `  repaints after erasing: ${frames.length} frames, mean ${(frames.reduce((a, b) => a + b, 0) / Math.max(1, frames.length)).toFixed(1)} ms; inked pen pixels ${before} → ${await inked()}`,
+  );
 
   // The real input path: CDP mouse events, the browser's own script time per event.
   await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '笔', exact: true }).click();

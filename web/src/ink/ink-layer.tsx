@@ -87,8 +87,19 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
     const observer = new ResizeObserver(resize);
     observer.observe(root);
 
+    // Removals (erase, undo, clear) repaint once in the coming frame, however many pointer
+    // events of that frame removed strokes.
+    let frame = 0;
+    const repaintSoon = () => {
+      if (!frame)
+        frame = requestAnimationFrame(() => {
+          frame = 0;
+          repaint();
+        });
+    };
+
     const unsubscribe = doc.subscribe((change) => {
-      if (!change.added) return repaint();
+      if (!change.added) return repaintSoon();
       // A finished stroke only adds itself on top of its own canvas.
       const ctx = change.added.kind === 'pen' ? ctxPen : ctxHigh;
       ctx.globalAlpha = change.added.kind === 'pen' ? 1 : HIGHLIGHTER_ALPHA;
@@ -195,6 +206,7 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
     root.addEventListener('pointercancel', onEnd);
     root.addEventListener('pointerleave', onLeave);
     return () => {
+      cancelAnimationFrame(frame);
       observer.disconnect();
       unsubscribe();
       root.removeEventListener('pointerdown', onDown);
