@@ -95,6 +95,11 @@ test.describe('drawing', () => {
     expect(await moduleInput(page)).toBeGreaterThan(4);
     // The stroke stays in view while ink is off.
     expect(near(await pixel(page, box.x + 300, y), BLUE)).toBe(true);
+
+    // I works with the focus inside the module too.
+    expect(await page.evaluate(() => document.activeElement?.tagName)).toBe('IFRAME');
+    await page.keyboard.press('i');
+    await expect(page.getByRole('toolbar', { name: '批注工具' })).toBeVisible();
   });
 
   test('touch draws with the first finger only; a pen follows its pressure', async ({ page }) => {

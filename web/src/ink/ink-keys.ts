@@ -1,6 +1,9 @@
 // The ink's keys: I turns ink on and off; while it is on, Ctrl+Z undoes and Ctrl+Y or
 // Ctrl+Shift+Z redo. Keys typed into a text field stay the field's.
 
+import { useEffect, useRef, type RefObject } from 'react';
+import { listenFrameKeys } from '../lib/frame-keys';
+
 export type InkKeyCommand = 'toggle' | 'undo' | 'redo';
 
 const TEXT_INPUTS = new Set(['', 'text', 'search', 'email', 'number', 'password', 'tel', 'url']);
@@ -23,4 +26,33 @@ export function inkKeyCommand(event: KeyboardEvent, inkOn: boolean): InkKeyComma
   if (key === 'z') return event.shiftKey ? 'redo' : 'undo';
   if (key === 'y' && !event.shiftKey) return 'redo';
   return null;
+}
+
+/**
+ * Hands the ink's keys pressed in the top document or inside `frame` (a new element, a new
+ * `frameKey`) to `onCommand`; the key's default is prevented.
+ */
+export function useInkKeys(
+  frame: RefObject<HTMLIFrameElement | null>,
+  frameKey: unknown,
+  inkOn: boolean,
+  onCommand: (command: InkKeyCommand) => void,
+) {
+  const current = useRef({ inkOn, onCommand });
+  current.current = { inkOn, onCommand };
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const command = inkKeyCommand(event, current.current.inkOn);
+      if (!command) return;
+      event.preventDefault();
+      current.current.onCommand(command);
+    };
+    const element = frame.current;
+    window.addEventListener('keydown', onKey);
+    const stopFrame = element ? listenFrameKeys(element, onKey) : undefined;
+    return () => {
+      window.removeEventListener('keydown', onKey);
+      stopFrame?.();
+    };
+  }, [frame, frameKey]);
 }

@@ -1,43 +1,37 @@
-import { useEffect, useRef, type RefObject } from 'react';
+// Key presses inside a same-origin frame never reach the top document's listeners. This hands
+// them over: a capture-phase key-down listener on the frame's window, attached again at every
+// load of the frame (each load brings a new window).
 
 /**
- * Calls `handler` for every key-down in the top document and in the document of `frame`, so that
- * keys reach the page also while a module has the focus. The frame's window is listened to again
- * after every load of the frame; `frameKey` names the frame element (a new element, a new key).
+ * Calls `onKey` with every key-down in `frame`'s document, before the document's own handlers
+ * run. Returns a function that stops listening.
  */
-export function useKeysWithFrame(frame: RefObject<HTMLIFrameElement | null>, frameKey: unknown, handler: (event: KeyboardEvent) => void) {
-  const current = useRef(handler);
-  current.current = handler;
-
-  useEffect(() => {
-    const listener = (event: KeyboardEvent) => current.current(event);
-    const element = frame.current;
-    let inner: Window | null = null;
-    const detach = () => {
-      try {
-        inner?.removeEventListener('keydown', listener, true);
-      } catch {
-        // The frame's document is gone.
-      }
-      inner = null;
-    };
-    const attach = () => {
-      detach();
-      try {
-        inner = element?.contentWindow ?? null;
-        inner?.addEventListener('keydown', listener, true);
-      } catch {
-        // A document of another origin: its keys stay its own.
-        inner = null;
-      }
-    };
-    window.addEventListener('keydown', listener);
-    attach();
-    element?.addEventListener('load', attach);
-    return () => {
-      window.removeEventListener('keydown', listener);
-      element?.removeEventListener('load', attach);
-      detach();
-    };
-  }, [frame, frameKey]);
+export function listenFrameKeys(frame: HTMLIFrameElement, onKey: (e: KeyboardEvent) => void): () => void {
+  let attached: Window | null = null;
+  const handler = (e: KeyboardEvent) => onKey(e);
+  const detach = () => {
+    try {
+      attached?.removeEventListener('keydown', handler, true);
+    } catch {
+      // The window is gone with its document.
+    }
+    attached = null;
+  };
+  const attach = () => {
+    detach();
+    try {
+      const view = frame.contentWindow;
+      // Only a same-origin document lets the top document listen; a foreign one throws here.
+      view?.addEventListener('keydown', handler, true);
+      attached = view;
+    } catch {
+      attached = null;
+    }
+  };
+  attach();
+  frame.addEventListener('load', attach);
+  return () => {
+    frame.removeEventListener('load', attach);
+    detach();
+  };
 }

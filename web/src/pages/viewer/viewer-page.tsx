@@ -4,11 +4,10 @@ import { Button } from '../../components/ui/button';
 import { FavoriteStar } from '../../components/ui/favorite-star';
 import { TagList } from '../../components/ui/tag-list';
 import { isInHost } from '../../host/shell';
-import { inkKeyCommand } from '../../ink/ink-keys';
+import { useInkKeys } from '../../ink/ink-keys';
 import { InkOverlay } from '../../ink/ink-overlay';
 import { inkPicture } from '../../ink/ink-picture';
 import { inkDocument } from '../../ink/ink-store';
-import { useKeysWithFrame } from '../../lib/frame-keys';
 import type { AnimMeta } from '../../registry/anim-meta';
 import { animDocPath, findAnim } from '../../registry/lookup';
 import { useAppStore } from '../../stores/app-store';
@@ -95,10 +94,7 @@ function Viewer({ record }: { record: AnimMeta }) {
   const capturing = capture.save.state === 'busy' || capture.copy.state === 'busy';
   const inHost = isInHost();
 
-  useKeysWithFrame(frameRef, record.id, (event) => {
-    const command = inkKeyCommand(event, inkOn);
-    if (!command) return;
-    event.preventDefault();
+  useInkKeys(frameRef, record.id, inkOn, (command) => {
     if (command === 'toggle') setInkOn((on) => !on);
     else if (command === 'undo') inkDocument(record.id).undo();
     else inkDocument(record.id).redo();
