@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
 import { launchApp, waitFor, xdotool } from './harness.mjs';
-import { click, clickButton, colourCount, decodePng, rendered, saveAs, saveDialog, until } from './ui.mjs';
+import { click, clickButton, colourCount, decodePng, exportOutcome, rendered, saveAs, saveDialog, startExport, until } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
 type Rect = { x: number; y: number; width: number; height: number };
@@ -194,7 +194,7 @@ test('a chart export carries the ink over the chart; without ink it is byte for 
   expect((await exported('cleared.png')).equals(plain)).toBe(true);
 });
 
-test('bad rectangles and a second capture are refused with clear texts; a cancelled save writes nothing', async ({ app, home }) => {
+test('bad rectangles and a second capture are refused with clear texts; a cancelled save writes nothing; an open export dialog does not stop a capture', async ({ app, home }) => {
   await rendered(app);
   const view: { width: number; height: number } = await app.session.execute(`return { width: innerWidth, height: innerHeight }`);
   const cases: [Record<string, unknown>, string][] = [
@@ -222,4 +222,18 @@ test('bad rectangles and a second capture are refused with clear texts; a cancel
   expect(readdirSync(home, { recursive: true }).filter((f) => String(f).endsWith('.png'))).toEqual([]);
   // Afterwards the next capture runs.
   expect(await app.invoke('capture_stage', { x: 0, y: 0, width: 10, height: 10, copy: true })).toEqual({ ok: true, value: { width: 10, height: 10 } });
+
+  // While an export's dialog is open a capture still runs and gives a picture of the whole page,
+  // and the export ends on its own dialog's answer.
+  await startExport(app, { name: 'chart.png', data: Buffer.from(await clipboardPng(app)).toString('base64') });
+  await saveDialog(app, 60_000);
+  expect(await app.invoke('capture_stage', { x: 0, y: 0, width: view.width, height: view.height, copy: true })).toEqual({
+    ok: true,
+    value: { width: view.width, height: view.height },
+  });
+  const page = decodePng(await clipboardPng(app));
+  expect(colourCount(page, { x: 0, y: 0, width: page.width, height: page.height })).toBeGreaterThan(10);
+  await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
+  expect(await exportOutcome(app)).toEqual({ resolved: '' });
+  expect(readdirSync(home, { recursive: true }).filter((f) => String(f).endsWith('.png'))).toEqual([]);
 });

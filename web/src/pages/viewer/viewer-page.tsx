@@ -142,7 +142,14 @@ function Viewer({ record }: { record: AnimMeta }) {
               />
             </>
           )}
-          <Button variant="ghost" aria-pressed={inkOn} title="批注（I）" onClick={() => setInkOn((on) => !on)}>
+          <Button
+            variant="ghost"
+            aria-pressed={inkOn}
+            title="批注（I）"
+            // Lit while on: the stage then takes no pointer input, which the teacher must see.
+            className={inkOn ? 'bg-accent text-accent-foreground hover:bg-accent' : undefined}
+            onClick={() => setInkOn((on) => !on)}
+          >
             <PenLine />
             批注
           </Button>
