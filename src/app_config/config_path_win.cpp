@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app_config/app_config.hpp"
-#include "platform/files.hpp"
 
 namespace lumifa::config {
 namespace {
@@ -38,7 +37,7 @@ std::optional<std::wstring> home_variable(const wchar_t* name) {
 std::filesystem::path config_path() {
   auto base = home_variable(L"USERPROFILE");
   if (!base) base = home_variable(L"HOME");
-  return platform::long_path(std::filesystem::path(base.value_or(L".")) / ".lumifa_app" / "config.toml");
+  return std::filesystem::path(base.value_or(L".")) / ".lumifa_app" / "config.toml";
 }
 
 }  // namespace lumifa::config

@@ -28,11 +28,6 @@ std::error_code check_replaceable(const std::filesystem::path& path);
 /// that another program holds open (a virus scanner, an indexer) is retried for about a second.
 std::error_code replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
-/// Returns the path in a form the system's file functions accept at any length: on Windows an
-/// absolute path of 260 characters or more gets the extended-length prefix \\?\ (without it
-/// such paths fail there); elsewhere the path unchanged.
-std::filesystem::path long_path(const std::filesystem::path& path);
-
 /// Returns the path named by UTF-8 text (std::filesystem reads plain narrow strings in the
 /// system's code page on Windows).
 inline std::filesystem::path utf8_path(std::string_view text) {

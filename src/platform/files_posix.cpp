@@ -26,6 +26,4 @@ std::error_code replace_file(const std::filesystem::path& from, const std::files
   return error;
 }
 
-std::filesystem::path long_path(const std::filesystem::path& path) { return path; }
-
 }  // namespace lumifa::platform

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/files.hpp"
-#include "platform/win_error.hpp"
+#include "platform/win.hpp"
 
 namespace lumifa::testing {
 
@@ -45,14 +45,5 @@ inline void set_env_wide(const char* name, const std::optional<std::wstring>& va
 inline void set_env(const char* name, const std::optional<std::string>& value) {
   set_env_wide(name, value ? std::optional<std::wstring>(wide(*value)) : std::nullopt);
 }
-
-/// Windows has no permission override to drop: administrators too are refused a read-only
-/// file, and a folder's read-only attribute never stops writes into it.
-class WithoutPermissionOverride {
- public:
-  WithoutPermissionOverride() = default;
-  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-};
 
 }  // namespace lumifa::testing

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files.hpp"
-#include "platform/win_error.hpp"
+#include "platform/win.hpp"
 #include "shell/shell.hpp"
 
 namespace lumifa::shell {
