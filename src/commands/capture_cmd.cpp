@@ -1,16 +1,16 @@
 #include "commands/capture_cmd.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "platform/files.hpp"
 
 namespace lumifa::commands {
 namespace {
@@ -19,24 +19,23 @@ using ipc::CommandError;
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
-// Writes the bytes to a temporary file beside the target, flushes it to the disk and renames it
+// Writes the bytes to a new temporary file beside the target, forces it to the disk and moves it
 // over the target: a failed save leaves no partial file, and an existing file stays whole.
 std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return last_error();
+  std::filesystem::path temp = path.parent_path() / ".";
+  temp += path.filename();
+  temp += fmt::format(".{:08x}.tmp", std::random_device{}());
+  std::FILE* file = platform::create_new_file(temp);
+  if (!file) return last_error();
   std::error_code error;
-  for (std::size_t done = 0; done < bytes.size() && !error;) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n >= 0) done += static_cast<std::size_t>(n);
-    else if (errno != EINTR) error = last_error();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0 || !platform::sync_file(file))
+    error = last_error();
+  if (std::fclose(file) != 0 && !error) error = last_error();
+  if (!error) error = platform::replace_file(temp, path);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
   }
-  // mkstemp makes the file private; a saved picture is an ordinary document.
-  if (!error && ::fchmod(fd, 0644) != 0) error = last_error();
-  if (!error && ::fsync(fd) != 0) error = last_error();
-  if (::close(fd) != 0 && !error) error = last_error();
-  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = last_error();
-  if (error) ::unlink(temp.c_str());
   return error;
 }
 
