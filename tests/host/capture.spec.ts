@@ -139,7 +139,7 @@ test('a stroke over a map is in the saved picture and in the copied one, at its 
   await expect(clipboardPng(app)).rejects.toThrow(/target image\/png not available/);
 });
 
-test("a 3D module's picture is the drawn model, not a blank canvas", async ({ app }) => {
+test("a 3D module's picture is the drawn model, not a blank canvas, also in full screen with ink", async ({ app }) => {
   test.setTimeout(180_000);
   await open(app, 'microscope-3d', `SCENE !== null && document.querySelector('canvas#gl') !== null && document.querySelector('.nogl') === null`);
   const stage = await stageRect(app);
@@ -153,6 +153,26 @@ test("a 3D module's picture is the drawn model, not a blank canvas", async ({ ap
   writeFileSync(join(SHOTS, 'microscope-3d.png'), bytes);
   const picture = decodePng(bytes);
   expect(colourCount(picture, { x: gl.x, y: gl.y, width: gl.width, height: gl.height })).toBeGreaterThan(200);
+
+  // In full screen (where the toolbar is hidden, so ink goes on with I) the picture is the whole
+  // screen: the model and a stroke over it.
+  await clickButton(app, '全屏');
+  await until(app, `document.fullscreenElement !== null && innerWidth === screen.width`, 'full screen');
+  await xdotool(app.display, 'key', 'i');
+  await until(app, `document.querySelector('[data-ink-palette]') !== null`, 'the ink palette');
+  await click(app, `[data-ink-palette] button[aria-label="红色"]`);
+  await click(app, `[data-ink-palette] button[aria-label="线宽粗"]`);
+  const screen: Rect = await app.session.execute(`return { x: 0, y: 0, width: innerWidth, height: innerHeight };`);
+  const y = screen.height * 0.5;
+  await drag(app, [[screen.width * 0.35, y], [screen.width * 0.65, y]]);
+  expect(await app.invoke('capture_stage', { ...screen, copy: true })).toEqual({ ok: true, value: { width: 1920, height: 1080 } });
+  const full = decodePng(await clipboardPng(app));
+  writeFileSync(join(SHOTS, 'microscope-3d-full-screen.png'), await clipboardPng(app));
+  expect(showsAround(full, screen.width / 2, y, RED)).toBe(true);
+  const glFull: Rect = await app.session.execute(
+    `const r = document.querySelector('iframe').contentDocument.querySelector('#gl').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height };`,
+  );
+  expect(colourCount(full, { ...glFull, height: y - 20 - glFull.y })).toBeGreaterThan(200);
 });
 
 test('a chart export carries the ink over the chart; without ink it is byte for byte the same', async ({ app, home }) => {
