@@ -1,54 +1,32 @@
 #include "files/atomic_write.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <random>
 #include <string>
 
+#include "platform/files.hpp"
+
 namespace lumifa::files {
 namespace fs = std::filesystem;
-
-namespace {
-
-std::error_code os_error() { return {errno, std::generic_category()}; }
-
-std::error_code write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return os_error();
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
-}  // namespace
-
-std::error_code sync_folder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return os_error();
-  const std::error_code error = ::fsync(fd) == 0 ? std::error_code() : os_error();
-  ::close(fd);
-  return error;
-}
 
 std::error_code write_atomically(const fs::path& path, std::string_view bytes) {
   std::random_device random;
   // A short name of its own: the destination's name may already be as long as the file system allows.
   const fs::path temp = path.parent_path() / (".lumifa-" + std::to_string(random()) + ".tmp");
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return os_error();
-  std::error_code error = write_all(fd, bytes);
-  if (!error && ::fsync(fd) != 0) error = os_error();
-  if (::close(fd) != 0 && !error) error = os_error();
-  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = os_error();
+  std::FILE* file = platform::create_new_file(temp);
+  if (!file) return {errno, std::generic_category()};
+  std::error_code error;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0 || !platform::sync_file(file))
+    error = {errno, std::generic_category()};
+  if (std::fclose(file) != 0 && !error) error = {errno, std::generic_category()};
+  if (!error) error = platform::replace_file(temp, path);
   if (error) {
-    ::unlink(temp.c_str());
+    std::error_code ignored;
+    fs::remove(temp, ignored);
     return error;
   }
-  return sync_folder(path.parent_path());
+  return platform::sync_folder(path.parent_path());
 }
 
 }  // namespace lumifa::files

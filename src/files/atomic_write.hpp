@@ -14,7 +14,4 @@ namespace lumifa::files {
 /// opened). Returns the operating system's error, if any.
 std::error_code write_atomically(const std::filesystem::path& path, std::string_view bytes);
 
-/// Forces a folder's entries (a rename into it, say) to the disk.
-std::error_code sync_folder(const std::filesystem::path& folder);
-
 }  // namespace lumifa::files

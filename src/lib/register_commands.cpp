@@ -26,4 +26,9 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, shell::Sa
                        [slot] { slot->claim(); }});
 }
 
+void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops) {
+  auto capture = std::make_shared<commands::StageCapture>(std::move(ops));
+  d.add("capture_stage", {ipc::Runs::worker, [capture](const ipc::Args& a) { return (*capture)(a); }});
+}
+
 }  // namespace lumifa::app

@@ -1,30 +1,16 @@
 #include "logging/sinks.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "platform/files.hpp"
+
 namespace lumifa::log {
 namespace {
 
 std::string os_error(int code) { return std::error_code(code, std::generic_category()).message(); }
-
-// Opens the log file for appending without following a symbolic link at its path: a link there
-// (planted, or left by someone) is removed and a plain file made in its place, so the log never
-// writes into a file elsewhere.
-std::FILE* open_log(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == ELOOP && ::unlink(path.c_str()) == 0)
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "ab");
-  if (!file) ::close(fd);
-  return file;
-}
 
 }  // namespace
 
@@ -38,7 +24,7 @@ FileSink::FileSink(std::filesystem::path path, std::uintmax_t limit) : path_(std
   std::error_code error;
   std::filesystem::create_directories(path_.parent_path(), error);
   if (error) throw std::runtime_error("cannot create log folder " + path_.parent_path().string() + ": " + error.message());
-  file_ = open_log(path_);
+  file_ = platform::open_append_unlinked(path_);
   if (!file_) throw std::runtime_error("cannot open log file " + path_.string() + ": " + os_error(errno));
   std::fseek(file_, 0, SEEK_END);
   const long size = std::ftell(file_);
@@ -53,8 +39,8 @@ void FileSink::write(Level, std::string_view line) {
   const std::uintmax_t length = line.size() + 1;
   if (!file_ || size_ + length > limit_) {
     if (file_) std::fclose(file_);
-    ::unlink(path_.c_str());  // files only: a folder put in the file's place stays
-    file_ = open_log(path_);
+    platform::remove_file(path_);  // files only: a folder put in the file's place stays
+    file_ = platform::open_append_unlinked(path_);
     size_ = 0;
     if (!file_) return;
   }
