@@ -113,7 +113,9 @@ export async function launchApp(display, home) {
   rmSync(`${exitFile}.pid`, { force: true });
   const env = { ...display.env, ...homeEnv(home), LUMIFA_APP: APP, LUMIFA_EXIT_FILE: exitFile };
   delete env.USERPROFILE;
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  // The app starts in its home, as from a desktop launcher: a dialog that opens in the working
+  // folder writes there, never into the repository.
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, cwd: home, stdio: ['ignore', 'pipe', 'pipe'] });
   const app = { output: '', driver, home, display };
   driver.stdout.on('data', (c) => (app.output += c.toString()));
   driver.stderr.on('data', (c) => (app.output += c.toString()));

@@ -232,5 +232,6 @@ test('the page\'s suggested file name is a base name only: the file lands in the
     folders.add(dirname(outcome.resolved));
   }
   expect(folders.size).toBe(1); // the dialog's folder every time, never one the name chose
+  expect([...folders][0].startsWith(home)).toBe(true);
   expect(existsSync(join(dirname([...folders][0]), 'escape.png'))).toBe(false);
 });
