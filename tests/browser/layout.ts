@@ -16,6 +16,8 @@ export type Layout = {
   apart: [string, string][];
   /** Groups whose boxes are allowed to reach outside the viewport (for example a zoomable drawing). */
   mayLeave?: string[];
+  /** Selectors of controls that must not be visible while the pointer is elsewhere. */
+  hidden?: string[];
 };
 
 type Box = { group: string; label: string; x: number; y: number; w: number; h: number };
@@ -33,11 +35,13 @@ export async function layoutBoxes(page: Page, groups: Record<string, string>): P
       }
       return true;
     };
+    // In full screen (or its fixed fallback) only what lies inside that element is on the screen.
+    const top = document.fullscreenElement || document.querySelector('.fixed');
     const out: { group: string; label: string; x: number; y: number; w: number; h: number }[] = [];
     for (const [group, sel] of Object.entries(g)) {
       document.querySelectorAll(sel).forEach((el, i) => {
         const r = el.getBoundingClientRect();
-        if (r.width < 1 || r.height < 1 || !seen(el)) return;
+        if (r.width < 1 || r.height < 1 || !seen(el) || (top && !top.contains(el))) return;
         const text = (el.textContent || '').trim().slice(0, 24);
         out.push({ group, label: `${group}[${i}]${text ? ` "${text}"` : ''}`, x: r.left, y: r.top, w: r.width, h: r.height });
       });
@@ -53,6 +57,7 @@ const overlap = (a: Box, b: Box) =>
 export async function layoutFaults(page: Page, layout: Layout): Promise<string[]> {
   const faults: string[] = [];
   const view = await page.evaluate(() => ({
+    full: Boolean(document.fullscreenElement || document.querySelector('.fixed')),
     w: window.innerWidth,
     h: window.innerHeight,
     sw: document.documentElement.scrollWidth,
@@ -61,14 +66,19 @@ export async function layoutFaults(page: Page, layout: Layout): Promise<string[]
   if (view.sh > view.h) faults.push(`page scrolls vertically: ${view.sh} > ${view.h}`);
   if (view.sw > view.w) faults.push(`page scrolls horizontally: ${view.sw} > ${view.w}`);
   const boxes = await layoutBoxes(page, layout.groups);
+  // In full screen a group may lie outside the full-screen element (a page heading, say).
   for (const name of Object.keys(layout.groups)) {
-    if (!boxes.some((b) => b.group === name)) faults.push(`nothing visible for ${name}`);
+    if (!view.full && !boxes.some((b) => b.group === name)) faults.push(`nothing visible for ${name}`);
   }
   for (const b of boxes) {
     if (layout.mayLeave?.includes(b.group)) continue;
     if (b.x < -SLACK || b.y < -SLACK || b.x + b.w > view.w + SLACK || b.y + b.h > view.h + SLACK) {
       faults.push(`${b.label} is cut by the viewport: ${fmt(b)}`);
     }
+  }
+  if (layout.hidden?.length) {
+    const shown = await layoutBoxes(page, Object.fromEntries(layout.hidden.map((sel) => [sel, sel])));
+    for (const b of shown) faults.push(`${b.label} is visible at rest: ${fmt(b)}`);
   }
   for (const [ga, gb] of layout.apart) {
     const as = boxes.filter((b) => b.group === ga);

@@ -21,12 +21,34 @@ const MAP: Layout = {
   ],
 };
 
-type Case = { id: string; layout: Layout; ready?: string };
+// Charts: head, plot, controls apart; every label and annotation inside the window; the mode bar
+// only on hover.
+const CHART: Layout = {
+  groups: {
+    head: '.pagehead h1, .pagehead p',
+    plot: '#chart .main-svg:first-of-type',
+    texts: '#chart .annotation-text, #chart .textpoint text, #chart .xtick text, #chart .ytick text',
+    buttons: '.btnrow .kbtn, .btnrow .hint',
+  },
+  apart: [['plot', 'head'], ['plot', 'buttons'], ['buttons', 'buttons'], ['head', 'head']],
+  hidden: ['.modebar-group'],
+};
+const CHART_READY = "document.getElementById('chart')._lfLabels === true";
+
+type Size = keyof typeof SIZES;
+type Case = { id: string; layout: Layout; ready?: string; sizes?: Size[] };
 
 const CASES: Case[] = [
   { id: 'xj-enterprise-map', layout: MAP },
   { id: 'materials-origin-map', layout: MAP },
   { id: 'mse-origin-map', layout: MAP },
+  ...[
+    'fig-blade-materials-history', 'fig-cutting-tool-speed', 'fig-engine-temperature-evolution',
+    'fig-material-start-time', 'fig-materials-rel-importance', 'fig-specific-strength-vs-mach',
+    'fig-specific-strength-vs-temperature', 'fig-strength-density-evolution',
+  ].map((id) => ({ id, layout: CHART, ready: CHART_READY })),
+  // Drawn at 760 × 629 px in every window (only full screen zooms it): a 640 px high window scrolls.
+  { id: 'fig-high-temp-composites-timeline', layout: CHART, ready: CHART_READY, sizes: ['viewer', 'full'] },
 ];
 
 // Full screen of the element the module takes full screen, or its fixed fallback where refused.
@@ -40,6 +62,7 @@ async function enterFullScreen(page: Page) {
 for (const scheme of ['light', 'dark'] as const) {
   for (const c of CASES) {
     for (const [size, viewport] of Object.entries(SIZES)) {
+      if (c.sizes && !c.sizes.includes(size as Size)) continue;
       test(`${c.id} at ${viewport.width}×${viewport.height} (${size}, ${scheme})`, async ({ page }) => {
         await page.emulateMedia({ colorScheme: scheme });
         await page.setViewportSize(viewport);
@@ -47,6 +70,9 @@ for (const scheme of ['light', 'dark'] as const) {
         if (c.ready) await page.waitForFunction(c.ready);
         await page.evaluate(() => document.fonts.ready);
         if (size === 'full') await enterFullScreen(page);
+        // The pointer away from the chart: hover-only controls fade out (a 0.3 s transition).
+        await page.mouse.move(0, 0);
+        await page.waitForTimeout(500);
         expect(await layoutFaults(page, c.layout)).toEqual([]);
       });
     }
