@@ -5,8 +5,11 @@
 #include <optional>
 #include <system_error>
 
+#include "app_config/damaged_file.hpp"
 #include "app_config/file_io.hpp"
 #include "app_config/toml.hpp"
+#include "app_config/toml_bounds.hpp"
+#include "app_config/utf8.hpp"
 #include "logging/log.hpp"
 
 namespace lumifa::config {
@@ -20,13 +23,6 @@ void stop_poisoned() {
 }  // namespace detail
 
 namespace {
-
-// A home-folder variable counts only when it is set, valid UTF-8 and not empty.
-std::optional<std::string> home_variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || !*value || !valid_utf8(value)) return std::nullopt;
-  return value;
-}
 
 std::optional<AppConfig> read_config(const toml::table& root) {
   AppConfig config;
@@ -56,24 +52,25 @@ std::optional<AppConfig> read_config(const toml::table& root) {
 
 }  // namespace
 
-fs::path config_path() {
-  auto base = home_variable("USERPROFILE");
-  if (!base) base = home_variable("HOME");
-  return fs::path(base.value_or(".")) / ".lumifa_app" / "config.toml";
-}
-
-AppConfig parse_config(std::string_view text) {
-  if (!valid_utf8(text)) return {};
+std::optional<AppConfig> try_parse_config(std::string_view text) {
+  if (!valid_utf8(text) || !within_toml_bounds(text)) return std::nullopt;
   try {
-    return read_config(toml::parse(text)).value_or(AppConfig{});
+    return read_config(toml::parse(text));
   } catch (const toml::parse_error&) {
-    return {};
+    return std::nullopt;
   }
 }
 
-AppConfig load_config() {
-  const FileText file = read_file(config_path());
-  return file.error ? AppConfig{} : parse_config(file.text);
+AppConfig parse_config(std::string_view text) { return try_parse_config(text).value_or(AppConfig{}); }
+
+LoadedConfig load_config() {
+  const fs::path path = config_path();
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return {};  // no file (or a folder, which no save replaces)
+  // Read no more than the bound, so an oversized file costs no memory.
+  const FileText file = read_file(path, kMaxConfigBytes);
+  auto config = file.error ? std::nullopt : try_parse_config(file.text);
+  return config ? LoadedConfig{std::move(*config), false} : LoadedConfig{{}, true};
 }
 
 Serialized serialize_config(const AppConfig& config) {
@@ -85,9 +82,15 @@ Serialized serialize_config(const AppConfig& config) {
     return out;
   };
 
-  text += "favorites = ";
-  if (const std::size_t bad = append_string_array(text, config.favorites); bad != config.favorites.size())
-    return fail("favorites[" + std::to_string(bad) + "] is not valid UTF-8");
+  text += "favorites = [";
+  for (std::size_t i = 0; i < config.favorites.size(); ++i) {
+    const bool one_per_line = config.favorites.size() >= 2;
+    if (one_per_line) text += "\n    ";
+    if (!append_basic_string(text, config.favorites[i]))
+      return fail("favorites[" + std::to_string(i) + "] is not valid UTF-8");
+    if (one_per_line) text += ",";
+  }
+  text += config.favorites.size() >= 2 ? "\n]\n" : "]\n";
 
   if (config.recent.empty()) text += "recent = []\n";
   for (std::size_t i = 0; i < config.recent.size(); ++i) {
@@ -102,9 +105,19 @@ Serialized serialize_config(const AppConfig& config) {
 }
 
 void save_config(ConfigStore& store) {
-  store.with([](const AppConfig& config) {
+  store.with([&store](const AppConfig& config) {
     const fs::path path = config_path();
     std::error_code error;
+    if (store.damaged_file_) {
+      const fs::path aside = keep_damaged_file(path, std::chrono::system_clock::now(), error);
+      if (error && fs::exists(path)) {
+        log::warn(log::kConfigTarget, "cannot keep damaged config {} aside: {}", path.string(), error.message());
+        return;
+      }
+      if (!error) log::warn(log::kConfigTarget, "config {} could not be loaded; kept it as {}", path.string(), aside.string());
+      store.damaged_file_ = false;
+      error.clear();
+    }
     fs::create_directories(path.parent_path(), error);
     if (error) {
       log::warn(log::kConfigTarget, "cannot create config dir {}: {}", path.parent_path().string(), error.message());

@@ -10,9 +10,6 @@
 
 namespace lumifa::config {
 
-/// Returns whether the text is valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool valid_utf8(std::string_view text);
-
 /// The content of a file, or why it could not be read.
 struct FileText {
   std::string text;

@@ -5,6 +5,8 @@
 #include "app_config/damaged_file.hpp"
 #include "app_config/file_io.hpp"
 #include "app_config/toml.hpp"
+#include "app_config/toml_bounds.hpp"
+#include "app_config/utf8.hpp"
 #include "logging/log.hpp"
 
 namespace lumifa::config {
@@ -102,6 +104,12 @@ ParsedLessons parse_lessons(std::string_view text) {
     parsed.damage = "not valid UTF-8";
     return parsed;
   }
+  // The reader recurses once per level of nesting: a file nested deeper than any lessons file is
+  // would overflow the stack.
+  if (!within_toml_bounds(text)) {
+    parsed.damage = "nested too deeply";
+    return parsed;
+  }
   try {
     parsed.damage = read_lessons(toml::parse(text), parsed.lessons);
   } catch (const toml::parse_error& error) {
@@ -154,11 +162,12 @@ std::string save_lessons(LessonStore& store, Lessons lessons, std::chrono::syste
   const Serialized serialized = serialize_lessons(lessons);
   if (!serialized.error.empty()) return "cannot serialize lessons: " + serialized.error;
   if (store.damaged) {
-    const KeptAside kept = keep_damaged_file(path, now);
-    // A damaged file that has gone meanwhile needs no copy; one that cannot be copied stays.
-    if (kept.error && kept.error != std::errc::no_such_file_or_directory)
-      return fmt::format("cannot keep the damaged lessons file {} aside: {}", path.string(), kept.error.message());
-    if (!kept.error) log::warn(log::kConfigTarget, "damaged lessons file kept as {}", kept.path.string());
+    const fs::path kept = keep_damaged_file(path, now, error);
+    // A damaged file that has gone meanwhile needs keeping no more; one that cannot be moved stays.
+    if (error && error != std::errc::no_such_file_or_directory)
+      return fmt::format("cannot keep the damaged lessons file {} aside: {}", path.string(), error.message());
+    if (!error) log::warn(log::kConfigTarget, "damaged lessons file kept as {}", kept.string());
+    error.clear();
     store.damaged = false;
   }
   if (const auto written = replace_file(path, serialized.text))

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app_config/file_io.hpp"
+#include "app_config/utf8.hpp"
 
 namespace lumifa::config {
 

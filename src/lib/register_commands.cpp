@@ -1,5 +1,7 @@
 #include "lib/register_commands.hpp"
 
+#include <memory>
+
 #include "commands/export_cmd.hpp"
 #include "commands/lessons_cmd.hpp"
 #include "commands/prefs_cmd.hpp"
@@ -13,9 +15,16 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::L
   d.add("prefs_get", {Runs::main_thread, [&prefs](const Args&) { return commands::prefs_get(prefs); }});
   d.add("fav_toggle", {Runs::main_thread, [&prefs](const Args& a) { return commands::fav_toggle(prefs, a.string("id")); }});
   d.add("recent_touch", {Runs::main_thread, [&prefs](const Args& a) { return commands::recent_touch(prefs, a.string("id")); }});
-  d.add("export_png", {Runs::worker, [dialog = dialogs.save](const Args& a) {
+  auto slot = std::make_shared<commands::ExportSlot>();
+  d.add("export_png", {Runs::worker,
+                       [dialog = dialogs.save, slot](const Args& a) {
+                         struct Release {
+                           commands::ExportSlot& slot;
+                           ~Release() { slot.release(); }
+                         } release{*slot};
                          return commands::export_png(dialog, a.string("name"), a.string("data"));
-                       }});
+                       },
+                       [slot] { slot->claim(); }});
   d.add("lessons_get", {Runs::main_thread, [&lessons](const Args&) { return commands::lessons_get(lessons); }});
   d.add("lessons_save",
         {Runs::main_thread, [&lessons](const Args& a) { return commands::lessons_save(lessons, a.array("lessons")); }});
@@ -23,6 +32,11 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::L
                             return commands::lesson_export(dialog, a.object("lesson"));
                           }});
   d.add("lesson_import", {Runs::worker, [dialog = std::move(dialogs.open)](const Args&) { return commands::lesson_import(dialog); }});
+}
+
+void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops) {
+  auto capture = std::make_shared<commands::StageCapture>(std::move(ops));
+  d.add("capture_stage", {ipc::Runs::worker, [capture](const ipc::Args& a) { return (*capture)(a); }});
 }
 
 }  // namespace lumifa::app

@@ -3,6 +3,7 @@
 
 #include "app_config/app_config.hpp"
 #include "app_config/lessons.hpp"
+#include "commands/capture_cmd.hpp"
 #include "ipc/dispatch.hpp"
 #include "shell/shell.hpp"
 
@@ -22,5 +23,8 @@ void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, 
 /// Every command that register_commands adds, for the access rules.
 inline constexpr const char* kCommandNames[] = {"cmd_get_app_info", "prefs_get",    "fav_toggle",    "recent_touch", "export_png",
                                                 "lessons_get",      "lessons_save", "lesson_export", "lesson_import"};
+
+/// Registers capture_stage (worker), which takes pictures of the page through `ops`.
+void register_capture_command(ipc::Dispatcher& dispatcher, commands::CaptureOps ops);
 
 }  // namespace lumifa::app

@@ -1,9 +1,10 @@
 import { listenFrameEvents } from './frame-events';
 
 /**
- * Receives every key-down inside a same-origin frame (a module's document, its 3D canvas
- * included) before the module does, from every document the frame loads. Returns the function
- * that stops listening.
+ * Calls `onKey` with every key-down in a same-origin `frame`'s document (a module's 3D canvas
+ * included), before the document's own handlers run; key presses inside a frame never reach the
+ * top document's listeners. Follows the frame from document to document, also while one loads.
+ * Returns a function that stops listening.
  */
 export function listenFrameKeys(frame: HTMLIFrameElement, onKey: (e: KeyboardEvent) => void): () => void {
   return listenFrameEvents(frame, 'keydown', onKey);
