@@ -103,7 +103,7 @@ TEST(Resolve, MediaTypesByExtension) {
 
 TEST(Resolve, PolicyHasEveryDirective) {
   EXPECT_EQ(lumifa::content::content_security_policy(),
-            "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' blob: data:; "
+            "default-src 'self'; connect-src 'self'; font-src 'self' data:; frame-src 'self' blob:; img-src 'self' blob: data:; "
             "script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'");
 }
 

@@ -8,6 +8,8 @@
 
 #include "shell/bridge_js.hpp"
 #include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/gtk_downloads.hpp"
+#include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/scheme.hpp"
 #include "shell/shell.hpp"
 #include "shell/task_pool.hpp"
@@ -119,6 +121,9 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
       "base-data-directory", (data_dir / "webdata").c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
   register_content_scheme(context_.get(), *app_.content);
+  handle_downloads(
+      context_.get(), [this] { return window_ ? GTK_WINDOW(window_) : nullptr; },
+      [this](const Json& outcome) { emit(kDownloadEvent, outcome); });
   if (app_.automation) {
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);
     g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
@@ -194,40 +199,14 @@ void GtkShell::emit(std::string_view event, const Json& payload) {
 }
 
 std::optional<std::filesystem::path> GtkShell::save_dialog(const SaveDialogRequest& request) {
-  struct Outcome {
-    std::optional<std::filesystem::path> path;
-    std::string error;
-  };
-  std::promise<Outcome> chosen;
-  on_main_thread([&request, &chosen] {
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, request.filter_name.c_str());
-    for (const auto& extension : request.extensions) gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
-    gtk_file_chooser_add_filter(chooser, filter);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                       Outcome outcome;
-                       if (response == GTK_RESPONSE_ACCEPT) {
-                         if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
-                           outcome.path = std::filesystem::path(file);
-                           g_free(file);
-                         } else {
-                           outcome.error = "所选位置不是本地文件路径";
-                         }
-                       }
-                       gtk_widget_destroy(GTK_WIDGET(d));
-                       static_cast<std::promise<Outcome>*>(data)->set_value(std::move(outcome));
-                     }),
-                     &chosen);
-    gtk_widget_show(dialog);
+  std::promise<SaveChoice> chosen;
+  on_main_thread([this, &request, &chosen] {
+    open_save_dialog(window_ ? GTK_WINDOW(window_) : nullptr, request,
+                     [&chosen](SaveChoice choice) { chosen.set_value(std::move(choice)); });
   });
-  Outcome outcome = chosen.get_future().get();
-  if (!outcome.error.empty()) throw std::runtime_error(outcome.error);
-  return outcome.path;
+  SaveChoice choice = chosen.get_future().get();
+  if (!choice.error.empty()) throw std::runtime_error(choice.error);
+  return choice.path;
 }
 
 // The shell's own operations on its window; the page reaches them as "shell:" commands.
@@ -392,12 +371,17 @@ gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
 }
 
 // Keeps every page on the application's origin: links that leave it go to the system's
-// default handler (new-window or Ctrl/Shift clicks on web and mail links) or nowhere.
+// default handler (new-window or Ctrl/Shift clicks on web and mail links) or nowhere. Data a page
+// made itself (blob: and data: links) is never shown as a page but saved as a download.
 bool GtkShell::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (is_page_data(uri)) {
+    webkit_policy_decision_download(decision);
+    return true;
+  }
   const std::string_view target = uri ? uri : "";
   const bool inside = is_app_origin(uri) || target == "about:blank" || target == "about:srcdoc";
   if (inside && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {

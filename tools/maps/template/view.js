@@ -2,7 +2,7 @@
 // pan of one transform group), tooltip, full screen with a fixed fallback.
 // The document's own script follows this one and defines KMAX and the hooks
 // viewChanged() (after every view change), layoutChanged() (after full screen
-// or fallback changes) and escapePressed() (Escape outside the fallback).
+// or fallback changes) and escapePressed() (Escape outside the fallback; true when it was used).
 /* global GEO, KMAX, viewChanged, layoutChanged, escapePressed */
 
 const SVGNS = 'http://www.w3.org/2000/svg';
@@ -179,9 +179,11 @@ function bindView(before) {
       layoutChanged();
     });
   }
+  // A used Escape is cancelled, so that the app around the map does not act on it too.
   document.addEventListener('keydown', (ev) => {
     if (ev.key !== 'Escape') return;
     if (wrap.classList.contains('fixed')) leaveFallback();
-    else escapePressed();
+    else if (!escapePressed()) return;
+    ev.preventDefault();
   });
 }

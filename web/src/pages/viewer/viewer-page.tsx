@@ -8,7 +8,9 @@ import { animDocPath, findAnim } from '../../registry/lookup';
 import { useAppStore } from '../../stores/app-store';
 import { useCatalogStore } from '../../stores/catalog-store';
 import { toggleFavorite } from '../../stores/preferences';
+import { useDownloadRelay } from './use-download-relay';
 import { useFigureExport, type ExportState } from './use-figure-export';
+import { useFrameShortcuts } from './use-frame-shortcuts';
 import { useFullscreen } from './use-fullscreen';
 
 const EXPORT_LABEL: Record<ExportState, string> = {
@@ -36,6 +38,8 @@ function Viewer({ record }: { record: AnimMeta }) {
   const frameRef = useRef<HTMLIFrameElement>(null);
   const { isFullscreen, toggle: toggleFullscreen } = useFullscreen(stageRef);
   const exporter = useFigureExport(record.id, record.title, frameRef);
+  useDownloadRelay(frameRef, record.id);
+  useFrameShortcuts(frameRef, record.id);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
