@@ -80,7 +80,7 @@ function Viewer({ record }: { record: AnimMeta }) {
         </div>
       </div>
       {infoOpen && (
-        <p className="shrink-0 border-b bg-muted/30 px-4 py-2 text-xs leading-5 text-muted-foreground">
+        <p className="shrink-0 border-b bg-muted/30 px-4 py-2 text-xs leading-5 text-muted-foreground select-text">
           {record.description || record.summary}
         </p>
       )}
