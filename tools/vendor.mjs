@@ -1,4 +1,4 @@
-// Copies the chart library and its licence from the pinned npm package into the module
+// Copies the chart library, its Simplified Chinese locale and its licence from the pinned npm package into the module
 // content tree (web/public/animations/_vendor/), so no file of it is ever hand-downloaded.
 // Files already identical are left alone, so an unchanged tree triggers no rebuild.
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -14,6 +14,7 @@ const outDir = join(repo, 'web/public/animations/_vendor');
 const copies = [
   ['dist/plotly-cartesian.min.js', 'plotly-cartesian.min.js'],
   ['LICENSE', 'plotly-cartesian-LICENSE'],
+  ['dist/plotly-locale-zh-cn.js', 'plotly-locale-zh-cn.js'],
 ];
 
 mkdirSync(outDir, { recursive: true });

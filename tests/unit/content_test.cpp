@@ -134,7 +134,8 @@ TEST(EmbeddedTable, FollowsTheContentLayout) {
   const std::set<std::string> shared = {
       "/animations/_theme/lf-theme.js", "/animations/_theme/lf-fullscreen.js", "/animations/_theme/lf-label-drag.js",
       "/animations/_template/figure-template.html", "/animations/_vendor/plotly-cartesian.min.js",
-      "/animations/_vendor/plotly-cartesian-LICENSE", "/animations/_vendor/README.md"};
+      "/animations/_vendor/plotly-cartesian-LICENSE", "/animations/_vendor/plotly-locale-zh-cn.js",
+      "/animations/_vendor/README.md"};
 
   std::map<std::string, std::set<std::string>> modules;
   for (const auto& path : lumifa::content::make_embedded_table()->paths()) {
@@ -156,7 +157,7 @@ TEST(EmbeddedTable, FollowsTheContentLayout) {
 }
 
 // Every registered module is in the table with its document and the thumbnail its record names:
-// 16 modules × 2 files, the catalogue's 11 files and the 7 shared ones.
+// 16 modules × 2 files, the catalogue's 11 files and the 8 shared ones.
 TEST(EmbeddedTable, HoldsEveryRegisteredModule) {
   const std::string registry = read(fs::path(LUMIFA_SOURCE_DIR) / "web/src/registry/animations.ts");
   const std::regex thumb(R"re(thumb: "(animations/[a-z0-9-]+/thumb\.(png|svg))")re");
@@ -170,7 +171,7 @@ TEST(EmbeddedTable, HoldsEveryRegisteredModule) {
     ++modules;
   }
   EXPECT_EQ(modules, 16);
-  EXPECT_EQ(table->paths().size(), 50u);
+  EXPECT_EQ(table->paths().size(), 51u);
 }
 
 TEST(DirectoryTable, ServesFilesInsideItsRootOnly) {

@@ -19,7 +19,7 @@ function drawFigure(fig) {
   // The camera button is left out: 导出PNG saves the chart with its title, the viewer's 导出图片 too.
   const config = Object.assign({
     responsive: !FIT_STAGE, displayModeBar: !EXPORT, displaylogo: false, showSendToCloud: false,
-    modeBarButtonsToRemove: ['toImage']
+    modeBarButtonsToRemove: ['toImage'], locale: 'zh-CN'
   }, fig.config);
   return Plotly.newPlot(chartEl, fig.data, layout, config)
     .then(function () { return fig.afterPlot ? fig.afterPlot(chartEl) : undefined; })
