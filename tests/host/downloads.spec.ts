@@ -82,19 +82,29 @@ test('the save dialog starts in the folder last chosen in this run', async ({ ap
   expect(pngsUnder(join(home, PICTURES))).toEqual([]);
 });
 
-test('under zh_CN the dialog has GTK\'s Chinese buttons, the title 保存图片, and is modal to the main window', async ({ display, home }) => {
-  const probe = join(home, 'dialogs.jsonl');
-  const app = await launchApp(display, home, { ...(await chineseLocale()), GTK_MODULES: await dialogProbe(), LUMIFA_DIALOG_PROBE: probe });
-  try {
-    await startExport(app, { name: 'chart.png', data: 'AAAA' });
-    const dialog = await saveDialog(app);
-    const seen = JSON.parse(readFileSync(probe, 'utf8').trim().split('\n')[0]);
-    expect(seen).toEqual({ title: '保存图片', modal: true, parent: 'Lumifa · 材料演示动画', buttons: ['取消(_C)', '保存(_S)'] });
-    // The window manager sees the same: the title, and the dialog held over the main window.
-    expect((await xdotool(display, 'getwindowname', dialog)).stdout.trim()).toBe('保存图片');
-    await xdotool(display, 'key', '--clearmodifiers', 'Escape');
-    expect(await exportOutcome(app)).toEqual({ resolved: '' });
-  } finally {
-    await app.close();
-  }
-});
+// The session's language never reaches the screen: with the zh_CN locale, with plain C (where
+// no Chinese locale is installed at all) and with an English LANGUAGE, GTK's own texts are Chinese.
+const LANGUAGES: [string, () => Promise<Record<string, string>>][] = [
+  ['zh_CN.UTF-8', chineseLocale],
+  ['C', async () => ({ LANG: 'C', LC_ALL: '', LANGUAGE: '' })],
+  ['LC_ALL=C, LANGUAGE=en', async () => ({ LANG: 'C', LC_ALL: 'C', LANGUAGE: 'en' })],
+];
+
+for (const [language, environment] of LANGUAGES) {
+  test(`under ${language} the dialog has GTK's Chinese buttons, the title 保存图片, and is modal to the main window`, async ({ display, home }) => {
+    const probe = join(home, 'dialogs.jsonl');
+    const app = await launchApp(display, home, { ...(await environment()), GTK_MODULES: await dialogProbe(), LUMIFA_DIALOG_PROBE: probe });
+    try {
+      await startExport(app, { name: 'chart.png', data: 'AAAA' });
+      const dialog = await saveDialog(app);
+      const seen = JSON.parse(readFileSync(probe, 'utf8').trim().split('\n')[0]);
+      expect(seen).toEqual({ title: '保存图片', modal: true, parent: 'Lumifa · 材料演示动画', buttons: ['取消(_C)', '保存(_S)'] });
+      // The window manager sees the same: the title, and the dialog held over the main window.
+      expect((await xdotool(display, 'getwindowname', dialog)).stdout.trim()).toBe('保存图片');
+      await xdotool(display, 'key', '--clearmodifiers', 'Escape');
+      expect(await exportOutcome(app)).toEqual({ resolved: '' });
+    } finally {
+      await app.close();
+    }
+  });
+}

@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <clocale>
 #include <future>
 #include <random>
 #include <stdexcept>
@@ -109,8 +110,21 @@ GLogWriterOutput forward_log(GLogLevelFlags level, const GLogField* fields, gsiz
   return G_LOG_WRITER_HANDLED;
 }
 
+// Every text on screen is Chinese, the toolkit's own too (dialog buttons, the file chooser), in
+// whatever language the session runs: messages come from the zh_CN catalogues. Where the zh_CN
+// locale is not installed, C.UTF-8 lets gettext still follow LANGUAGE (plain C ignores it).
+// Translations are converted to the character set of LC_CTYPE, so that stays UTF-8.
+void use_chinese_messages() {
+  setlocale(LC_ALL, "");
+  if (!g_get_charset(nullptr)) setlocale(LC_CTYPE, "C.UTF-8");
+  if (!setlocale(LC_MESSAGES, "zh_CN.UTF-8")) setlocale(LC_MESSAGES, "C.UTF-8");
+  g_setenv("LANGUAGE", "zh_CN", TRUE);
+  gtk_disable_setlocale();
+}
+
 GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   if (app_.on_platform_log) g_log_set_writer_func(forward_log, &app_.on_platform_log, nullptr);
+  use_chinese_messages();
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
   if (!app_.content || !app_.dispatcher) throw std::runtime_error("the application has no content or commands");
 

@@ -50,11 +50,13 @@ async function contrasts(page: Page, id: string, drawn: string, theme: 'light' |
       const box = el.getBoundingClientRect();
       const s = getComputedStyle(el);
       if (box.width === 0 || box.height === 0 || s.visibility !== 'visible' || Number(s.opacity) === 0) continue;
-      if (box.right < 0 || box.bottom < 0 || box.left > innerWidth || box.top > innerHeight) continue;
+      // Measured where the text's centre is: one scrolled out of view has no backdrop to read on.
+      const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+      if (x < 0 || y < 0 || x > innerWidth || y > innerHeight) continue;
       if (el.closest('[style*="display: none"], .modebar')) continue;
       const ink = rgba(el instanceof SVGElement ? s.fill : s.color);
       if (!ink || ink[3] === 0) continue;
-      const under = backdrop(el, box.x + box.width / 2, box.y + box.height / 2);
+      const under = backdrop(el, x, y);
       found.push([el.textContent!.trim().slice(0, 24), Math.round(ratio(ink, under) * 100) / 100]);
     }
     return found;
@@ -63,7 +65,7 @@ async function contrasts(page: Page, id: string, drawn: string, theme: 'light' |
 
 for (const { id, drawn } of MODULES) {
   test(`${id} reads in the dark theme as in the light one`, async ({ page }) => {
-    await page.setViewportSize({ width: 1400, height: 918 });
+    await page.setViewportSize({ width: 1024, height: 768 });
     const light = await contrasts(page, id, drawn, 'light');
     await page.screenshot({ path: test.info().outputPath(`${id}-light.png`) });
     const dark = await contrasts(page, id, drawn, 'dark');

@@ -82,12 +82,23 @@ function startViewer(mod) {
     if (document.visibilityState === 'visible' && now - last >= TIMER_MIN_GAP_MS) frame(now);
   }, TIMER_MS);
 
+  // While the viewer around the frame holds its stage in full screen, the fallback is shown and
+  // the button reads 退出全屏; leaving by the button hands the viewer's full screen back.
+  const bFs = document.getElementById('bFs');
+  let stageFullscreen = false;
   function toggleFallback() {
     wrap.classList.toggle('fixed');
+    if (stageFullscreen && !wrap.classList.contains('fixed')) {
+      stageFullscreen = false;
+      window.parent.postMessage({ type: 'lf-stage-fullscreen', on: false }, '*');
+    }
+    bFs.textContent = stageFullscreen ? '退出全屏' : '全屏';
     resize();
   }
   function toggleFullscreen() {
-    if (document.fullscreenElement) {
+    if (stageFullscreen) {
+      toggleFallback();
+    } else if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
     } else if (stage.requestFullscreen) {
       stage.requestFullscreen().then(resize, toggleFallback);
@@ -95,9 +106,16 @@ function startViewer(mod) {
       toggleFallback();
     }
   }
+  window.addEventListener('message', (ev) => {
+    if (ev.source !== window.parent || !ev.data || ev.data.type !== 'lf-stage-fullscreen') return;
+    const on = ev.data.on === true;
+    if (on === wrap.classList.contains('fixed')) return;
+    stageFullscreen = on;
+    toggleFallback();
+  });
 
   document.getElementById('bReset').addEventListener('click', resetView);
-  document.getElementById('bFs').addEventListener('click', toggleFullscreen);
+  bFs.addEventListener('click', toggleFullscreen);
   document.addEventListener('fullscreenchange', resize);
   new ResizeObserver(resize).observe(canvas);
   if (mod.install) mod.install();

@@ -12,6 +12,7 @@ import { useDownloadRelay } from './use-download-relay';
 import { useFigureExport, type ExportState } from './use-figure-export';
 import { useFrameShortcuts } from './use-frame-shortcuts';
 import { useFullscreen } from './use-fullscreen';
+import { useStageFullscreen } from './use-stage-fullscreen';
 
 const EXPORT_LABEL: Record<ExportState, string> = {
   idle: '导出图片',
@@ -40,6 +41,7 @@ function Viewer({ record }: { record: AnimMeta }) {
   const exporter = useFigureExport(record.id, record.title, frameRef);
   useDownloadRelay(frameRef, record.id);
   useFrameShortcuts(frameRef, record.id);
+  useStageFullscreen(stageRef, frameRef, record.id);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
