@@ -23,7 +23,7 @@ std::string starting_folder() {
 
 }  // namespace
 
-void open_save_dialog(GtkWindow* parent, const SaveDialogRequest& request, std::function<void(SaveChoice)> done) {
+GtkWidget* open_save_dialog(GtkWindow* parent, const SaveDialogRequest& request, std::function<void(SaveChoice)> done) {
   // GTK's own catalogue translates its button labels, as in its other dialogs.
   GtkWidget* dialog = gtk_file_chooser_dialog_new(request.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE,
                                                   g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL,
@@ -67,6 +67,7 @@ void open_save_dialog(GtkWindow* parent, const SaveDialogRequest& request, std::
       },
       GConnectFlags(0));
   gtk_widget_show(dialog);
+  return dialog;
 }
 
 }  // namespace lumifa::shell::gtk

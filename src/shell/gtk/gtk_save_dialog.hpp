@@ -21,6 +21,7 @@ struct SaveChoice {
 };
 
 /// Opens the dialog on the main thread without blocking it; `done` runs there once it closes.
-void open_save_dialog(GtkWindow* parent, const SaveDialogRequest& request, std::function<void(SaveChoice)> done);
+/// Returns the dialog, which a response of GTK_RESPONSE_CANCEL closes as cancelled.
+GtkWidget* open_save_dialog(GtkWindow* parent, const SaveDialogRequest& request, std::function<void(SaveChoice)> done);
 
 }  // namespace lumifa::shell::gtk

@@ -16,9 +16,11 @@ function settle(p) {
 function drawFigure(fig) {
   const layout = Object.assign({ paper_bgcolor: FIG_BG, plot_bgcolor: FIG_PANEL, font: FONT, showlegend: false }, fig.layout);
   // The logo and the share button would link to or upload to a web service: the figures stay offline.
-  // The camera button is left out: 导出PNG saves the chart with its title, the viewer's 导出图片 too.
+  // The mode bar shows only while the pointer is over the chart, so it never hides labels or
+  // data on a still picture. The camera button is left out: 导出PNG saves the chart with its
+  // title, the viewer's 导出图片 too. The library's own texts are its Simplified Chinese ones.
   const config = Object.assign({
-    responsive: !FIT_STAGE, displayModeBar: !EXPORT, displaylogo: false, showSendToCloud: false,
+    responsive: !FIT_STAGE, displayModeBar: EXPORT ? false : 'hover', displaylogo: false, showSendToCloud: false,
     modeBarButtonsToRemove: ['toImage'], locale: 'zh-CN'
   }, fig.config);
   return Plotly.newPlot(chartEl, fig.data, layout, config)
