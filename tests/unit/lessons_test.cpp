@@ -93,6 +93,7 @@ TEST(LessonsFile, FindsEveryKindOfDamage) {
   const Case cases[] = {
       {"version = 1\nlesson = [\xff]\n", "not valid UTF-8"},
       {"version = 1\nlesson = [\n", "not valid TOML"},
+      {"version = 1\nlesson = " + std::string(200, '[') + std::string(200, ']') + "\n", "nested too deeply"},
       {"version = 1\nversion = 1\nlesson = []\n", "not valid TOML"},
       {"lesson = []\n", "no version number"},
       {"version = \"1\"\nlesson = []\n", "no version number"},

@@ -205,7 +205,9 @@ TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
 // first has ended, the next is admitted again, whether the first succeeded or failed.
 TEST_F(Prefs, AdmitsOneExportAtATime) {
   lumifa::ipc::Dispatcher d({{"main", std::set<std::string>{"export_png"}}});
-  lumifa::app::register_commands(d, store, [](const auto&) { return std::optional<fs::path>(); });
+  lumifa::config::LessonStore lessons;
+  lumifa::app::register_commands(d, store, lessons,
+                                 {[](const auto&) { return std::optional<fs::path>(); }, [](const auto&) { return std::optional<fs::path>(); }});
   lumifa::ipc::Outcome refusal;
   const auto* command = d.lookup("main", "export_png", refusal);
   ASSERT_NE(command, nullptr);

@@ -1,19 +1,17 @@
-// The native open dialog on GTK 3.
+// The native open dialog on GTK: one existing local file of the request's types, modal to the window.
 #pragma once
 
 #include <gtk/gtk.h>
 
-#include <filesystem>
 #include <functional>
-#include <optional>
 
+#include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/shell.hpp"
 
 namespace lumifa::shell::gtk {
 
-/// Shows a file chooser for one existing file of the request's types on the main thread, modal
-/// to the window that `parent` returns there (none when it returns null), and waits for it.
-/// Called from a worker thread. Throws std::runtime_error when the chosen file has no local path.
-std::optional<std::filesystem::path> run_open_dialog(const std::function<GtkWindow*()>& parent, const OpenDialogRequest& request);
+/// Opens the dialog on the main thread without blocking it; `done` runs there once it closes.
+/// Returns the dialog, which a response of GTK_RESPONSE_CANCEL closes as cancelled.
+GtkWidget* open_open_dialog(GtkWindow* parent, const OpenDialogRequest& request, std::function<void(SaveChoice)> done);
 
 }  // namespace lumifa::shell::gtk

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <clocale>
 #include <future>
 #include <random>
 #include <set>
@@ -13,7 +14,9 @@
 #include "shell/bridge_js.hpp"
 #include "shell/bridge_world_js.hpp"
 #include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/gtk_downloads.hpp"
 #include "shell/gtk/gtk_open_dialog.hpp"
+#include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/gtk_recovery.hpp"
 #include "shell/gtk/gtk_snapshot.hpp"
 #include "shell/gtk/js_request.hpp"
@@ -60,9 +63,7 @@ class GtkShell final : public Shell {
   void show_window(std::string_view label) override;
   void emit(std::string_view event, const Json& payload) override;
   std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) override;
-  std::optional<std::filesystem::path> open_dialog(const OpenDialogRequest& request) override {
-    return run_open_dialog([this] { return window_ ? GTK_WINDOW(window_) : nullptr; }, request);
-  }
+  std::optional<std::filesystem::path> open_dialog(const OpenDialogRequest& request) override;
   Snapshot snapshot_png(const CssRect& rect) override {
     return gtk::snapshot_png([this] { return view_; }, rect);
   }
@@ -92,6 +93,11 @@ class GtkShell final : public Shell {
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
 
+  // Opens a save or open dialog with its parent and the function to call once it answers.
+  using OpenChooser = std::function<GtkWidget*(GtkWindow*, std::function<void(SaveChoice)>)>;
+  // Shows the dialog on the main thread, modal, and waits for it (cancelled when the shell ends).
+  std::optional<std::filesystem::path> run_dialog(const OpenChooser& open);
+
   AppDescription app_;
   std::string token_ = random_token();
   TaskPool pool_{2};
@@ -102,7 +108,7 @@ class GtkShell final : public Shell {
   int width_ = 0, height_ = 0;
   Press press_;
   std::unique_ptr<PageRecovery> recovery_;
-  std::set<GtkWidget*> open_dialogs_;  // save dialogs on screen (main thread only)
+  std::set<GtkWidget*> open_dialogs_;  // save and open dialogs on screen (main thread only)
   bool closing_ = false;               // the shell is shutting down: no new dialogs, no replies
 };
 
@@ -130,8 +136,21 @@ GLogWriterOutput forward_log(GLogLevelFlags level, const GLogField* fields, gsiz
   return G_LOG_WRITER_HANDLED;
 }
 
+// Every text on screen is Chinese, the toolkit's own too (dialog buttons, the file chooser), in
+// whatever language the session runs: messages come from the zh_CN catalogues. Where the zh_CN
+// locale is not installed, C.UTF-8 lets gettext still follow LANGUAGE (plain C ignores it).
+// Translations are converted to the character set of LC_CTYPE, so that stays UTF-8.
+void use_chinese_messages() {
+  setlocale(LC_ALL, "");
+  if (!g_get_charset(nullptr)) setlocale(LC_CTYPE, "C.UTF-8");
+  if (!setlocale(LC_MESSAGES, "zh_CN.UTF-8")) setlocale(LC_MESSAGES, "C.UTF-8");
+  g_setenv("LANGUAGE", "zh_CN", TRUE);
+  gtk_disable_setlocale();
+}
+
 GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   if (app_.on_platform_log) g_log_set_writer_func(forward_log, &app_.on_platform_log, nullptr);
+  use_chinese_messages();
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
   if (!app_.content || !app_.dispatcher) throw std::runtime_error("the application has no content or commands");
 
@@ -154,6 +173,9 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
       WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
   register_content_scheme(context_.get(), *app_.content);
+  handle_downloads(
+      context_.get(), [this] { return window_ ? GTK_WINDOW(window_) : nullptr; },
+      [this](const Json& outcome) { emit(kDownloadEvent, outcome); });
   if (app_.automation) {
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);
     g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
@@ -257,44 +279,29 @@ void GtkShell::emit(std::string_view event, const Json& payload) {
 }
 
 std::optional<std::filesystem::path> GtkShell::save_dialog(const SaveDialogRequest& request) {
-  struct Outcome {
-    std::optional<std::filesystem::path> path;
-    std::string error;
-  };
-  std::promise<Outcome> chosen;
-  on_main_thread([this, &request, &chosen] {
+  return run_dialog([&request](GtkWindow* parent, std::function<void(SaveChoice)> done) {
+    return open_save_dialog(parent, request, std::move(done));
+  });
+}
+
+std::optional<std::filesystem::path> GtkShell::open_dialog(const OpenDialogRequest& request) {
+  return run_dialog([&request](GtkWindow* parent, std::function<void(SaveChoice)> done) {
+    return open_open_dialog(parent, request, std::move(done));
+  });
+}
+
+std::optional<std::filesystem::path> GtkShell::run_dialog(const OpenChooser& open) {
+  std::promise<SaveChoice> chosen;
+  on_main_thread([this, &open, &chosen] {
     if (closing_) return chosen.set_value({});
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, request.filter_name.c_str());
-    for (const auto& extension : request.extensions) gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
-    gtk_file_chooser_add_filter(chooser, filter);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                       Outcome outcome;
-                       if (response == GTK_RESPONSE_ACCEPT) {
-                         if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
-                           outcome.path = std::filesystem::path(file);
-                           g_free(file);
-                         } else {
-                           outcome.error = "所选位置不是本地文件路径";
-                         }
-                       }
-                       gtk_widget_destroy(GTK_WIDGET(d));
-                       static_cast<std::promise<Outcome>*>(data)->set_value(std::move(outcome));
-                     }),
-                     &chosen);
+    GtkWidget* dialog = open(window_ ? GTK_WINDOW(window_) : nullptr, [&chosen](SaveChoice choice) { chosen.set_value(std::move(choice)); });
     open_dialogs_.insert(dialog);
     g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer self) { static_cast<GtkShell*>(self)->open_dialogs_.erase(d); }),
                      this);
-    gtk_widget_show(dialog);
   });
-  Outcome outcome = chosen.get_future().get();
-  if (!outcome.error.empty()) throw std::runtime_error(outcome.error);
-  return outcome.path;
+  SaveChoice choice = chosen.get_future().get();
+  if (!choice.error.empty()) throw std::runtime_error(choice.error);
+  return choice.path;
 }
 
 // The shell's own operations on its window; the page reaches them as "shell:" commands.
@@ -468,12 +475,17 @@ gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
 }
 
 // Keeps every page on the application's origin: links that leave it go to the system's
-// default handler (new-window or Ctrl/Shift clicks on web and mail links) or nowhere.
+// default handler (new-window or Ctrl/Shift clicks on web and mail links) or nowhere. Data a page
+// made itself (blob: and data: links) is never shown as a page but saved as a download.
 bool GtkShell::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (is_page_data(uri)) {
+    webkit_policy_decision_download(decision);
+    return true;
+  }
   const std::string_view target = uri ? uri : "";
   const bool inside = is_app_origin(uri) || target == "about:blank" || target == "about:srcdoc";
   if (inside && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {

@@ -3,6 +3,7 @@ import { CatalogPage } from '../pages/catalog/catalog-page';
 import { LessonsPage } from '../pages/lessons/lessons-page';
 import { Presenter } from '../pages/present/presenter';
 import { SettingsPage } from '../pages/settings/settings-page';
+import { SkipToCards } from '../pages/catalog/skip-to-cards';
 import { ViewerPage } from '../pages/viewer/viewer-page';
 import { useAppStore } from '../stores/app-store';
 import { usePresentSession } from '../stores/present-store';
@@ -26,13 +27,16 @@ export function AppShell() {
 }
 
 function Shell() {
+  const page = useAppStore((s) => s.activePage);
   useEffect(() => {
     window.addEventListener('keydown', handleShortcut);
     return () => window.removeEventListener('keydown', handleShortcut);
   }, []);
 
   return (
-    <div className="flex h-screen flex-col bg-background text-foreground">
+    // Chrome text is not selectable (an app, not a page); descriptions opt back in.
+    <div className="flex h-screen flex-col bg-background text-foreground select-none">
+      {page === 'catalog' && <SkipToCards />}
       <TitleBar />
       <div className="flex min-h-0 flex-1">
         <NavBar />
