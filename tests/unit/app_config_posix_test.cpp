@@ -54,6 +54,27 @@ TEST(ConfigSave, ReplacesTheFileBehindALinkAndKeepsItsMode) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder << ": no temporary file is left";
 }
 
+// While a damaged file cannot be moved aside (a read-only folder), no save overwrites it.
+TEST(ConfigSave, WritesNothingWhileADamagedFileCannotBeKeptAside) {
+  TempDir dir;
+  ScopedHome home(dir.path());
+  const fs::path file = home.config();
+  write_file(file, "favorites = 1\n");
+  ConfigStore store(load_config());
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    WithoutPermissionOverride unprivileged;
+    CapturedLog log;
+    save_config(store);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines()[0].ends_with("cannot keep damaged config " + file.string() + " aside: Permission denied")) << log.lines()[0];
+  }
+  fs::permissions(file.parent_path(), fs::perms::owner_all);
+  EXPECT_EQ(read_file(file), "favorites = 1\n");
+  save_config(store);
+  EXPECT_EQ(read_file(file), "favorites = []\nrecent = []\n") << "kept aside once the folder is writable again";
+}
+
 TEST(ConfigSave, LogsEachFailureOnceAndLeavesTheOldFile) {
   const std::string old_text = "favorites = [\"old\"]\nrecent = []\n";
   struct Case {
@@ -121,7 +142,7 @@ class ConfigCrashSafety : public ::testing::Test {
   void SetUp() override {
     ConfigStore store(old_config);
     save_config(store);
-    ASSERT_EQ(load_config(), old_config);
+    ASSERT_EQ(load_config().config, old_config);
   }
 
   // Runs `body` in a child process and returns its wait status.
@@ -150,7 +171,7 @@ TEST_F(ConfigCrashSafety, AWriteThatFailsPartWayKeepsTheOldFile) {
     _exit(lines.size() == 1 && lines[0].find("cannot write config ") != std::string::npos ? 0 : 1);
   });
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child logs one write warning";
-  EXPECT_EQ(load_config(), old_config);
+  EXPECT_EQ(load_config().config, old_config);
 }
 
 TEST_F(ConfigCrashSafety, AProcessKilledWhileSavingLeavesAWholeFile) {
@@ -167,7 +188,7 @@ TEST_F(ConfigCrashSafety, AProcessKilledWhileSavingLeavesAWholeFile) {
     std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 3000));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    const AppConfig loaded = load_config();
+    const AppConfig loaded = load_config().config;
     ASSERT_TRUE(loaded == old_config || loaded == new_config) << "round " << round << ": " << read_file(file);
   }
 }
