@@ -44,18 +44,24 @@ function useWindowFlags() {
     const win = isInHost() ? hostWindow() : null;
     if (!win) return;
     let alive = true;
-    let unlisten: (() => void) | undefined;
+    const unlisteners: (() => void)[] = [];
+    const keep = (subscription: Promise<() => void>) =>
+      subscription.then(
+        (stop) => (alive ? unlisteners.push(stop) : stop()),
+        () => {},
+      );
     const syncMaximized = () =>
       win.isMaximized().then((value) => alive && setMaximized(value === true), () => {});
+    const syncPinned = () =>
+      win.isAlwaysOnTop().then((value) => alive && setAlwaysOnTop(value === true), () => {});
     syncMaximized();
-    win.isAlwaysOnTop().then((value) => alive && setAlwaysOnTop(value === true), () => {});
-    win.onResized(syncMaximized).then(
-      (stop) => (alive ? (unlisten = stop) : stop()),
-      () => {},
-    );
+    syncPinned();
+    keep(win.onResized(syncMaximized));
+    // The desktop can pin or unpin the window behind the page's back.
+    keep(win.onAlwaysOnTopChanged(syncPinned));
     return () => {
       alive = false;
-      unlisten?.();
+      for (const stop of unlisteners) stop();
     };
   }, []);
 

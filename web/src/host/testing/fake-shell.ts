@@ -7,6 +7,7 @@ type Handler = (args: Record<string, unknown>) => unknown;
 /** Installs a fake bridge whose commands answer through `handlers`; returns it with its spies. */
 export function installFakeShell(handlers: Record<string, Handler> = {}) {
   let resized: (() => void) | undefined;
+  let pinChanged: (() => void) | undefined;
   const unlisten = vi.fn();
   const win = {
     minimize: vi.fn(async () => {}),
@@ -20,6 +21,10 @@ export function installFakeShell(handlers: Record<string, Handler> = {}) {
       resized = handler;
       return unlisten;
     }),
+    onAlwaysOnTopChanged: vi.fn(async (handler: () => void) => {
+      pinChanged = handler;
+      return unlisten;
+    }),
   };
   const invoke = vi.fn(async (cmd: string, args: Record<string, unknown> = {}) => {
     const handler = handlers[cmd];
@@ -28,7 +33,7 @@ export function installFakeShell(handlers: Record<string, Handler> = {}) {
   });
   const shell: ShellInternals = { invoke, window: win };
   window.__SHELL_INTERNALS__ = shell;
-  return { invoke, win, unlisten, fireResized: () => resized?.() };
+  return { invoke, win, unlisten, fireResized: () => resized?.(), firePinChanged: () => pinChanged?.() };
 }
 
 /** Removes the fake bridge again. */
