@@ -158,15 +158,21 @@ std::optional<std::string> read_file(const fs::path& path) {
 
 std::error_code last_os_error() { return {errno, std::generic_category()}; }
 
-// Writes the text to a new file and forces it to the disk.
-std::error_code write_new_file(const fs::path& path, std::string_view text) {
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (!file) return last_os_error();
+// What writing a file did: whether the file could be opened at all, and the error, if any.
+struct Written {
+  bool opened = false;
   std::error_code error;
+};
+
+// Writes the text to a file opened with `mode` and forces it to the disk.
+Written write_file(const fs::path& path, std::string_view text, const char* mode) {
+  std::FILE* file = std::fopen(path.c_str(), mode);
+  if (!file) return {false, last_os_error()};
+  Written written{true, {}};
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 || !sync_to_disk(file))
-    error = last_os_error();
-  if (std::fclose(file) != 0 && !error) error = last_os_error();
-  return error;
+    written.error = last_os_error();
+  if (std::fclose(file) != 0 && !written.error) written.error = last_os_error();
+  return written;
 }
 
 std::string random_suffix() {
@@ -174,30 +180,57 @@ std::string random_suffix() {
   return fmt::format("{:08x}", device());
 }
 
+// Names of the temporary files of a save: the file's name, a dot, 8 hexadecimal digits, ".tmp".
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kTempDigits = 8;
+
+bool is_temp_name(std::string_view name, std::string_view file_name) {
+  if (name.size() != file_name.size() + 1 + kTempDigits + kTempSuffix.size()) return false;
+  if (!name.starts_with(file_name) || name[file_name.size()] != '.' || !name.ends_with(kTempSuffix)) return false;
+  const auto digits = name.substr(file_name.size() + 1, kTempDigits);
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// What replacing the file did; `in_place` tells why it was written in place, when it was.
+struct Replaced {
+  std::error_code error;
+  std::error_code in_place;
+};
+
 // Replaces the file's content without ever leaving it partly written: a save that stops
 // part-way (disk full, the process killed) would otherwise truncate the old record away. The
 // text goes to a temporary file beside it, which then takes the file's place in one rename.
-std::error_code replace_file(const fs::path& path, std::string_view text) {
+// A folder that allows no new file but holds a writable config.toml (read-only, shared) gets
+// the old in-place write instead: not crash-safe, but the preferences are still kept.
+Replaced replace_file(const fs::path& path, std::string_view text) {
   std::error_code error, not_there;
   // Through a symbolic link, replace the file it points to, not the link.
   const fs::path target = fs::is_symlink(path, not_there) ? fs::canonical(path, error) : path;
-  if (error) return error;
+  if (error) return {error, {}};
+  // One look at the file, without exceptions: they would leave the store's lock poisoned.
+  const fs::file_status status = fs::status(target, error);
+  if (error && status.type() != fs::file_type::not_found) return {error, {}};
+  const bool exists = fs::exists(status);
   // A file that cannot be written to (read-only, a folder) keeps its content.
-  const bool exists = fs::exists(target, error);
   if (exists) {
     std::FILE* probe = std::fopen(target.c_str(), "r+b");
-    if (!probe) return last_os_error();
+    if (!probe) return {last_os_error(), {}};
     std::fclose(probe);
   }
-  const fs::path temp = target.parent_path() / (target.filename().string() + "." + random_suffix() + ".tmp");
-  error = write_new_file(temp, text);
-  if (!error && exists) fs::permissions(temp, fs::status(target).permissions(), error);
+  const fs::path temp = target.parent_path() / (target.filename().string() + "." + random_suffix() + std::string(kTempSuffix));
+  const Written written = write_file(temp, text, "wbx");
+  if (!written.opened) {
+    if (!exists) return {written.error, {}};
+    return {write_file(target, text, "wb").error, written.error};
+  }
+  error = written.error;
+  if (!error) fs::permissions(temp, status.permissions(), error);
   if (!error) fs::rename(temp, target, error);
   if (error) {
     std::error_code ignored;
     fs::remove(temp, ignored);
   }
-  return error;
+  return {error, {}};
 }
 
 }  // namespace
@@ -267,9 +300,34 @@ void save_config(ConfigStore& store) {
       log::warn(log::kConfigTarget, "cannot serialize config: {}", serialized.error);
       return;
     }
-    if (const auto written = replace_file(path, serialized.text))
-      log::warn(log::kConfigTarget, "cannot write config {}: {}", path.string(), written.message());
+    const Replaced replaced = replace_file(path, serialized.text);
+    if (replaced.in_place)
+      log::warn(log::kConfigTarget, "cannot create a temporary file beside {}: {}; wrote the file in place, which is not crash-safe",
+                path.string(), replaced.in_place.message());
+    if (replaced.error) log::warn(log::kConfigTarget, "cannot write config {}: {}", path.string(), replaced.error.message());
   });
+}
+
+}  // namespace lumifa::config
+
+namespace lumifa::config {
+
+std::size_t remove_stale_temp_files(fs::file_time_type started) {
+  const fs::path path = config_path();
+  const std::string file_name = path.filename().string();
+  std::error_code error;
+  std::size_t removed = 0;
+  for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    // Only our own leftovers: regular files of the temporary name, written before this process began.
+    if (!is_temp_name(it->path().filename().string(), file_name) || !it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+    const auto written = fs::last_write_time(it->path(), ignored);
+    if (ignored || written >= started) continue;
+    if (fs::remove(it->path(), ignored)) ++removed;
+    else if (ignored) log::warn(log::kConfigTarget, "cannot remove stale temporary file {}: {}", it->path().string(), ignored.message());
+  }
+  if (removed > 0) log::info(log::kConfigTarget, "removed {} stale temporary config file(s) from {}", removed, path.parent_path().string());
+  return removed;
 }
 
 }  // namespace lumifa::config
