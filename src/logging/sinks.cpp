@@ -8,11 +8,9 @@
 namespace lumifa::log {
 namespace {
 
-std::string os_error(int code) {
-  return std::error_code(code, std::generic_category()).message();
-}
+std::string os_error(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-} // namespace
+}  // namespace
 
 void StreamSink::write(Level, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stream_);
@@ -20,70 +18,55 @@ void StreamSink::write(Level, std::string_view line) {
   std::fflush(stream_);
 }
 
-FileSink::FileSink(std::filesystem::path path, std::uintmax_t limit)
-    : path_(std::move(path)), limit_(limit) {
+FileSink::FileSink(std::filesystem::path path, std::uintmax_t limit) : path_(std::move(path)), limit_(limit) {
   std::error_code error;
   std::filesystem::create_directories(path_.parent_path(), error);
-  if (error)
-    throw std::runtime_error("cannot create log folder " +
-                             path_.parent_path().string() + ": " +
-                             error.message());
+  if (error) throw std::runtime_error("cannot create log folder " + path_.parent_path().string() + ": " + error.message());
   file_ = std::fopen(path_.c_str(), "ab");
-  if (!file_)
-    throw std::runtime_error("cannot open log file " + path_.string() + ": " +
-                             os_error(errno));
+  if (!file_) throw std::runtime_error("cannot open log file " + path_.string() + ": " + os_error(errno));
   std::fseek(file_, 0, SEEK_END);
   const long size = std::ftell(file_);
   size_ = size > 0 ? static_cast<std::uintmax_t>(size) : 0;
 }
 
 FileSink::~FileSink() {
-  if (file_)
-    std::fclose(file_);
+  if (file_) std::fclose(file_);
 }
 
 void FileSink::write(Level, std::string_view line) {
   const std::uintmax_t length = line.size() + 1;
   if (!file_ || size_ + length > limit_) {
-    if (file_)
-      std::fclose(file_);
+    if (file_) std::fclose(file_);
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
     file_ = std::fopen(path_.c_str(), "ab");
     size_ = 0;
-    if (!file_)
-      return;
+    if (!file_) return;
   }
   size_ += std::fwrite(line.data(), 1, line.size(), file_);
-  if (std::fputc('\n', file_) != EOF)
-    ++size_;
+  if (std::fputc('\n', file_) != EOF) ++size_;
   std::fflush(file_);
 }
 
-thread_local const EventSink::Event *EventSink::delivering_here_ = nullptr;
+thread_local const EventSink::Event* EventSink::delivering_here_ = nullptr;
 
 void EventSink::attach(Emitter emitter) {
   std::unique_lock lock(mutex_);
-  if (!delivering_here_)
-    idle_.wait(lock, [this] { return !delivering_; });
+  if (!delivering_here_) idle_.wait(lock, [this] { return !delivering_; });
   emitter_ = std::move(emitter);
-  if (!emitter_)
-    queue_.clear();
+  if (!emitter_) queue_.clear();
 }
 
 void EventSink::write(Level level, std::string_view line) {
   std::lock_guard lock(mutex_);
-  if (!emitter_ || (delivering_here_ && delivering_here_->raised_by_delivery))
-    return;
+  if (!emitter_ || (delivering_here_ && delivering_here_->raised_by_delivery)) return;
   queue_.push_back({level, std::string(line), delivering_here_ != nullptr});
 }
 
 void EventSink::deliver() {
   std::unique_lock lock(mutex_);
-  // The thread already delivering takes this line too, after the one it is
-  // emitting.
-  if (delivering_)
-    return;
+  // The thread already delivering takes this line too, after the one it is emitting.
+  if (delivering_) return;
   delivering_ = true;
   while (!queue_.empty() && emitter_) {
     const Event event = std::move(queue_.front());
@@ -92,8 +75,7 @@ void EventSink::deliver() {
     lock.unlock();
     delivering_here_ = &event;
     try {
-      emitter("log://log",
-              {{"message", event.line}, {"level", event_level(event.level)}});
+      emitter("log://log", {{"message", event.line}, {"level", event_level(event.level)}});
     } catch (...) {
       // Logging never fails towards its caller: the event is dropped.
     }
@@ -104,4 +86,4 @@ void EventSink::deliver() {
   idle_.notify_all();
 }
 
-} // namespace lumifa::log
+}  // namespace lumifa::log
