@@ -21,6 +21,9 @@
 // its character tests answering "no" in that branch, as the upstream fix does. Drop this once
 // the toml++ in use carries that fix.
 #define TOML_HEADER_ONLY 1
+// Malformed files are common input (hand edits, cut-off writes): a parse result instead of an
+// exception keeps rejecting them cheap.
+#define TOML_EXCEPTIONS 0
 #include <toml++/impl/preprocessor.h>
 #pragma push_macro("TOML_UNREACHABLE")
 #undef TOML_UNREACHABLE
@@ -243,11 +246,9 @@ fs::path config_path() {
 
 AppConfig parse_config(std::string_view text) {
   if (!valid_utf8(text)) return {};
-  try {
-    return read_config(toml::parse(text)).value_or(AppConfig{});
-  } catch (const toml::parse_error&) {
-    return {};
-  }
+  const toml::parse_result parsed = toml::parse(text);
+  if (!parsed) return {};
+  return read_config(parsed.table()).value_or(AppConfig{});
 }
 
 AppConfig load_config() {
