@@ -105,7 +105,8 @@ export function TitleBar() {
         <WindowButton
           label={alwaysOnTop ? '取消置顶' : '置顶窗口'}
           onClick={togglePin}
-          className={alwaysOnTop ? 'bg-accent/15 text-accent' : QUIET}
+          // On the accent, in the accent's own text colour: the accent alone as icon colour is too pale to see.
+          className={alwaysOnTop ? 'bg-accent text-accent-foreground' : QUIET}
         >
           {alwaysOnTop ? <Pin className="size-4" /> : <PinOff className="size-4" />}
         </WindowButton>
