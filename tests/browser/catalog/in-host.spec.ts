@@ -3,6 +3,7 @@ import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { decodePng } from '../../host/ui.mjs';
 import { hostCalls, installFakeHost, serveModule, type FakeHostOptions } from './fake-host';
+import { readModules } from '../../../tools/modules/modules.mjs';
 
 const FIGURE = 'fig-cutting-tool-speed';
 
@@ -33,7 +34,7 @@ const commands = async (page: Page, cmd: string) => (await hostCalls(page)).filt
 async function start(page: Page, options: FakeHostOptions = {}) {
   await installFakeHost(page, options);
   await page.goto('/index.html');
-  await expect(cards(page)).toHaveCount(16);
+  await expect(cards(page)).toHaveCount(readModules().length);
 }
 
 /** Opens the figure with a test document in its frame, the clock paused for the export timers. */

@@ -1,0 +1,17 @@
+// The chart library and its licence, copied from the pinned npm package into the content tree's
+// animations/_vendor/, so no file of it is ever hand-downloaded.
+import { dirname, join } from 'node:path';
+import { createRequire } from 'node:module';
+import { REPO } from './modules.mjs';
+
+const require = createRequire(join(REPO, 'package.json'));
+
+/** [source file, name under animations/_vendor/] of every vendored file. */
+export function vendorFiles() {
+  const pkgDir = dirname(require.resolve('plotly.js/package.json'));
+  return [
+    [join(pkgDir, 'dist/plotly-cartesian.min.js'), 'plotly-cartesian.min.js'],
+    [join(pkgDir, 'LICENSE'), 'plotly-cartesian-LICENSE'],
+    [join(REPO, 'modules/_vendor/README.md'), 'README.md'],
+  ];
+}
