@@ -309,10 +309,6 @@ void save_config(ConfigStore& store) {
   });
 }
 
-}  // namespace lumifa::config
-
-namespace lumifa::config {
-
 std::size_t remove_stale_temp_files(fs::file_time_type started) {
   const fs::path path = config_path();
   const std::string file_name = path.filename().string();
