@@ -141,13 +141,10 @@ void HttpServer::run() {
 }
 
 void HttpServer::accept_all() {
-  for (;;) {
+  // At the limit the rest stay in the listen queue until a connection ends.
+  while (connections_.size() < limits_.connections) {
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    if (connections_.size() >= limits_.connections) {
-      close(fd);
-      continue;
-    }
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     auto c = std::make_unique<Connection>();
