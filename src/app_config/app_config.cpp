@@ -7,12 +7,6 @@
 #include <random>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <fmt/format.h>
 
 // toml++ 3.3 marks one branch of its whitespace test as unreachable, yet most characters of
@@ -32,7 +26,9 @@
 #pragma pop_macro("TOML_UNREACHABLE")
 #include <toml++/toml.h>
 
+#include "app_config/utf8.hpp"
 #include "logging/log.hpp"
+#include "platform/files.hpp"
 
 namespace lumifa::config {
 namespace fs = std::filesystem;
@@ -45,53 +41,6 @@ void stop_poisoned() {
 }  // namespace detail
 
 namespace {
-
-// Returns whether the text is valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-bool sync_to_disk(std::FILE* file) {
-#ifdef _WIN32
-  return _commit(_fileno(file)) == 0;
-#else
-  return fsync(fileno(file)) == 0;
-#endif
-}
-
-// A home-folder variable counts only when it is set, valid UTF-8 and not empty.
-std::optional<std::string> home_variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || !*value || !valid_utf8(value)) return std::nullopt;
-  return value;
-}
 
 std::optional<AppConfig> read_config(const toml::table& root) {
   AppConfig config;
@@ -148,7 +97,7 @@ bool append_basic_string(std::string& out, std::string_view value) {
 
 // Reads the whole file; none when it cannot be opened or read (a folder, for one).
 std::optional<std::string> read_file(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = platform::open_file(path, "rb");
   if (!file) return std::nullopt;
   std::string text;
   char chunk[4096];
@@ -167,12 +116,12 @@ struct Written {
   std::error_code error;
 };
 
-// Writes the text to a file opened with `mode` and forces it to the disk.
-Written write_file(const fs::path& path, std::string_view text, const char* mode) {
-  std::FILE* file = std::fopen(path.c_str(), mode);
+// Writes the text to a file just opened (null: it could not be), forces it to the disk and
+// closes it.
+Written write_and_close(std::FILE* file, std::string_view text) {
   if (!file) return {false, last_os_error()};
   Written written{true, {}};
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 || !sync_to_disk(file))
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 || !platform::sync_file(file))
     written.error = last_os_error();
   if (std::fclose(file) != 0 && !written.error) written.error = last_os_error();
   return written;
@@ -216,19 +165,17 @@ Replaced replace_file(const fs::path& path, std::string_view text) {
   const bool exists = fs::exists(status);
   // A file that cannot be written to (read-only, a folder) keeps its content.
   if (exists) {
-    std::FILE* probe = std::fopen(target.c_str(), "r+b");
-    if (!probe) return {last_os_error(), {}};
-    std::fclose(probe);
+    if (const auto refused = platform::check_replaceable(target)) return {refused, {}};
   }
   const fs::path temp = target.parent_path() / (target.filename().string() + "." + random_suffix() + std::string(kTempSuffix));
-  const Written written = write_file(temp, text, "wbx");
+  const Written written = write_and_close(platform::create_new_file(temp), text);
   if (!written.opened) {
     if (!exists) return {written.error, {}};
-    return {write_file(target, text, "wb").error, written.error};
+    return {write_and_close(platform::open_file(target, "wb"), text).error, written.error};
   }
   error = written.error;
-  if (!error) fs::permissions(temp, status.permissions(), error);
-  if (!error) fs::rename(temp, target, error);
+  if (!error && exists) fs::permissions(temp, status.permissions(), error);
+  if (!error) error = platform::replace_file(temp, target);
   if (error) {
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -237,12 +184,6 @@ Replaced replace_file(const fs::path& path, std::string_view text) {
 }
 
 }  // namespace
-
-fs::path config_path() {
-  auto base = home_variable("USERPROFILE");
-  if (!base) base = home_variable("HOME");
-  return fs::path(base.value_or(".")) / ".lumifa_app" / "config.toml";
-}
 
 AppConfig parse_config(std::string_view text) {
   if (!valid_utf8(text)) return {};

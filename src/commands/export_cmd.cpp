@@ -8,13 +8,14 @@
 
 #include "commands/base64.hpp"
 #include "ipc/dispatch.hpp"
+#include "platform/files.hpp"
 
 namespace lumifa::commands {
 namespace {
 
 // Creates the file or replaces its whole content; returns the OS error, if any.
 std::error_code write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = platform::open_file(path, "wb");
   if (!file) return {errno, std::generic_category()};
   std::error_code error;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)

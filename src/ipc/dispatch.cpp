@@ -44,6 +44,12 @@ bool Args::boolean(std::string_view key) const {
   return value.get<bool>();
 }
 
+double Args::number(std::string_view key) const {
+  const Json& value = required(key);
+  if (!value.is_number()) invalid(key, "invalid type: " + describe_type(value) + ", expected a number");
+  return value.get<double>();
+}
+
 const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal) const {
   const auto command = commands_.find(name);
   if (command == commands_.end()) {

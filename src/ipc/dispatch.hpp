@@ -28,6 +28,8 @@ class Args {
   std::string string(std::string_view key) const;
   /// Returns the boolean argument `key`, or throws the channel's "invalid args" error.
   bool boolean(std::string_view key) const;
+  /// Returns the number argument `key`, or throws the channel's "invalid args" error.
+  double number(std::string_view key) const;
 
  private:
   const Json& required(std::string_view key) const;

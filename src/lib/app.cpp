@@ -20,7 +20,7 @@ using ipc::Json;
 
 // The one access table: which commands each window may call.
 ipc::AccessRules access_rules() {
-  std::set<std::string> main = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"};
+  std::set<std::string> main = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "capture_stage"};
   for (auto& name : shell::window_operation_names()) main.insert(std::move(name));
   return {{"main", std::move(main)}};
 }
@@ -56,7 +56,13 @@ int run(const Options& options) {
     content = content::make_embedded_table();
     dispatcher = std::make_unique<ipc::Dispatcher>(access_rules());
     // Commands run only once the event loop does, so the shell exists by the time a dialog opens.
-    register_commands(*dispatcher, *prefs, [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); });
+    const shell::SaveDialog dialog = [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); };
+    register_commands(*dispatcher, *prefs, dialog);
+    register_capture_command(*dispatcher, {
+        [&shell](const shell::CssRect& rect) { return shell->snapshot_png(rect); },
+        dialog,
+        [&shell](const std::string& png) { shell->copy_png_to_clipboard(png); },
+    });
 
     shell::AppDescription app;
     app.identifier = std::string(kIdentifier);

@@ -1,5 +1,7 @@
 #include "lib/register_commands.hpp"
 
+#include <memory>
+
 #include "commands/export_cmd.hpp"
 #include "commands/prefs_cmd.hpp"
 
@@ -15,6 +17,11 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, shell::Sa
   d.add("export_png", {Runs::worker, [dialog = std::move(dialog)](const Args& a) {
                          return commands::export_png(dialog, a.string("name"), a.string("data"));
                        }});
+}
+
+void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops) {
+  auto capture = std::make_shared<commands::StageCapture>(std::move(ops));
+  d.add("capture_stage", {ipc::Runs::worker, [capture](const ipc::Args& a) { return (*capture)(a); }});
 }
 
 }  // namespace lumifa::app

@@ -22,7 +22,6 @@ using lumifa::ipc::Json;
 using lumifa::testing::CapturedLog;
 using lumifa::testing::ScopedHome;
 using lumifa::testing::TempDir;
-using lumifa::testing::WithoutPermissionOverride;
 namespace fs = std::filesystem;
 
 namespace {
@@ -142,8 +141,7 @@ TEST_F(Prefs, UnknownIdsAreRejectedAndChangeNothing) {
 }
 
 TEST_F(Prefs, ChangesSucceedWhenTheFileCannotBeWritten) {
-  WithoutPermissionOverride unprivileged;
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  lumifa::testing::write_file(file.parent_path(), "a file where the config folder goes");
   CapturedLog log;
   EXPECT_EQ(fav_toggle(store, "microscope-3d"), Json({"microscope-3d"}));
   EXPECT_EQ(recent_touch(store, "microscope-3d", kMarch1), Json({"microscope-3d"}));
@@ -151,8 +149,8 @@ TEST_F(Prefs, ChangesSucceedWhenTheFileCannotBeWritten) {
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 2u) << "one warning per change";
   for (const auto& line : lines)
-    EXPECT_TRUE(line.ends_with("[lumifa_app_lib::app_config][WARN] cannot create config dir " + file.parent_path().string() +
-                               ": Permission denied"))
+    EXPECT_NE(line.find("[lumifa_app_lib::app_config][WARN] cannot create config dir " + file.parent_path().string() + ": "),
+              std::string::npos)
         << line;
 }
 

@@ -8,6 +8,7 @@
 
 #include "shell/bridge_js.hpp"
 #include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/gtk_snapshot.hpp"
 #include "shell/gtk/gtk_window_frame.hpp"
 #include "shell/gtk/scheme.hpp"
 #include "shell/shell.hpp"
@@ -50,6 +51,10 @@ class GtkShell final : public Shell {
   void show_window(std::string_view label) override;
   void emit(std::string_view event, const Json& payload) override;
   std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) override;
+  Snapshot snapshot_png(const CssRect& rect) override {
+    return gtk::snapshot_png([this] { return view_; }, rect);
+  }
+  void copy_png_to_clipboard(const std::string& png) override { gtk::copy_png_to_clipboard(png); }
 
   bool always_on_top() const { return always_on_top_; }
   void set_always_on_top_flag(bool value) { always_on_top_ = value; }
