@@ -400,13 +400,16 @@
       if (!frame) frame = window.requestAnimationFrame(commitFrame);
     });
 
-    // A finger on a label must drag it, not pan or zoom the page: the browser would take the
-    // gesture over and cancel the pointer. Touch events follow the pointerdown that began a drag.
+    // A finger on a label must drag it, not pan or zoom the page (the browser would take the
+    // gesture over and cancel the pointer) nor start the chart's own box zoom. Touch events follow
+    // the pointerdown that began a drag; caught on the way down, they never reach the chart.
     function holdTouch(ev) {
-      if (drag) ev.preventDefault();
+      if (!drag) return;
+      ev.preventDefault();
+      ev.stopPropagation();
     }
-    gd.addEventListener('touchstart', holdTouch, { passive: false });
-    gd.addEventListener('touchmove', holdTouch, { passive: false });
+    gd.addEventListener('touchstart', holdTouch, { passive: false, capture: true });
+    gd.addEventListener('touchmove', holdTouch, { passive: false, capture: true });
 
     function end(ev) {
       if (!drag || ev.pointerId !== drag.pointerId) return;
@@ -517,6 +520,8 @@
     return Promise.resolve().then(function () {
       var data = JSON.parse(JSON.stringify(gd.data));
       var layout = JSON.parse(JSON.stringify(gd.layout));
+      // A chart that adapts its layout to the screen (full-screen text sizes) gives it back for export.
+      if (typeof gd._lfExportLayout === 'function') layout = gd._lfExportLayout(layout);
       layout.width = size.w;
       layout.height = size.h;
       return window.Plotly.newPlot(box, data, layout, { displayModeBar: false, responsive: false, staticPlot: true });
@@ -719,7 +724,8 @@
       restore(gd, mod, items);
       gd._lfLabelsItems = items;
       if (exportMode) return;
-      quiet(window.Plotly.relayout(gd, { dragmode: false }));
+      // A press on a label drags it: its pointerdown is cancelled, so the chart never sees the
+      // mouse press. Any other drag does what the chart's own drag mode says (box zoom by default).
       attachDragging(gd, mod, items);
       addControls(gd, mod, items);
       gd._lfExportPng = function () { return exportPng(gd, mod, false); };

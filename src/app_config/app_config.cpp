@@ -26,6 +26,8 @@
 #pragma pop_macro("TOML_UNREACHABLE")
 #include <toml++/toml.h>
 
+#include "app_config/damaged_file.hpp"
+#include "app_config/toml_bounds.hpp"
 #include "app_config/utf8.hpp"
 #include "logging/log.hpp"
 #include "platform/files.hpp"
@@ -95,13 +97,13 @@ bool append_basic_string(std::string& out, std::string_view value) {
   return true;
 }
 
-// Reads the whole file; none when it cannot be opened or read (a folder, for one).
-std::optional<std::string> read_file(const fs::path& path) {
+// Reads the file, at most `limit` bytes; none when it cannot be opened or read (a folder, for one).
+std::optional<std::string> read_file(const fs::path& path, std::size_t limit) {
   std::FILE* file = platform::open_file(path, "rb");
   if (!file) return std::nullopt;
   std::string text;
   char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  for (std::size_t n; text.size() < limit && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
   const bool failed = std::ferror(file);
   std::fclose(file);
   if (failed) return std::nullopt;
@@ -176,6 +178,7 @@ Replaced replace_file(const fs::path& path, std::string_view text) {
   error = written.error;
   if (!error && exists) fs::permissions(temp, status.permissions(), error);
   if (!error) error = platform::replace_file(temp, target);
+  if (!error) platform::sync_folder(target.parent_path());  // the rename itself must survive a power cut
   if (error) {
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -185,16 +188,23 @@ Replaced replace_file(const fs::path& path, std::string_view text) {
 
 }  // namespace
 
-AppConfig parse_config(std::string_view text) {
-  if (!valid_utf8(text)) return {};
+std::optional<AppConfig> try_parse_config(std::string_view text) {
+  if (!valid_utf8(text) || !within_toml_bounds(text)) return std::nullopt;
   const toml::parse_result parsed = toml::parse(text);
-  if (!parsed) return {};
-  return read_config(parsed.table()).value_or(AppConfig{});
+  if (!parsed) return std::nullopt;
+  return read_config(parsed.table());
 }
 
-AppConfig load_config() {
-  const auto text = read_file(config_path());
-  return text ? parse_config(*text) : AppConfig{};
+AppConfig parse_config(std::string_view text) { return try_parse_config(text).value_or(AppConfig{}); }
+
+LoadedConfig load_config() {
+  const fs::path path = config_path();
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return {};  // no file (or a folder, which no save replaces)
+  // Read no more than the bound, so an oversized file costs no memory.
+  const auto text = read_file(path, kMaxConfigBytes + 1);
+  auto config = text ? try_parse_config(*text) : std::nullopt;
+  return config ? LoadedConfig{std::move(*config), false} : LoadedConfig{{}, true};
 }
 
 Serialized serialize_config(const AppConfig& config) {
@@ -229,9 +239,20 @@ Serialized serialize_config(const AppConfig& config) {
 }
 
 void save_config(ConfigStore& store) {
-  store.with([](const AppConfig& config) {
+  store.with([&store](const AppConfig& config) {
     const fs::path path = config_path();
     std::error_code error;
+    if (store.damaged_file_) {
+      const fs::path aside = keep_damaged_file(path, std::chrono::system_clock::now(), error);
+      std::error_code not_there;
+      if (error && fs::exists(path, not_there)) {
+        log::warn(log::kConfigTarget, "cannot keep damaged config {} aside: {}", path.string(), error.message());
+        return;
+      }
+      if (!error) log::warn(log::kConfigTarget, "config {} could not be loaded; kept it as {}", path.string(), aside.string());
+      store.damaged_file_ = false;
+      error.clear();
+    }
     fs::create_directories(path.parent_path(), error);
     if (error) {
       log::warn(log::kConfigTarget, "cannot create config dir {}: {}", path.parent_path().string(), error.message());

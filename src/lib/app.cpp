@@ -48,8 +48,16 @@ int run(const Options& options) {
   std::unique_ptr<config::ConfigStore> prefs;
   std::unique_ptr<shell::Shell> shell;
   log::EventSink* log_events = nullptr;
+  std::unique_ptr<shell::SingleInstance> instance;
   try {
     log_events = &install_logger();
+    // One instance per user's files: a second start brings the first window forward and ends, so
+    // two processes never overwrite each other's saves.
+    instance = shell::claim_single_instance(kIdentifier, {config::config_path().parent_path(), shell::user_data_dir(kIdentifier)});
+    if (!instance) {
+      log::info(log::kAppTarget, "Lumifa is already running; its window was brought to the front");
+      return 0;
+    }
     prefs = std::make_unique<config::ConfigStore>(config::load_config());
     config::remove_stale_temp_files(started);
 
@@ -91,8 +99,10 @@ int run(const Options& options) {
     return 1;
   }
 
+  instance->on_activate([&shell] { shell->show_window("main"); });
   log_events->attach([&shell](std::string_view event, const Json& payload) { shell->emit(event, payload); });
   const int status = shell->run();
+  instance->on_activate(nullptr);
   log_events->attach(nullptr);
   return status;
 }

@@ -81,6 +81,13 @@ std::FILE* open_file(const fs::path& path, const char* mode) {
   }
 }
 
+// Links on Windows need rights the app's users do not have; a plain open is enough.
+std::FILE* open_append_unlinked(const fs::path& path) { return open_file(path, "ab"); }
+
+std::error_code remove_file(const fs::path& path) {
+  return DeleteFileW(long_path(path).c_str()) ? std::error_code() : win32_error(GetLastError());
+}
+
 std::FILE* create_new_file(const fs::path& path) {
   return open_shared(path, GENERIC_WRITE, CREATE_NEW, _O_WRONLY | _O_BINARY, "wb");
 }
@@ -112,5 +119,7 @@ std::error_code replace_file(const fs::path& from, const fs::path& to) {
     Sleep(kPauseMs);
   }
 }
+
+std::error_code sync_folder(const fs::path&) { return {}; }
 
 }  // namespace lumifa::platform

@@ -95,6 +95,19 @@ class Shell {
 /// Throws std::runtime_error when the platform cannot be initialised.
 std::unique_ptr<Shell> create_shell(AppDescription app);
 
+/// The one running instance of the application for a user's files.
+class SingleInstance {
+ public:
+  virtual ~SingleInstance() = default;
+  /// Called on the main thread whenever another start asked this instance to come forward.
+  virtual void on_activate(std::function<void()> activate) = 0;
+};
+
+/// Claims the single instance for the files in the `scope` folders; returns null when another
+/// process already holds it, after asking that one to bring its window to the front.
+std::unique_ptr<SingleInstance> claim_single_instance(std::string_view identifier,
+                                                      const std::vector<std::filesystem::path>& scope);
+
 /// Returns the per-user data folder of the application (not created).
 std::filesystem::path user_data_dir(std::string_view identifier);
 

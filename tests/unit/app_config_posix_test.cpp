@@ -67,6 +67,27 @@ TEST(ConfigSave, ReplacesTheFileBehindALinkAndKeepsItsMode) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder << ": no temporary file is left";
 }
 
+// While a damaged file cannot be moved aside (a read-only folder), no save overwrites it.
+TEST(ConfigSave, WritesNothingWhileADamagedFileCannotBeKeptAside) {
+  TempDir dir;
+  ScopedHome home(dir.path());
+  const fs::path file = home.config();
+  write_file(file, "favorites = 1\n");
+  ConfigStore store(load_config());
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    WithoutPermissionOverride unprivileged;
+    CapturedLog log;
+    save_config(store);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines()[0].ends_with("cannot keep damaged config " + file.string() + " aside: Permission denied")) << log.lines()[0];
+  }
+  fs::permissions(file.parent_path(), fs::perms::owner_all);
+  EXPECT_EQ(read_file(file), "favorites = 1\n");
+  save_config(store);
+  EXPECT_EQ(read_file(file), "favorites = []\nrecent = []\n") << "kept aside once the folder is writable again";
+}
+
 TEST(ConfigSave, LogsEachFailureOnceAndLeavesTheOldFile) {
   const std::string old_text = "favorites = [\"old\"]\nrecent = []\n";
   struct Case {
@@ -264,7 +285,7 @@ class ConfigCrashSafety : public ::testing::Test {
   void SetUp() override {
     ConfigStore store(old_config);
     save_config(store);
-    ASSERT_EQ(load_config(), old_config);
+    ASSERT_EQ(load_config().config, old_config);
   }
 
   // Runs `body` in a child process and returns its wait status.
@@ -293,7 +314,7 @@ TEST_F(ConfigCrashSafety, AWriteThatFailsPartWayKeepsTheOldFile) {
     _exit(lines.size() == 1 && lines[0].find("cannot write config ") != std::string::npos ? 0 : 1);
   });
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child logs one write warning";
-  EXPECT_EQ(load_config(), old_config);
+  EXPECT_EQ(load_config().config, old_config);
 }
 
 TEST_F(ConfigCrashSafety, AProcessKilledWhileSavingLeavesAWholeFile) {
@@ -310,13 +331,14 @@ TEST_F(ConfigCrashSafety, AProcessKilledWhileSavingLeavesAWholeFile) {
     std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 3000));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    const AppConfig loaded = load_config();
+    const AppConfig loaded = load_config().config;
     ASSERT_TRUE(loaded == old_config || loaded == new_config) << "round " << round << ": " << read_file(file);
   }
   // The killed saves' temporary files go at the next start, and nothing else does.
   lumifa::config::remove_stale_temp_files(fs::file_time_type::clock::now() + std::chrono::seconds(1));
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
-  EXPECT_TRUE(load_config() == old_config || load_config() == new_config);
+  const AppConfig after = load_config().config;
+  EXPECT_TRUE(after == old_config || after == new_config);
 }
 
 }  // namespace

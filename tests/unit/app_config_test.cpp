@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_config/app_config.hpp"
+#include "commands/utc_date.hpp"
 #include "support.hpp"
 
 using lumifa::config::AppConfig;
@@ -166,17 +167,92 @@ TEST_F(ConfigOnDisk, LoadsWhatTheFileHolds) {
   CapturedLog log;
   for (const auto& c : cases) {
     write_file(file, c.text);
-    EXPECT_EQ(load_config(), c.expected) << c.name;
+    EXPECT_EQ(load_config().config, c.expected) << c.name;
     EXPECT_EQ(read_file(file), c.text) << c.name << ": loading leaves the file as it was";
   }
   EXPECT_EQ(log.lines(), std::vector<std::string>{}) << "loading logs nothing";
 }
 
 TEST_F(ConfigOnDisk, LoadsTheEmptyRecordWithoutAReadableFile) {
-  EXPECT_EQ(load_config(), AppConfig{}) << "no file";
+  EXPECT_EQ(load_config().config, AppConfig{}) << "no file";
   EXPECT_FALSE(fs::exists(file.parent_path())) << "loading creates nothing";
   fs::create_directories(file);
-  EXPECT_EQ(load_config(), AppConfig{}) << "a folder in the file's place";
+  EXPECT_EQ(load_config().config, AppConfig{}) << "a folder in the file's place";
+}
+
+// Text past the reader's bounds loads as a damaged file instead of overflowing the TOML reader's
+// stack, while real nesting, dots inside strings and large files within the bound still load.
+TEST(ConfigBounds, RefusesDeepOrHugeTextAndKeepsEverythingReal) {
+  const auto repeat = [](std::string_view part, int times, std::string_view glue) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += std::string(i ? glue : "") + std::string(part);
+    return out;
+  };
+  const std::string favorites = "favorites = [\"microscope-3d\"]\n";
+  const AppConfig loaded{{"microscope-3d"}, {}};
+  struct Case {
+    const char* name;
+    std::string text;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"a dotted key of 150 000 parts", favorites + "x." + repeat("a", 150000, ".") + " = 1\n", false},
+      {"a dotted key of 101 parts", favorites + repeat("a", 101, ".") + " = 1\n", false},
+      {"a dotted key of 99 parts", favorites + repeat("a", 99, ".") + " = 1\n", true},
+      {"spaced and quoted parts", favorites + repeat("\"a\" . 'b'", 60, " . ") + " = 1\n", false},
+      {"a header of 150 000 parts", favorites + "[" + repeat("a", 150000, ".") + "]\n", false},
+      {"an array-of-tables header of 100 parts", favorites + "[[" + repeat("a", 100, ".") + "]]\n", false},
+      {"a header of 60 parts", favorites + "[" + repeat("a", 60, ".") + "]\nb = 1\n", true},
+      {"a header and a key each within, too deep together", favorites + "[" + repeat("a", 60, ".") + "]\n" + repeat("b", 60, ".") + " = 1\n", false},
+      {"dotted keys in nested inline tables", favorites + "t = " + repeat("{ a.a.a.a = ", 30, "") + "1" + repeat("}", 30, "") + "\n", false},
+      {"arrays nested 200 deep", favorites + "x = " + repeat("[", 200, "") + repeat("]", 200, "") + "\n", false},
+      {"arrays nested 50 deep", favorites + "x = " + repeat("[", 50, "") + repeat("]", 50, "") + "\n", true},
+      {"dots inside strings and comments", favorites + "\"" + repeat("a", 5000, ".") + "\" = '" + repeat("b", 5000, ".") +
+                                               "'\ny = \"\"\"" + repeat("c", 5000, ".") + "\"\"\"\n# " + repeat("d", 5000, ".") + "\n", true},
+      {"floats in an array", favorites + "x = [" + repeat("1.5", 5000, ", ") + "]\n", true},
+      {"a dotted key after a multi-line string with quotes at its end", favorites + "s = \"\"\"a\"\"\"\"\"\n" + repeat("a", 101, ".") + " = 1\n", false},
+      {"16 MiB and one byte", favorites + "notes = \"" + std::string((16 << 20) - favorites.size() - 10, 'x') + "\"\n", false},
+      {"10 MB in a string", favorites + "notes = \"" + std::string(10'000'000, 'x') + "\"\n", true},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = lumifa::config::try_parse_config(c.text);
+    EXPECT_EQ(parsed.has_value(), c.loads) << c.name;
+    if (c.loads && parsed) {
+      EXPECT_EQ(*parsed, loaded) << c.name;
+    }
+  }
+}
+
+// A file that fails to load is moved aside before the first save replaces it, and where it went
+// is logged; a later save, or a file that loaded, moves nothing.
+TEST_F(ConfigOnDisk, KeepsADamagedFileAsideBeforeTheFirstSave) {
+  const std::string damaged = "favorites = [\"microscope-3d\", \"mse-origin-map\"\nrecent = []\n";
+  write_file(file, damaged);
+  auto loaded = load_config();
+  EXPECT_TRUE(loaded.damaged);
+  EXPECT_EQ(loaded.config, AppConfig{});
+  EXPECT_EQ(read_file(file), damaged) << "loading leaves the file as it was";
+
+  const fs::path aside = file.parent_path() / ("config.toml.damaged-" + lumifa::commands::utc_date(std::chrono::system_clock::now()));
+  write_file(aside, "an earlier damaged file");
+  CapturedLog log;
+  ConfigStore store(std::move(loaded));
+  store.with([](AppConfig& c) { c.favorites = {"a"}; });
+  save_config(store);
+  save_config(store);
+  const fs::path second = aside.string() + "-2";
+  EXPECT_EQ(read_file(second), damaged) << "the damaged file is kept whole, beside the earlier one";
+  EXPECT_EQ(read_file(aside), "an earlier damaged file");
+  EXPECT_EQ(read_file(file), "favorites = [\"a\"]\nrecent = []\n");
+  ASSERT_EQ(log.lines().size(), 1u) << "logged once";
+  EXPECT_TRUE(log.lines()[0].ends_with("[lumifa_app_lib::app_config][WARN] config " + file.string() + " could not be loaded; kept it as " +
+                                       second.string()))
+      << log.lines()[0];
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 3);
+
+  EXPECT_FALSE(load_config().damaged) << "a valid file";
+  fs::remove(file);
+  EXPECT_FALSE(load_config().damaged) << "no file";
 }
 
 TEST_F(ConfigOnDisk, SavesTheRecordAndCreatesTheFolder) {
@@ -189,13 +265,13 @@ TEST_F(ConfigOnDisk, SavesTheRecordAndCreatesTheFolder) {
   store.with([](AppConfig& c) { c = {{"a"}, {}}; });
   save_config(store);
   EXPECT_EQ(read_file(file), "favorites = [\"a\"]\nrecent = []\n") << "the whole file is replaced";
-  EXPECT_EQ(load_config(), (AppConfig{{"a"}, {}}));
+  EXPECT_EQ(load_config().config, (AppConfig{{"a"}, {}}));
   EXPECT_EQ(log.lines(), std::vector<std::string>{});
 }
 
 TEST_F(ConfigOnDisk, ReplacesAFileWithExtraKeys) {
   write_file(file, "theme = \"dark\"\n" + std::string(kExampleText));
-  ConfigStore store(load_config());
+  ConfigStore store(load_config().config);
   save_config(store);
   EXPECT_EQ(read_file(file), kExampleText);
 }

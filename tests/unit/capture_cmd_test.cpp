@@ -16,7 +16,9 @@ using lumifa::shell::SaveDialogRequest;
 using lumifa::shell::Snapshot;
 using lumifa::testing::read_file;
 using lumifa::testing::TempDir;
+#ifndef _WIN32
 using lumifa::testing::WithoutPermissionOverride;
+#endif
 namespace fs = std::filesystem;
 
 namespace {
@@ -126,7 +128,9 @@ TEST_F(Capture, TakesThePictureThenSavesItWhereTheDialogSays) {
   EXPECT_EQ(platform.dialogs[0].suggested_name, "显微镜 3D 模型 截图.png");
   EXPECT_EQ(read_file(target), kPng);
   EXPECT_EQ(files(), std::vector<fs::path>{target}) << "no temporary file stays behind";
+#ifndef _WIN32  // file modes are POSIX's
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0644));
+#endif
 }
 
 TEST_F(Capture, CancelledDialogWritesNothing) {
@@ -134,6 +138,7 @@ TEST_F(Capture, CancelledDialogWritesNothing) {
   EXPECT_TRUE(files().empty());
 }
 
+#ifndef _WIN32  // a folder made unwritable by its mode; the Windows file errors: app_config_win_test.cpp
 TEST_F(Capture, AFailedSaveLeavesNoFileAndAnExistingOneWhole) {
   WithoutPermissionOverride unprivileged;
   const fs::path locked = dir.path() / "locked";
@@ -161,6 +166,7 @@ TEST_F(Capture, AFailedSaveLeavesNoFileAndAnExistingOneWhole) {
   EXPECT_EQ(rejection(capture, saving(rect(0, 0, 10, 10))).rfind("写入文件失败：", 0), 0u);
   EXPECT_EQ(files(), std::vector<fs::path>{locked});
 }
+#endif
 
 TEST_F(Capture, CopiesThePictureToTheClipboardWithoutADialog) {
   EXPECT_EQ(call(capture, {{"x", 0}, {"y", 0}, {"width", 3}, {"height", 2}, {"copy", true}}), (Json{{"width", 3}, {"height", 2}}));
