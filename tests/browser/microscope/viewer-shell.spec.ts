@@ -34,6 +34,59 @@ test.describe('viewer shell', () => {
     await context.close();
   });
 
+  test('antialiases silhouettes in both modes without shifting or darkening the picture', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const result = await page.evaluate(() => {
+      // One frame of the home view drawn plainly and through each antialiasing mode, read back.
+      const draw = (mode: 'msaa' | 'fxaa' | null) => {
+        const canvas = document.createElement('canvas');
+        canvas.width = 480;
+        canvas.height = 320;
+        const gl = canvas.getContext('webgl2', { antialias: false, depth: mode === null, alpha: true, premultipliedAlpha: false, preserveDrawingBuffer: true })!;
+        const gltf = parseGlb(decodeB64(GLB_B64));
+        const world = evalWorld(gltf.json);
+        const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
+        const r = createRenderer(gl, scene, world, accessorReader(gltf));
+        const eye = eyeOf([0, 0, 0]);
+        const aa = mode ? createAntialias(gl, mode) : null;
+        aa?.begin();
+        r.render(mPersp((35 * Math.PI) / 180, 1.5, 1, cam.dist + 4 * scene.radius), mLookAt(eye, scene.center, [0, 1, 0]), eye);
+        aa?.end();
+        const px = new Uint8Array(480 * 320 * 4);
+        gl.readPixels(0, 0, 480, 320, gl.RGBA, gl.UNSIGNED_BYTE, px);
+        gl.getExtension('WEBGL_lose_context')?.loseContext();
+        return px;
+      };
+      // Pixels whose neighbour to the right goes from background to opaque model (or back).
+      const silhouetteSteps = (px: Uint8Array, partial: boolean) => {
+        let n = 0;
+        for (let i = 3; i < px.length - 4; i += 4) {
+          const a = px[i];
+          if (partial ? a > 24 && a < 232 : (a === 0 && px[i + 4] === 255) || (a === 255 && px[i + 4] === 0)) n++;
+        }
+        return n;
+      };
+      const plain = draw(null);
+      const out: Record<string, { partial: number; meanDiff: number }> = {};
+      for (const mode of ['msaa', 'fxaa'] as const) {
+        const px = draw(mode);
+        let diff = 0;
+        for (let i = 0; i < px.length; i++) diff += Math.abs(px[i] - plain[i]);
+        out[mode] = { partial: silhouetteSteps(px, true), meanDiff: diff / px.length };
+      }
+      return { plainSteps: silhouetteSteps(plain, false), plainPartial: silhouetteSteps(plain, true), ...out, chosen: antialiasModeFor(document.createElement('canvas').getContext('webgl2')!) };
+    });
+    // The plain picture has hard steps from background to model; antialiasing turns them into
+    // partly covered pixels, and changes the picture only along edges.
+    expect(result.plainSteps).toBeGreaterThan(400);
+    for (const mode of ['msaa', 'fxaa'] as const) {
+      expect(result[mode].partial).toBeGreaterThan(result.plainPartial + 0.5 * result.plainSteps);
+      expect(result[mode].meanDiff).toBeLessThan(3);
+    }
+    // Chromium renders WebGL in software here (SwiftShader): the cheaper pass is chosen.
+    expect(result.chosen).toBe('fxaa');
+  });
+
   test('falls back to the fixed overlay when full screen is refused, and back out', async ({ page }) => {
     await open(page, DOC, '?pose=0,0.3', () => {
       Element.prototype.requestFullscreen = () => Promise.reject(new Error('refused'));
