@@ -1,36 +1,18 @@
 // The host commands that read and change the preferences, and application information.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "app_config/app_config.hpp"
+#include "commands/known_anim_ids.hpp"
 
 namespace lumifa::commands {
 
-/// The valid module ids, in the front-end registry's order; an id is valid only when it is
-/// byte-for-byte one of these.
-inline constexpr std::array<std::string_view, 16> KNOWN_ANIM_IDS = {
-    "materials-tetrahedron",
-    "fig-strength-density-evolution",
-    "fig-engine-temperature-evolution",
-    "fig-cutting-tool-speed",
-    "fig-blade-materials-history",
-    "fig-specific-strength-vs-mach",
-    "fig-specific-strength-vs-temperature",
-    "fig-high-temp-composites-timeline",
-    "geologic-24-hour-clock",
-    "fig-material-start-time",
-    "fig-materials-rel-importance",
-    "materials-origin-map",
-    "mse-origin-map",
-    "xj-enterprise-map",
-    "microscope-3d",
-    "microscope-turret",
-};
+// KNOWN_ANIM_IDS, the valid module ids in the registry's order (an id is valid only when it is
+// byte-for-byte one of these), is generated from the module folders into the build tree.
 
 /// The most recent entries kept by recent_touch.
 inline constexpr std::size_t kRecentCap = 10;

@@ -3,8 +3,9 @@ import { runOutputDir } from '../support/output.mjs';
 import { CHROMIUM_ARGS, findChromium } from '../support/chromium.mjs';
 
 export default defineConfig({
-  testDir: '.',
-  testMatch: '**/*.spec.ts',
+  // The catalogue's tests here, each module's and each shared part's beside its sources.
+  testDir: '../..',
+  testMatch: ['tests/browser/**/*.spec.ts', 'modules/**/*.spec.ts'],
   // One folder per run, so runs started side by side never delete each other's traces.
   outputDir: runOutputDir('browser'),
   fullyParallel: true,

@@ -5,6 +5,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test, expect } from './fixtures';
 import { appFiles, launchApp, waitFor, xdotool } from './harness.mjs';
+import { readModules } from '../../tools/modules/modules.mjs';
 import { changedShare, click, clickButton, colourCount, decodePng, pngSize, rendered, saveAs, saveDialog, until } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
@@ -70,10 +71,10 @@ async function drawnShot(app: App, name: string, area: Rect) {
 
 test.beforeAll(() => mkdirSync(SHOTS, { recursive: true }));
 
-test('the catalogue lists 16 modules and every card opens its module, drawn, the 3D and map modules moving', async ({ app, display }) => {
+test('the catalogue lists every registered module and every card opens its module, drawn, the 3D and map modules moving', async ({ app, display }) => {
   test.setTimeout(900_000);
   await rendered(app);
-  expect(await app.session.execute(`return document.querySelector('footer span').textContent`)).toBe('16 个已登记动画');
+  expect(await app.session.execute(`return document.querySelector('footer span').textContent`)).toBe(`${readModules().length} 个已登记动画`);
   expect((await app.session.execute(`return [...document.querySelectorAll('[data-anim-id]')].map((c) => c.dataset.animId)`)).sort()).toEqual(
     MODULES.map((m) => m.id).sort(),
   );

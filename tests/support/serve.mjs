@@ -8,13 +8,14 @@ export const REPO = fileURLToPath(new URL('../..', import.meta.url));
 export const BUILD = process.env.LUMIFA_BUILD_DIR ? resolve(process.env.LUMIFA_BUILD_DIR) : join(REPO, 'build');
 
 /**
- * Serves the embedded table, or a content folder when `root` (or LUMIFA_CONTENT_ROOT) is given.
+ * Serves the embedded table, or a content folder when `root` (or LUMIFA_CONTENT_ROOT) is given,
+ * with the lumifa-serve of the build folder `build`, on `port` (0: a free one).
  * @returns {Promise<{url: string, stop: () => Promise<void>}>}
  */
-export async function startServer(root = process.env.LUMIFA_CONTENT_ROOT) {
-  const binary = join(BUILD, 'lumifa-serve');
+export async function startServer(root = process.env.LUMIFA_CONTENT_ROOT, build = BUILD, port = 0) {
+  const binary = join(build, 'lumifa-serve');
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the project first (make test)`);
-  const args = ['--port', '0', ...(root ? ['--root', resolve(REPO, root)] : [])];
+  const args = ['--port', String(port), ...(root ? ['--root', resolve(REPO, root)] : [])];
   const child = spawn(binary, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((ok, fail) => {
     let seen = '';

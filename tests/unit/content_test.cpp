@@ -6,6 +6,8 @@
 #include <regex>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "content/content.hpp"
 
 namespace fs = std::filesystem;
@@ -155,22 +157,22 @@ TEST(EmbeddedTable, FollowsTheContentLayout) {
   }
 }
 
-// Every registered module is in the table with its document and the thumbnail its record names:
-// 16 modules × 2 files, the catalogue's 11 files and the 7 shared ones.
+// Every module folder (modules/<id>/module.json) is in the table with its document and the
+// thumbnail its record names; besides them the table holds the catalogue's 11 files and the 7
+// shared ones.
 TEST(EmbeddedTable, HoldsEveryRegisteredModule) {
-  const std::string registry = read(fs::path(LUMIFA_SOURCE_DIR) / "web/src/registry/animations.ts");
-  const std::regex thumb(R"re(thumb: "(animations/[a-z0-9-]+/thumb\.(png|svg))")re");
   const auto table = lumifa::content::make_embedded_table();
-  int modules = 0;
-  for (auto it = std::sregex_iterator(registry.begin(), registry.end(), thumb); it != std::sregex_iterator(); ++it) {
-    const std::string path = "/" + (*it)[1].str();
-    const std::string folder = path.substr(0, path.rfind('/'));
-    EXPECT_TRUE(table->find(path)) << path;
-    EXPECT_TRUE(table->find(folder + "/index.html")) << folder;
+  std::size_t modules = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(LUMIFA_MODULES_DIR))) {
+    const std::string id = entry.path().filename().string();
+    if (!entry.is_directory() || id.starts_with("_")) continue;
+    const auto record = nlohmann::json::parse(read(entry.path() / "module.json"));
+    EXPECT_TRUE(table->find("/animations/" + id + "/" + record.at("thumb").get<std::string>())) << id;
+    EXPECT_TRUE(table->find("/animations/" + id + "/index.html")) << id;
     ++modules;
   }
-  EXPECT_EQ(modules, 16);
-  EXPECT_EQ(table->paths().size(), 50u);
+  EXPECT_GT(modules, 0u);
+  EXPECT_EQ(table->paths().size(), 2 * modules + 18);
 }
 
 TEST(DirectoryTable, ServesFilesInsideItsRootOnly) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <set>
 
 #include "commands/prefs_cmd.hpp"
 #include "ipc/dispatch.hpp"
@@ -20,7 +20,6 @@ using lumifa::config::RecentAnim;
 using lumifa::ipc::CommandError;
 using lumifa::ipc::Json;
 using lumifa::testing::CapturedLog;
-using lumifa::testing::read_file;
 using lumifa::testing::ScopedHome;
 using lumifa::testing::TempDir;
 using lumifa::testing::WithoutPermissionOverride;
@@ -34,14 +33,17 @@ AppConfig record(ConfigStore& store) {
   return store.with([](const AppConfig& c) { return c; });
 }
 
-TEST(KnownAnimIds, AreTheFrontEndRegistryIdsInOrder) {
-  const std::string registry = read_file(fs::path(LUMIFA_SOURCE_DIR) / "web/src/registry/animations.ts");
-  ASSERT_FALSE(registry.empty());
-  const std::regex id_line(R"(^\s*id:\s*["']([^"']+)["'],?\s*$)", std::regex::multiline);
-  std::vector<std::string> ids;
-  for (auto it = std::sregex_iterator(registry.begin(), registry.end(), id_line); it != std::sregex_iterator(); ++it)
-    ids.push_back((*it)[1]);
-  EXPECT_EQ(ids, std::vector<std::string>(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end()));
+// The generated list names every module folder once (its order is the registry's, by the same
+// build step).
+TEST(KnownAnimIds, AreTheModuleFolders) {
+  std::set<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(fs::path(LUMIFA_MODULES_DIR))) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_directory() && !name.starts_with("_")) folders.insert(name);
+  }
+  const std::set<std::string> known(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end());
+  EXPECT_EQ(known.size(), KNOWN_ANIM_IDS.size()) << "an id is listed twice";
+  EXPECT_EQ(known, folders);
 }
 
 TEST(AppInfo, IsTheBuildIdentity) {

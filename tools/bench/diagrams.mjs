@@ -6,14 +6,14 @@
 // which Chromium coarsens to about 0.1 ms, so only the mean is meaningful), and the browser's own
 // ScriptDuration over the same window divided by the frames run.
 //
-// Usage: node tools/bench/diagrams.mjs [--root web/public] [--seconds 10]
+// Usage: node tools/bench/diagrams.mjs [--root build/content] [--seconds 10]
 import { chromium } from '@playwright/test';
 import { parseArgs } from 'node:util';
 import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
 import { startServer } from '../../tests/support/serve.mjs';
 
 const { values } = parseArgs({
-  options: { root: { type: 'string', default: 'web/public' }, seconds: { type: 'string', default: '10' } },
+  options: { root: { type: 'string', default: 'build/content' }, seconds: { type: 'string', default: '10' } },
 });
 const SECONDS = Number(values.seconds);
 

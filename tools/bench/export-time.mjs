@@ -5,19 +5,20 @@
 // 1920 × 1080 window, roughly), posts the request and times the round trip with the page clock.
 // Measured: the runtime's sample fixture and every figure module present (animations/fig-*).
 //
-// Usage: node tools/bench/export-time.mjs [--root web/public] [--runs 10] [--cpu-slowdown 1] [--save <folder>]
+// Usage: node tools/bench/export-time.mjs [--root build/content] [--runs 10] [--cpu-slowdown 1] [--save <folder>]
 // --save writes each document's first exported picture to <folder>/<id>.png, for comparing the
 // pictures of two content trees pixel by pixel (e.g. ImageMagick: compare -metric AE a.png b.png null:).
 import { chromium } from '@playwright/test';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
 import { REPO, startServer } from '../../tests/support/serve.mjs';
+import { buildFigure } from '../../modules/_kinds/figure/generate.mjs';
 
 const { values } = parseArgs({
   options: {
-    root: { type: 'string', default: 'web/public' },
+    root: { type: 'string', default: 'build/content' },
     runs: { type: 'string', default: '10' },
     'cpu-slowdown': { type: 'string', default: '1' },
     save: { type: 'string' },
@@ -27,7 +28,7 @@ const RUNS = Number(values.runs);
 const SLOWDOWN = Number(values['cpu-slowdown']);
 
 const SAMPLE = 'fx-sample';
-const sampleHtml = readFileSync(join(REPO, 'tests/browser/runtime/fixtures', SAMPLE, 'index.html'), 'utf8');
+const sampleHtml = buildFigure(SAMPLE, join(REPO, 'modules/_runtime/fixtures', SAMPLE));
 const animations = resolve(REPO, values.root, 'animations');
 const figures = readdirSync(animations).filter((id) => id.startsWith('fig-') && existsSync(join(animations, id, 'index.html')));
 

@@ -1,7 +1,7 @@
 // Measures the map documents: size on disk (raw and gzip) and, for the origin
 // maps, the script time of one comet frame once the lines are played.
 //
-// Usage: node tools/bench/maps.mjs [--root web/public] [--frames 300]
+// Usage: node tools/bench/maps.mjs [--root build/content] [--frames 300]
 import { chromium } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -10,7 +10,7 @@ import { gzipSync } from 'node:zlib';
 import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
 import { REPO, startServer } from '../../tests/support/serve.mjs';
 
-const { values } = parseArgs({ options: { root: { type: 'string', default: 'web/public' }, frames: { type: 'string', default: '300' } } });
+const { values } = parseArgs({ options: { root: { type: 'string', default: 'build/content' }, frames: { type: 'string', default: '300' } } });
 const FRAMES = Number(values.frames);
 const DOCS = ['materials-origin-map', 'mse-origin-map', 'xj-enterprise-map'];
 const COMET_DOCS = ['materials-origin-map', 'mse-origin-map'];

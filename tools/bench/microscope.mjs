@@ -8,7 +8,7 @@
 //   heap      JS allocations made by the document's code while it runs for 10 s after a warm-up
 //             (sampling heap profiler, collected objects included).
 //
-// Usage: node tools/bench/microscope.mjs [--root web/public] [--seconds 10] [--warmup 5]
+// Usage: node tools/bench/microscope.mjs [--root build/content] [--seconds 10] [--warmup 5]
 import { chromium } from '@playwright/test';
 import { parseArgs } from 'node:util';
 import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';

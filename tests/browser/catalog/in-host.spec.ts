@@ -2,6 +2,7 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { hostCalls, installFakeHost, serveModule, type FakeHostOptions } from './fake-host';
+import { readModules } from '../../../tools/modules/modules.mjs';
 
 const FIGURE = 'fig-cutting-tool-speed';
 const cards = (page: Page) => page.locator('[data-anim-id]');
@@ -11,7 +12,7 @@ const commands = async (page: Page, cmd: string) => (await hostCalls(page)).filt
 async function start(page: Page, options: FakeHostOptions = {}) {
   await installFakeHost(page, options);
   await page.goto('/index.html');
-  await expect(cards(page)).toHaveCount(16);
+  await expect(cards(page)).toHaveCount(readModules().length);
 }
 
 /** Opens the figure with a test document in its frame, the clock paused for the export timers. */

@@ -3,6 +3,9 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { serveModule } from './fake-host';
+import { readModules } from '../../../tools/modules/modules.mjs';
+
+const TOTAL = readModules().length;
 
 const cards = (page: Page) => page.locator('[data-anim-id]');
 const search = (page: Page) => page.getByPlaceholder('搜索标题 / 标签 / 摘要…');
@@ -10,13 +13,13 @@ const count = (page: Page) => page.getByTestId('catalog-count');
 
 test.beforeEach(async ({ page }) => {
   await page.goto('/index.html');
-  await expect(cards(page)).toHaveCount(16);
+  await expect(cards(page)).toHaveCount(TOTAL);
 });
 
 test('shows the registry with fallbacks where the host would answer', async ({ page }) => {
   await expect(page).toHaveTitle('Lumifa · 材料演示动画');
-  await expect(page.locator('footer')).toHaveText(/16 个已登记动画\s*Lumifa$/);
-  await expect(count(page)).toHaveText('16 / 16');
+  await expect(page.locator('footer')).toHaveText(new RegExp(`${TOTAL} 个已登记动画\\s*Lumifa$`));
+  await expect(count(page)).toHaveText(`${TOTAL} / ${TOTAL}`);
   await expect(page.getByTestId('recents')).toHaveCount(0);
   await expect(page.getByText('更多动画制作中…')).toBeVisible();
   await expect(cards(page).first()).toHaveAttribute('data-anim-id', 'materials-tetrahedron');
@@ -53,7 +56,7 @@ test('filters by keyword and tag, with the empty state after the failed load', a
     const chip = page.getByRole('button', { name: tag ?? '', exact: true });
     if (tag && (await chip.getAttribute('aria-pressed')) !== 'true') await chip.click();
     await expect(cards(page), `${keyword} + ${tag}`).toHaveCount(visible);
-    await expect(count(page)).toHaveText(`${visible} / 16`);
+    await expect(count(page)).toHaveText(`${visible} / ${TOTAL}`);
     if (empty) await expect(page.getByText(empty)).toBeVisible();
     else await expect(page.getByText(/^没有匹配「/)).toHaveCount(0);
     if (tag) await chip.click(); // a second click clears the tag
@@ -92,7 +95,7 @@ test('keyboard: "/" focuses the search, Enter opens a card, Escape returns, Ctrl
   await expect(page.locator('[data-drag-region]')).toContainText('材料关系四面体');
 
   await page.keyboard.press('Escape');
-  await expect(cards(page)).toHaveCount(16);
+  await expect(cards(page)).toHaveCount(TOTAL);
 
   await cards(page).nth(1).focus();
   await page.keyboard.press(' ');
@@ -107,7 +110,7 @@ test('keyboard: "/" focuses the search, Enter opens a card, Escape returns, Ctrl
   await page.keyboard.press('Escape');
   await expect(page.getByRole('heading', { name: '设置' })).toBeVisible();
   await page.keyboard.press('Control+1');
-  await expect(cards(page)).toHaveCount(16);
+  await expect(cards(page)).toHaveCount(TOTAL);
 });
 
 test('exports a figure as a browser download', async ({ page }) => {

@@ -2,6 +2,7 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ANIMATIONS } from '../registry/animations';
 import { appStore } from '../stores/app-store';
 import { App } from './app';
 
@@ -22,7 +23,7 @@ describe('App', () => {
   it('replaces the whole shell by the error block and keeps the toasts working', async () => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
     render(<App />);
-    expect(screen.getByText('16 个已登记动画')).toBeTruthy();
+    expect(screen.getByText(`${ANIMATIONS.length} 个已登记动画`)).toBeTruthy();
 
     act(() => appStore.getState().setPage('settings'));
     expect(screen.getByText('应用错误')).toBeTruthy();

@@ -3,33 +3,33 @@ import { ANIMATIONS } from './animations';
 import { allTags, animDocPath, findAnim } from './lookup';
 
 describe('registry', () => {
-  it('holds sixteen distinct ids, nine of them figures', () => {
-    expect(new Set(ANIMATIONS.map((a) => a.id)).size).toBe(16);
-    expect(ANIMATIONS.filter((a) => a.kind === 'figure').map((a) => a.id)).toEqual([
-      'fig-strength-density-evolution',
-      'fig-engine-temperature-evolution',
-      'fig-cutting-tool-speed',
-      'fig-blade-materials-history',
-      'fig-specific-strength-vs-mach',
-      'fig-specific-strength-vs-temperature',
-      'fig-high-temp-composites-timeline',
-      'fig-material-start-time',
-      'fig-materials-rel-importance',
-    ]);
+  it('holds distinct ids, the figures marked, in the order of the module records', () => {
+    expect(ANIMATIONS.length).toBeGreaterThan(0);
+    expect(new Set(ANIMATIONS.map((a) => a.id)).size).toBe(ANIMATIONS.length);
+    expect(ANIMATIONS[0].id).toBe('materials-tetrahedron');
+    expect(ANIMATIONS.filter((a) => a.kind === 'figure').every((a) => a.id.startsWith('fig-'))).toBe(true);
+    // The clock carries the chart tag but is no figure: no badge, no export.
+    expect(findAnim('geologic-24-hour-clock')?.tags).toContain('图表复刻');
+    expect(findAnim('geologic-24-hour-clock')).not.toHaveProperty('kind');
   });
 
-  it('points every thumbnail into its own module folder', () => {
+  it('points every thumbnail into its own module folder and gives two or three tags', () => {
     for (const a of ANIMATIONS) {
-      expect(a.thumb).toBe(`animations/${a.id}/${a.id === 'materials-tetrahedron' ? 'thumb.svg' : 'thumb.png'}`);
+      expect(a.thumb).toMatch(new RegExp(`^animations/${a.id}/thumb\\.(png|svg)$`));
       expect(a.tags.length === 2 || a.tags.length === 3, a.id).toBe(true);
     }
+    expect(findAnim('materials-tetrahedron')?.thumb).toBe('animations/materials-tetrahedron/thumb.svg');
   });
 
   it('collects tags at their first occurrence', () => {
-    expect(allTags()).toEqual([
-      '材料科学基础', '四要素模型', '交互3D', '图表复刻', '力学性能', '高温材料', '刀具材料', '复合材料',
-      '地球科学', '交互时间轴', '材料发展史', '生源地', '信息地图', '交互地图', '实习就业', '金相实验',
-    ]);
+    const tags = allTags();
+    expect(new Set(tags).size).toBe(tags.length);
+    expect(new Set(tags)).toEqual(new Set(ANIMATIONS.flatMap((a) => a.tags)));
+    for (let i = 1; i < tags.length; i++) {
+      const first = (tag: string) => ANIMATIONS.findIndex((a) => a.tags.includes(tag));
+      expect(first(tags[i - 1]) <= first(tags[i]), tags[i]).toBe(true);
+    }
+    expect(tags.slice(0, 4)).toEqual(['材料科学基础', '四要素模型', '交互3D', '图表复刻']);
   });
 
   it.each([

@@ -1,0 +1,60 @@
+// Makes a 3D microscope document from one template: the procedural model as base64 GLB in the
+// first script element, then one program made of the shared pieces (loader, camera, renderer,
+// shell) and the module's own part (viewer.json and viewer.js in the module's folder).
+//
+// Thumbnails, at fixed poses (auto motion off):
+//   node tools/modules/thumbnail.mjs microscope-3d --query pose=-0.62,0.3 --ready 'typeof SCENE !== "undefined" && SCENE !== null'
+//   node tools/modules/thumbnail.mjs microscope-turret --query pose=2.8,0.2,12 --ready 'typeof SCENE !== "undefined" && SCENE !== null'
+
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { encodeGlb } from './model/glb.js';
+import { buildMicroscope } from './model/microscope.js';
+
+const HERE = dirname(fileURLToPath(import.meta.url));
+
+const read = (...p) => readFileSync(join(HERE, ...p), 'utf8');
+const readIn = (dir, name) => readFileSync(join(dir, name), 'utf8');
+const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+
+export function modelBase64() {
+  return Buffer.from(encodeGlb(buildMicroscope())).toString('base64');
+}
+
+// The program text of the module in folder `dir`: shaders as a constant, the shared pieces, the
+// module's part.
+export function programOf(dir) {
+  const moduleSource = JSON.parse(readIn(dir, 'viewer.json'));
+  const shaders = Object.fromEntries(moduleSource.shaders.map((name) => [name, read('doc', 'shaders', name)]));
+  const parts = [
+    `const SHADERS = ${JSON.stringify(shaders, null, 2)};\n`,
+    ...moduleSource.pieces.map((name) => read('doc', name)),
+    readIn(dir, 'viewer.js'),
+  ];
+  const program = parts.join('\n');
+  if (/<\/script/i.test(program)) throw new Error(`${dir}: program text contains a closing script tag`);
+  return program;
+}
+
+export function renderDocument(dir, glbB64 = modelBase64()) {
+  const moduleSource = JSON.parse(readIn(dir, 'viewer.json'));
+  const buttons = moduleSource.buttons
+    .map((b) => `<button type="button" class="kbtn${b.on ? ' on' : ''}" id="${b.id}">${esc(b.text)}</button>`)
+    .join('\n');
+  const status = `<span class="hint"${moduleSource.status.id ? ` id="${moduleSource.status.id}"` : ''}>${esc(moduleSource.status.text)}</span>`;
+  const fields = {
+    title: esc(moduleSource.title),
+    subtitle: esc(moduleSource.subtitle),
+    style: read('doc', 'style.css'),
+    buttons,
+    status,
+    credit: esc(moduleSource.credit),
+    glb: glbB64,
+    program: programOf(dir),
+  };
+  return read('doc', 'template.html').replace(/\{\{(\w+)\}\}/g, (_, key) => {
+    if (!(key in fields)) throw new Error(`template field ${key} has no value`);
+    return fields[key];
+  });
+}

@@ -1,0 +1,199 @@
+import { test, expect } from '../../../tests/browser/fixtures';
+import { open } from './helpers';
+
+// The shell is the same generated code in both documents; the viewer stands for both except
+// where the document matters.
+const DOC = 'microscope-3d';
+
+test.use({ viewport: { width: 640, height: 600 } });
+
+function bitmap(page: import('@playwright/test').Page) {
+  return page.locator('#gl').evaluate((c: HTMLCanvasElement) => ({ w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight }));
+}
+
+test.describe('viewer shell', () => {
+  test('caps the bitmap at twice the CSS size and follows real full screen in and out', async ({ browser }) => {
+    const context = await browser.newContext({ viewport: { width: 640, height: 600 }, deviceScaleFactor: 3 });
+    const page = await context.newPage();
+    await open(page, DOC, '?pose=0,0.3');
+    const normal = await bitmap(page);
+    expect([normal.w, normal.h]).toEqual([Math.round(normal.cw * 2), Math.round(normal.ch * 2)]);
+
+    await page.locator('#bFs').click();
+    await expect.poll(() => page.evaluate(() => document.fullscreenElement?.id)).toBe('stage');
+    await page.clock.runFor(100);
+    await expect.poll(async () => (await bitmap(page)).ch).toBeGreaterThan(normal.ch);
+    const full = await bitmap(page);
+    expect([full.w, full.h]).toEqual([Math.round(full.cw * 2), Math.round(full.ch * 2)]);
+    await expect(page.locator('#bFs')).toHaveText('全屏');
+
+    await page.locator('#bFs').click();
+    await expect.poll(() => page.evaluate(() => document.fullscreenElement)).toBeNull();
+    await page.clock.runFor(100);
+    await expect.poll(async () => (await bitmap(page)).w).toBe(normal.w);
+    await context.close();
+  });
+
+  test('antialiases silhouettes in both modes without shifting or darkening the picture', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const result = await page.evaluate(() => {
+      // One frame of the home view drawn plainly and through each antialiasing mode, read back.
+      const draw = (mode: 'msaa' | 'fxaa' | null) => {
+        const canvas = document.createElement('canvas');
+        canvas.width = 480;
+        canvas.height = 320;
+        const gl = canvas.getContext('webgl2', { antialias: false, depth: mode === null, alpha: true, premultipliedAlpha: false, preserveDrawingBuffer: true })!;
+        const gltf = parseGlb(decodeB64(GLB_B64));
+        const world = evalWorld(gltf.json);
+        const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
+        const r = createRenderer(gl, scene, world, accessorReader(gltf));
+        const eye = eyeOf([0, 0, 0]);
+        const aa = mode ? createAntialias(gl, mode) : null;
+        aa?.begin();
+        r.render(mPersp((35 * Math.PI) / 180, 1.5, 1, cam.dist + 4 * scene.radius), mLookAt(eye, scene.center, [0, 1, 0]), eye);
+        aa?.end();
+        const px = new Uint8Array(480 * 320 * 4);
+        gl.readPixels(0, 0, 480, 320, gl.RGBA, gl.UNSIGNED_BYTE, px);
+        gl.getExtension('WEBGL_lose_context')?.loseContext();
+        return px;
+      };
+      // Pixels whose neighbour to the right goes from background to opaque model (or back).
+      const silhouetteSteps = (px: Uint8Array, partial: boolean) => {
+        let n = 0;
+        for (let i = 3; i < px.length - 4; i += 4) {
+          const a = px[i];
+          if (partial ? a > 24 && a < 232 : (a === 0 && px[i + 4] === 255) || (a === 255 && px[i + 4] === 0)) n++;
+        }
+        return n;
+      };
+      const plain = draw(null);
+      const out: Record<string, { partial: number; meanDiff: number }> = {};
+      for (const mode of ['msaa', 'fxaa'] as const) {
+        const px = draw(mode);
+        let diff = 0;
+        for (let i = 0; i < px.length; i++) diff += Math.abs(px[i] - plain[i]);
+        out[mode] = { partial: silhouetteSteps(px, true), meanDiff: diff / px.length };
+      }
+      return { plainSteps: silhouetteSteps(plain, false), plainPartial: silhouetteSteps(plain, true), ...out, chosen: antialiasModeFor(document.createElement('canvas').getContext('webgl2')!) };
+    });
+    // The plain picture has hard steps from background to model; antialiasing turns them into
+    // partly covered pixels, and changes the picture only along edges.
+    expect(result.plainSteps).toBeGreaterThan(400);
+    for (const mode of ['msaa', 'fxaa'] as const) {
+      expect(result[mode].partial).toBeGreaterThan(result.plainPartial + 0.5 * result.plainSteps);
+      expect(result[mode].meanDiff).toBeLessThan(3);
+    }
+    // Chromium renders WebGL in software here (SwiftShader): the cheaper pass is chosen.
+    expect(result.chosen).toBe('fxaa');
+  });
+
+  test('falls back to the fixed overlay when full screen is refused, and back out', async ({ page }) => {
+    await open(page, DOC, '?pose=0,0.3', () => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new Error('refused'));
+    });
+    const before = await bitmap(page);
+    await page.locator('#bFs').click();
+    await expect(page.locator('#wrap')).toHaveClass(/\bfixed\b/);
+    await page.clock.runFor(100);
+    const box = (await page.locator('#stage').boundingBox())!;
+    expect([box.x, box.y, box.width, box.height]).toEqual([0, 0, 640, 600]);
+    const fixed = await bitmap(page);
+    expect(fixed.ch).toBeGreaterThan(before.ch);
+    expect([fixed.w, fixed.h]).toEqual([fixed.cw, fixed.ch]);
+    await expect(page.locator('#bFs')).toHaveText('全屏');
+    await page.keyboard.press('Escape');
+    await expect(page.locator('#wrap')).toHaveClass(/\bfixed\b/);
+    await page.locator('#bFs').click();
+    await expect(page.locator('#wrap')).not.toHaveClass(/\bfixed\b/);
+    await page.clock.runFor(100);
+    expect(await bitmap(page)).toEqual(before);
+  });
+
+  for (const id of ['microscope-3d', 'microscope-turret'] as const) {
+    test(`${id} says so when WebGL2 is missing and keeps its buttons inert`, async ({ page }) => {
+      const errors = await open(page, id, '', () => {
+        const get = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement, type: string, ...rest: unknown[]) {
+          return type === 'webgl2' ? null : get.call(this, type, ...(rest as []));
+        } as typeof get;
+      });
+      await expect(page.locator('#gl')).toHaveCount(0);
+      await expect(page.locator('.stage > p.nogl')).toHaveText('当前环境不支持 WebGL2，无法显示 3D 模型。');
+      await expect(page.locator('.nogl')).toHaveCSS('text-align', 'center');
+      for (const b of await page.locator('.kbtn').all()) await b.click();
+      await page.clock.runFor(3000);
+      await expect(page.locator('#wrap')).not.toHaveClass(/\bfixed\b/);
+      await expect(page.locator('.kbtn.on')).toHaveCount(1);
+      expect(errors).toEqual([]);
+    });
+  }
+
+  test('draws once per animation frame with never more than one frame request pending', async ({ page }) => {
+    test.slow();
+    await open(page, DOC, '', () => {
+      const w = window as unknown as { frames_: number; pending: number; maxPending: number };
+      w.frames_ = 0;
+      w.pending = 0;
+      w.maxPending = 0;
+      const clear = WebGL2RenderingContext.prototype.clear;
+      WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
+        w.frames_++;
+        return clear.call(this, mask);
+      };
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (cb) => {
+        w.pending++;
+        w.maxPending = Math.max(w.maxPending, w.pending);
+        return raf((t) => {
+          w.pending--;
+          cb(t);
+        });
+      };
+    });
+    const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+    const rate = async () => {
+      const a = await count();
+      await page.clock.runFor(1000);
+      return (await count()) - a;
+    };
+    const first = await rate();
+    await page.clock.runFor(2000);
+    const later = await rate();
+    // one draw per 16 ms animation frame plus at most one per 50 ms timer tick
+    for (const r of [first, later]) {
+      expect(r).toBeGreaterThanOrEqual(55);
+      expect(r).toBeLessThanOrEqual(83);
+    }
+    // A second loop chain would add a whole frame rate; a few frames either way are scheduling.
+    expect(Math.abs(later - first)).toBeLessThanOrEqual(10);
+    expect(await page.evaluate(() => (window as unknown as { maxPending: number }).maxPending)).toBe(1);
+  });
+
+  test('keeps drawing from the 50 ms timer when animation frames stop, but not while hidden', async ({ page }) => {
+    await open(page, DOC, '', () => {
+      const w = window as unknown as { frames_: number; hidden: boolean };
+      w.frames_ = 0;
+      w.hidden = false;
+      const clear = WebGL2RenderingContext.prototype.clear;
+      WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
+        w.frames_++;
+        return clear.call(this, mask);
+      };
+      window.requestAnimationFrame = () => 0;
+      Object.defineProperty(document, 'visibilityState', { get: () => (w.hidden ? 'hidden' : 'visible') });
+    });
+    const yaw0 = await page.evaluate(() => cam.yaw);
+    const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+    let a = await count();
+    await page.clock.runFor(1000);
+    expect((await count()) - a).toBeGreaterThanOrEqual(19);
+    expect((await count()) - a).toBeLessThanOrEqual(21);
+    // dt is capped at 50 ms, so auto-rotation still advances at its speed
+    expect(await page.evaluate(() => cam.yaw)).toBeGreaterThan(yaw0 + 0.25);
+
+    await page.evaluate(() => ((window as unknown as { hidden: boolean }).hidden = true));
+    a = await count();
+    await page.clock.runFor(1000);
+    expect((await count()) - a).toBe(0);
+  });
+});

@@ -1,0 +1,272 @@
+import type { Page } from '@playwright/test';
+import { test, expect } from '../../../tests/browser/fixtures';
+
+// Globals of the map document's script, read inside page.evaluate.
+declare const k: number, tx: number, ty: number, fxT: number, fxOn: boolean, fxLast: number;
+declare const fxMap: { s: number; ox: number; oy: number };
+declare const GEO: { prov: unknown[][] };
+declare const DEST: { x: number; y: number };
+declare const ORIGINS: unknown[][];
+declare const LINES: { p: SVGPathElement; L: number; x1: number; y1: number; delay: number }[];
+
+const SCHOOL = '/animations/materials-origin-map/index.html';
+const MSE = '/animations/mse-origin-map/index.html';
+
+// Client point of a map point (x, y) under the current view.
+async function clientPoint(page: Page, x: number, y: number) {
+  return page.evaluate(([px, py]) => {
+    const m = (document.getElementById('vp') as unknown as SVGGraphicsElement).getScreenCTM()!;
+    const p = new DOMPoint(px, py).matrixTransform(m);
+    return { x: p.x, y: p.y };
+  }, [x, y]);
+}
+
+// Map point under a client point.
+async function mapPoint(page: Page, x: number, y: number) {
+  return page.evaluate(([cx, cy]) => {
+    const m = (document.getElementById('vp') as unknown as SVGGraphicsElement).getScreenCTM()!.inverse();
+    const p = new DOMPoint(cx, cy).matrixTransform(m);
+    return { x: p.x, y: p.y };
+  }, [x, y]);
+}
+
+async function view(page: Page) {
+  return page.evaluate(() => ({ k, tx, ty }));
+}
+
+// Fires a pointer move on an element's centre, as the pointer would when it lies over it.
+async function hover(page: Page, selector: string) {
+  const target = page.locator(selector).first();
+  const box = (await target.boundingBox())!;
+  await target.dispatchEvent('pointermove', { clientX: box.x + box.width / 2, clientY: box.y + box.height / 2 });
+  return page.locator('#tip');
+}
+
+async function provIndex(page: Page, name: string) {
+  return page.evaluate((n) => GEO.prov.findIndex((p: unknown[]) => p[0] === n), name);
+}
+
+test.describe('cards and readouts', () => {
+  for (const c of [
+    { doc: SCHOOL, cards: ['176', '156', '23', '4298'], far: '集贤县(黑龙江省)', cq: '重庆市 · 6 人覆盖 5 个生源区县', total: 176 },
+    { doc: MSE, cards: ['88', '83', '16', '3566'], far: '涟水县(江苏省)', cq: '重庆市 · 4 人覆盖 3 个生源区县', total: 88 },
+  ]) {
+    test(`${c.doc}: cards, region, destination readouts`, async ({ page }) => {
+      await page.goto(c.doc);
+      for (const [i, id] of ['cTotal', 'cCounties', 'cProv', 'cFar'].entries()) await expect(page.locator('#' + id)).toHaveText(c.cards[i]);
+      await expect(page.locator('#cFarName')).toHaveText('最远直线距离 · ' + c.far);
+      await expect(page.locator('.card').nth(3).locator('b')).toHaveText('≈' + c.cards[3] + 'km');
+
+      const cq = await provIndex(page, '重庆市');
+      await expect(await hover(page, `path.prov[data-pi="${cq}"]`)).toHaveText(c.cq);
+      const bj = await provIndex(page, '北京市');
+      await expect(await hover(page, `path.prov[data-pi="${bj}"]`)).toHaveText('北京市2026 级暂无生源');
+
+      // 洛浦县 lies under the destination dot: the real pointer reaches the destination first.
+      const dest = await page.evaluate(() => DEST);
+      const p = await clientPoint(page, dest.x + 3, dest.y);
+      await page.mouse.move(p.x, p.y);
+      await expect(page.locator('#tip b')).toHaveText('和田县 · 目的地');
+      await expect(page.locator('#tip')).toHaveText(`和田县 · 目的地和田地区 · 新疆维吾尔自治区——${c.total} 名新生汇聚于此`);
+      await page.mouse.move(5, 5);
+      await expect(page.locator('#tip')).toBeHidden();
+    });
+  }
+
+  test('origin dots and regions of the whole school; the tooltip flips at the stage edge', async ({ page }) => {
+    await page.goto(SCHOOL);
+    const henan = await provIndex(page, '河南省');
+    await expect(await hover(page, `path.prov[data-pi="${henan}"]`)).toHaveText('河南省 · 22 人覆盖 18 个生源区县');
+    const urban = await page.evaluate(() => ORIGINS.findIndex((r: unknown[]) => r[0] === '郑州市区'));
+    await expect(await hover(page, `circle.od[data-oi="${urban}"]`)).toHaveText('郑州市区 · 生源 1 人河南省 · 河南省');
+    await expect(await hover(page, 'circle.od[data-oi="0"]')).toHaveText('礼县 · 生源 3 人陇南市 · 甘肃省');
+
+    // The easternmost dot lies close to the stage's right edge: the tooltip goes left of the pointer.
+    const east = await page.evaluate(() => ORIGINS.findIndex((r: unknown[]) => r[0] === '集贤县'));
+    const dot = (await page.locator(`circle.od[data-oi="${east}"]`).boundingBox())!;
+    const stage = (await page.locator('#stage').boundingBox())!;
+    const x = stage.x + stage.width - 20;
+    await page.locator(`circle.od[data-oi="${east}"]`).dispatchEvent('pointermove', { clientX: x, clientY: dot.y });
+    const tip = (await page.locator('#tip').boundingBox())!;
+    expect(tip.x + tip.width).toBeLessThanOrEqual(x - 11);
+  });
+});
+
+test.describe('view', () => {
+  test('a drag at k = 1 moves nothing; wheel zoom keeps the destination under the cursor', async ({ page }) => {
+    await page.goto(SCHOOL);
+    const dest = await page.evaluate(() => DEST);
+    const p = await clientPoint(page, dest.x, dest.y);
+    await page.mouse.move(p.x + 200, p.y + 50);
+    await page.mouse.down();
+    await page.mouse.move(p.x + 320, p.y + 140, { steps: 4 });
+    await page.mouse.up();
+    expect(await view(page)).toEqual({ k: 1, tx: 0, ty: 0 });
+
+    // Pointer events carry whole pixels: put the cursor on one, over the destination dot.
+    const cursor = { x: Math.round(p.x), y: Math.round(p.y) };
+    const under = await mapPoint(page, cursor.x, cursor.y);
+    expect(Math.hypot(under.x - dest.x, under.y - dest.y)).toBeLessThan(1);
+    await page.mouse.move(cursor.x, cursor.y);
+    for (let i = 0; i < 3; i++) await page.mouse.wheel(0, -100);
+    await expect.poll(async () => (await view(page)).k).toBeCloseTo(1.0018 ** 300, 3);
+    const after = await clientPoint(page, under.x, under.y);
+    expect(after.x).toBeCloseTo(cursor.x, 1);
+    expect(after.y).toBeCloseTo(cursor.y, 1);
+
+    // Zoomed in, a drag pans by the distance moved.
+    const before = await view(page);
+    await page.mouse.down();
+    await page.mouse.move(cursor.x + 60, cursor.y + 30, { steps: 3 });
+    await page.mouse.up();
+    const moved = await clientPoint(page, under.x, under.y);
+    expect(moved.x - cursor.x).toBeCloseTo(60, 1);
+    expect(moved.y - cursor.y).toBeCloseTo(30, 1);
+    expect((await view(page)).k).toBe(before.k);
+  });
+
+  test('zoom stops at 1 and 9 with the map flush; double-click eases back to the full view', async ({ page }) => {
+    await page.goto(SCHOOL);
+    const box = (await page.locator('#geo').boundingBox())!;
+    await page.mouse.move(box.x + box.width * 0.8, box.y + box.height * 0.7);
+    // 1.0018^1400 ≈ 12: past the limit.
+    await page.mouse.wheel(0, -700);
+    await page.mouse.wheel(0, -700);
+    await expect.poll(async () => (await view(page)).k).toBe(9);
+    const v = await view(page);
+    expect(v.tx).toBeLessThanOrEqual(0);
+    expect(v.tx).toBeGreaterThanOrEqual(1016 * (1 - 9));
+    expect(v.ty).toBeGreaterThanOrEqual(800 * (1 - 9));
+    await page.mouse.wheel(0, 2000);
+    await expect.poll(() => view(page)).toEqual({ k: 1, tx: 0, ty: 0 });
+
+    await page.mouse.wheel(0, -400);
+    await expect.poll(async () => (await view(page)).k).toBeGreaterThan(1);
+    await page.mouse.dblclick(box.x + 300, box.y + 300);
+    expect(await view(page)).toEqual({ k: 1, tx: 0, ty: 0 });
+    const vp = page.locator('#vp');
+    expect(await vp.evaluate((g) => (g as SVGGElement).style.transition)).toBe('transform 0.25s');
+    await expect.poll(() => vp.evaluate((g) => getComputedStyle(g).transform)).toBe('matrix(1, 0, 0, 1, 0, 0)');
+  });
+});
+
+test.describe('motion', () => {
+  test('play draws the lines in; a second play restarts the draw-in but not the comets', async ({ page }) => {
+    // Count animation-frame callbacks per frame: a second comet loop would show as two.
+    await page.addInitScript(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      const perFrame = new Map<number, number>();
+      (window as unknown as { perFrame: Map<number, number> }).perFrame = perFrame;
+      window.requestAnimationFrame = (cb) => raf((ts) => {
+        perFrame.set(ts, (perFrame.get(ts) ?? 0) + 1);
+        cb(ts);
+      });
+    });
+    await page.goto(SCHOOL);
+    await expect(page.locator('#wrap')).not.toHaveClass(/static/);
+    // Not yet played: every line is undrawn and no comet runs.
+    expect(await page.evaluate(() => LINES.every((l) => Math.abs(parseFloat(l.p.style.strokeDashoffset) - l.L) < 1e-3))).toBe(true);
+    expect(await page.evaluate(() => fxOn)).toBe(false);
+
+    await page.click('#bPlay');
+    await expect(page.locator('#bPlay')).toHaveText('↺ 重播飞线');
+    await expect(page.locator('#bPlay')).toHaveClass(/on/);
+    const offset0 = () => page.evaluate(() => parseFloat(getComputedStyle(LINES[0].p).strokeDashoffset) / LINES[0].L);
+    await expect.poll(offset0, { timeout: 20_000 }).toBe(0);
+
+    const clock = () => page.evaluate(() => ({ t: fxT, last: fxLast }));
+    await expect.poll(async () => (await clock()).last).toBeGreaterThan(0);
+    const c1 = await clock();
+    await page.click('#bPlay');
+    expect(await offset0()).toBeGreaterThan(0.9);
+    await expect.poll(async () => (await clock()).last - c1.last).toBeGreaterThan(300);
+    const c2 = await clock();
+    // The comet clock runs on from where it was, 0.21 laps per second.
+    const expected = (c1.t + ((c2.last - c1.last) / 1000) * 0.21) % 1;
+    expect(Math.abs(c2.t - expected)).toBeLessThan(1e-6);
+    const counts = await page.evaluate(() => [...(window as unknown as { perFrame: Map<number, number> }).perFrame.values()]);
+    expect(Math.max(...counts)).toBe(1);
+    const delays = await page.evaluate(() => LINES.map((l) => l.delay));
+    expect(Math.max(...delays)).toBeCloseTo(2.565, 2);
+  });
+
+  test('reduced motion shows the drawn picture until play', async ({ page }) => {
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.goto(MSE);
+    await expect(page.locator('#wrap')).toHaveClass(/static/);
+    await expect(page.locator('#wrap')).not.toHaveClass(/export/);
+    expect(await page.evaluate(() => LINES.every((l: { p: SVGPathElement }) => l.p.style.strokeDashoffset === '0'))).toBe(true);
+    await expect(page.locator('circle.rp').first()).toBeHidden();
+    expect(await page.evaluate(() => fxOn)).toBe(false);
+    await page.click('#bPlay');
+    await expect(page.locator('#wrap')).not.toHaveClass(/static/);
+    await expect(page.locator('circle.rp').first()).toBeAttached();
+    expect(await page.evaluate(() => fxOn)).toBe(true);
+  });
+
+  test('export mode: static picture without the play button', async ({ page }) => {
+    await page.goto(SCHOOL + '?export');
+    await expect(page.locator('#wrap')).toHaveClass(/static/);
+    await expect(page.locator('#wrap')).toHaveClass(/export/);
+    await expect(page.locator('#bPlay')).toBeHidden();
+    await expect(page.locator('#bFs')).toBeVisible();
+    await expect(page.locator('circle.dp').first()).toBeHidden();
+  });
+});
+
+test.describe('full screen and comets', () => {
+  // Canvas pixel of a map point by the comet mapping, against where the SVG draws it.
+  async function cometError(page: Page) {
+    return page.evaluate(() => {
+      const canvas = document.getElementById('fx')!.getBoundingClientRect();
+      const r = window.devicePixelRatio || 1;
+      const m = (document.getElementById('vp') as unknown as SVGGraphicsElement).getScreenCTM()!;
+      let worst = 0;
+      for (const [x, y] of [[DEST.x, DEST.y], [LINES[0].x1, LINES[0].y1], [LINES[40].x1, LINES[40].y1]]) {
+        const cx = fxMap.s * (tx + k * x) + fxMap.ox;
+        const cy = fxMap.s * (ty + k * y) + fxMap.oy;
+        const p = new DOMPoint(x, y).matrixTransform(m);
+        worst = Math.max(worst, Math.hypot(cx - (p.x - canvas.left) * r, cy - (p.y - canvas.top) * r));
+      }
+      return worst;
+    });
+  }
+
+  test('comet heads meet the line ends in full screen and after leaving it', async ({ page }) => {
+    await page.goto(SCHOOL);
+    await page.click('#bPlay');
+    expect(await cometError(page)).toBeLessThan(0.5);
+    await page.click('#bFs');
+    await expect(page.locator('#bFs')).toHaveText('退出全屏');
+    await expect.poll(() => page.evaluate(() => !!document.fullscreenElement)).toBe(true);
+    await expect.poll(() => cometError(page)).toBeLessThan(0.5);
+    const box = (await page.locator('#geo').boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, -250);
+    await expect.poll(() => cometError(page)).toBeLessThan(0.5);
+    await page.click('#bFs');
+    await expect(page.locator('#bFs')).toHaveText('全屏');
+    await expect.poll(() => cometError(page)).toBeLessThan(0.5);
+    expect(await page.evaluate(() => fxMap.ox)).toBeCloseTo(0, 1);
+  });
+
+  test('a refused full-screen request falls back to the fixed overlay; Escape leaves it', async ({ page }) => {
+    await page.addInitScript(() => {
+      Element.prototype.requestFullscreen = () => Promise.reject(new Error('refused'));
+    });
+    await page.goto(MSE);
+    await page.click('#bFs');
+    await expect(page.locator('#wrap')).toHaveClass(/fixed/);
+    await expect(page.locator('#bFs')).toHaveText('退出全屏');
+    const vpSize = page.viewportSize()!;
+    const wrap = (await page.locator('#wrap').boundingBox())!;
+    expect([wrap.x, wrap.y, wrap.width, wrap.height]).toEqual([0, 0, vpSize.width, vpSize.height]);
+    expect(await cometError(page)).toBeLessThan(0.5);
+    await page.keyboard.press('Escape');
+    await expect(page.locator('#wrap')).not.toHaveClass(/fixed/);
+    await expect(page.locator('#bFs')).toHaveText('全屏');
+    await page.click('#bFs');
+    await page.click('#bFs');
+    await expect(page.locator('#wrap')).not.toHaveClass(/fixed/);
+  });
+});

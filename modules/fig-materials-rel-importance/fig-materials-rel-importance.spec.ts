@@ -1,0 +1,89 @@
+import type { Page } from '@playwright/test';
+import { test, expect } from '../../tests/browser/fixtures';
+import { drag, expectNear, exportThroughViewer, item, itemKeys, labelCentre, pageErrors, serve } from '../_runtime/figure-pages';
+
+const ID = 'fig-materials-rel-importance';
+const DOC = `/animations/${ID}/index.html`;
+
+const TICKS = ['10000公元前', '5000', '公元0', '1000', '1500', '1800', '1900', '1940', '1960', '1980', '1990', '2000', '2010', '2020'];
+const LABELS = [
+  '金', '铜', '青铜', '铁', '铸铁', '钢', '合金钢', '轻合金', '耐热合金', '钛合金', '铬合金', '玻璃态金属', '铝锂合金', '双相钢',
+  '微合金钢', '新型耐热合金', '木材', '皮革', '纤维', '皮胶', '橡胶', '胶木', '尼龙', '有机玻璃', '导电聚合物', '高温聚合物',
+  '高模量聚合物', '稻草', '砖', '纸', '环氧树脂', '芳纶增强塑料', '碳纤维增强塑料', '金属基复合', '陶瓷基复合', '韧性工程陶瓷',
+  '先进功能陶瓷', '石头', '火石', '陶器', '玻璃', '水泥', '耐火材料', '熔融石膏', '金属陶瓷', '耐高温陶瓷',
+];
+const FAMILIES = ['高分子', '复合材料', '陶瓷', '金属'];
+
+async function open(page: Page, query = '') {
+  await page.goto(DOC + query);
+  await page.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
+}
+
+test.describe('relative importance of engineering materials', () => {
+  test('each date tick text stands under its time index', async ({ page }) => {
+    const errors = pageErrors(page);
+    await open(page);
+    const ticks = await page.evaluate(() => {
+      const gd = document.getElementById('chart') as any;
+      const { xaxis } = gd._fullLayout;
+      const left = gd.getBoundingClientRect().left + xaxis._offset;
+      return Array.from(gd.querySelectorAll('.xtick text')).map((t: any) => {
+        const r = t.getBoundingClientRect();
+        return { text: t.textContent, index: xaxis.p2l(r.left + r.width / 2 - left) };
+      });
+    });
+    expect(ticks.map((t) => t.text)).toEqual(TICKS);
+    for (const [i, t] of ticks.entries()) expect(t.index, t.text).toBeCloseTo(i, 1);
+    expect(errors).toEqual([]);
+  });
+
+  test('the 46 labels and the 4 family boxes drag, the three bands do not', async ({ page }) => {
+    await open(page);
+    expect(await itemKeys(page)).toEqual([...LABELS.map((t) => `t:${t}#0`), ...FAMILIES.map((t) => `a:${t}#0`)]);
+    for (const key of ['t:环氧树脂#0', 'a:金属#0']) {
+      const before = await labelCentre(page, key);
+      await drag(page, before, -40, 30);
+      expectNear(await labelCentre(page, key), { x: before.x - 40, y: before.y + 30 });
+    }
+    const box = await item(page, 'a:金属#0');
+    expect(box.x).toBeLessThan(box.ox);
+  });
+
+  test('labels take their family’s text colour, with the exceptions drawn as given', async ({ page }) => {
+    await open(page);
+    const fills = await page.evaluate(() => Object.fromEntries(
+      Array.from(document.querySelectorAll('#chart .scatterlayer .trace .textpoint text')).map((t) => [t.textContent, getComputedStyle(t).fill]),
+    ));
+    expect({ 金: fills['金'], 木材: fills['木材'], 纸: fills['纸'], 环氧树脂: fills['环氧树脂'], 稻草: fills['稻草'], 石头: fills['石头'] }).toEqual({
+      金: 'rgb(8, 145, 178)',
+      木材: 'rgb(217, 119, 6)',
+      纸: 'rgb(43, 38, 32)',
+      环氧树脂: 'rgb(217, 119, 6)',
+      稻草: 'rgb(4, 120, 87)',
+      石头: 'rgb(219, 39, 119)',
+    });
+  });
+
+  test('hovering a band names its family', async ({ page }) => {
+    await open(page);
+    const p = await page.evaluate(() => {
+      const gd = document.getElementById('chart') as any;
+      const box = gd.getBoundingClientRect();
+      const { xaxis, yaxis } = gd._fullLayout;
+      return { x: box.left + xaxis._offset + xaxis.l2p(7), y: box.top + yaxis._offset + yaxis.l2p(44) };
+    });
+    await page.mouse.move(p.x, p.y);
+    await expect(page.locator('.hoverlayer .hovertext')).toHaveText('金属族：相对重要性（示意）');
+  });
+
+  test('export mode hides the buttons and the mode bar', async ({ page }) => {
+    await open(page, '?export=1');
+    await expect(page.locator('.btnrow')).toBeHidden();
+    await expect(page.locator('.modebar')).toHaveCount(0);
+  });
+
+  test('answers the viewer’s export request with a 2500 × 1795 PNG', async ({ page }) => {
+    expect(await exportThroughViewer(page, DOC)).toEqual({ type: 'lf-export-png-result', module: ID, ok: true, size: [2500, 1795] });
+  });
+});
+
