@@ -17,7 +17,7 @@ export function frameCostInPage({ frames, width, height, mode }) {
   const proj = mPersp((35 * Math.PI) / 180, width / height, 1, cam.dist + 4 * scene.radius);
   const px = new Uint8Array(4);
   const once = () => {
-    aa.begin();
+    aa.begin(r.screenRect(proj, view, width, height));
     r.render(proj, view, eye);
     aa.end();
     gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);

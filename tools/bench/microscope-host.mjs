@@ -7,28 +7,54 @@
 // size and on 64 × 64, the cost of one frame's passes with each antialiasing mode
 // (microscope-frame-cost.mjs): figures that the rest of a loaded machine disturbs less.
 //
-// Usage: node tools/bench/microscope-host.mjs [--seconds 5] [--warmup 3] [--shots <folder for the screenshots>]
-import { writeFileSync } from 'node:fs';
+// Usage: node tools/bench/microscope-host.mjs [--seconds 5] [--warmup 3] [--shots <folder for the screenshots>] [--fps-only]
+// LUMIFA_BUILD_DIR=<another build folder> measures that build's executable (with --fps-only for
+// builds whose documents lack this one's antialiasing code).
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
 import { frameCostInPage } from './microscope-frame-cost.mjs';
+import { descendants } from './startup.mjs';
 
 const { values } = parseArgs({
-  options: { seconds: { type: 'string', default: '5' }, warmup: { type: 'string', default: '3' }, shots: { type: 'string' } },
+  options: { seconds: { type: 'string', default: '5' }, warmup: { type: 'string', default: '3' }, shots: { type: 'string' }, 'fps-only': { type: 'boolean' } },
 });
 const SECONDS = Number(values.seconds);
 const WARMUP = Number(values.warmup);
 const sleep = (s) => new Promise((r) => setTimeout(r, s * 1000));
 
-// Frames the document's loop draws per second over SECONDS (each frame clears once).
-async function framesPerSecond(s) {
+// CPU time (ms) used so far by the app and the web engine's processes, all threads.
+const TICK_MS = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+function cpuMs(pid) {
+  let ticks = 0;
+  for (const p of descendants(pid)) {
+    try {
+      const stat = readFileSync(`/proc/${p}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(f[11]) + Number(f[12]);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  return ticks * TICK_MS;
+}
+
+// Frames the document's loop draws per second over SECONDS (each frame clears the depth buffer
+// once), and the CPU milliseconds the app's processes spent per frame meanwhile: a figure that
+// other work on a loaded machine disturbs less than the frame rate.
+async function framesPerSecond(s, pid) {
   const f0 = await s.execute('return window.__frames');
+  const c0 = cpuMs(pid);
   const t0 = Date.now();
   await sleep(SECONDS);
   const f1 = await s.execute('return window.__frames');
-  return (f1 - f0) / ((Date.now() - t0) / 1000);
+  const c1 = cpuMs(pid);
+  return { fps: (f1 - f0) / ((Date.now() - t0) / 1000), cpuPerFrame: (c1 - c0) / Math.max(1, f1 - f0) };
 }
+const rate = ({ fps, cpuPerFrame }) => `${fps.toFixed(1)} frames/s over ${SECONDS} s (CPU ${cpuPerFrame.toFixed(1)} ms per frame)`;
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
 
 const display = await startDisplay();
 const home = makeHome();
@@ -50,7 +76,7 @@ try {
       const ext = gl.getExtension('WEBGL_debug_renderer_info');
       window.__frames = 0;
       const clear = gl.clear;
-      gl.clear = function (mask) { window.__frames++; return clear.call(this, mask); };
+      gl.clear = function (mask) { if (mask & gl.DEPTH_BUFFER_BIT) window.__frames++; return clear.call(this, mask); };
       return { webgl2: true, renderer: ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER),
                version: gl.getParameter(gl.VERSION), bitmap: [canvas.width, canvas.height] };`);
     if (!info.webgl2) {
@@ -58,7 +84,7 @@ try {
       continue;
     }
     await sleep(WARMUP);
-    const fps = await framesPerSecond(s);
+    const fps = await framesPerSecond(s, app.pid);
     const canvasBox = await s.execute(`const r = document.getElementById('gl').getBoundingClientRect(); return [r.x, r.y, r.width, r.height];`);
     const png = await s.screenshot();
     if (values.shots) writeFileSync(join(values.shots, `${id}-host.png`), png);
@@ -88,10 +114,10 @@ try {
     );
     console.log(
       `${id}: WebGL2 "${info.version}" on "${info.renderer}", bitmap ${info.bitmap.join(' × ')}; ` +
-        `${fps.toFixed(1)} frames/s over ${SECONDS} s; dark pixels ${(100 * px.dark).toFixed(1)} % of the ${px.size?.join(' × ')} canvas (an empty stage has none)`,
+        `${rate(fps)}, load average ${loadAverage()}; dark pixels ${(100 * px.dark).toFixed(1)} % of the ${px.size?.join(' × ')} canvas (an empty stage has none)`,
     );
     await s.switchToFrame(await s.find('iframe'));
-    for (const [w, h] of [info.bitmap, [64, 64]]) {
+    for (const [w, h] of values['fps-only'] ? [] : [info.bitmap, [64, 64]]) {
       const costs = [];
       for (const mode of ['msaa', 'fxaa']) {
         const c = await s.execute(`return (${frameCostInPage})(arguments[0]);`, { frames: 30, width: w, height: h, mode });
@@ -102,10 +128,10 @@ try {
     await s.click(await s.find('#bFs'));
     await waitFor(() => s.execute('return document.fullscreenElement !== null && screen.width - innerWidth < 2'), `${id} in full screen`);
     await sleep(WARMUP);
-    const fsFps = await framesPerSecond(s);
+    const fsFps = await framesPerSecond(s, app.pid);
     const fsBitmap = await s.execute("const c = document.getElementById('gl'); return [c.width, c.height];");
     if (values.shots) writeFileSync(join(values.shots, `${id}-host-fullscreen.png`), await s.screenshot());
-    console.log(`${id}: full screen, bitmap ${fsBitmap.join(' × ')}; ${fsFps.toFixed(1)} frames/s over ${SECONDS} s`);
+    console.log(`${id}: full screen, bitmap ${fsBitmap.join(' × ')}; ${rate(fsFps)}, load average ${loadAverage()}`);
     await s.execute('document.exitFullscreen(); return true;');
     await waitFor(() => s.execute('return document.fullscreenElement === null'), `${id} out of full screen`);
     await s.switchToFrame(null);

@@ -26,7 +26,7 @@ function diskCopyOfCatalogue() {
   return dir;
 }
 
-function descendants(pid) {
+export function descendants(pid) {
   const parents = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;

@@ -24,7 +24,12 @@ declare function evalWorld(json: unknown): Float32Array[];
 declare function bodyRoot(json: unknown): number;
 declare function collectScene(json: unknown, world: Float32Array[], root: number): typeof SCENE;
 declare function accessorReader(gltf: unknown): (ai: number) => ArrayLike<number>;
-declare function createRenderer(gl: WebGL2RenderingContext, scene: unknown, world: Float32Array[], accRead: unknown): { render(proj: Float32Array, view: Float32Array, eye: ArrayLike<number>): void };
-declare function createAntialias(gl: WebGL2RenderingContext, mode?: 'msaa' | 'fxaa'): { begin(): void; end(): void; mode(): string };
+declare function createRenderer(
+  gl: WebGL2RenderingContext,
+  scene: unknown,
+  world: Float32Array[],
+  accRead: unknown,
+): { render(proj: Float32Array, view: Float32Array, eye: ArrayLike<number>): void; screenRect(proj: Float32Array, view: Float32Array, width: number, height: number): Int32Array };
+declare function createAntialias(gl: WebGL2RenderingContext, mode?: 'msaa' | 'fxaa'): { begin(rect?: ArrayLike<number>): void; end(): void; mode(): string };
 declare function antialiasModeFor(gl: WebGL2RenderingContext): 'msaa' | 'fxaa';
 declare const GLB_B64: string;

@@ -3,11 +3,18 @@
 // antialiasing pass (software renderers, where multisampling costs more than drawing the
 // model). The renderer is told apart by its name; where the browser hides the name, a loop that
 // stays below 50 frames/s with multisampling switches to the cheaper pass for good.
+// Given the screen rectangle the scene can cover, the approximate pass and the offscreen work
+// for it stay inside that rectangle: on a software renderer every pixel of a pass costs, and
+// the model covers a fraction of the stage.
 
 const SOFTWARE_GL = /swiftshader|llvmpipe|softpipe|lavapipe|software|basic render/i;
 const SLOW_FRAME_MS = 20;
 const SLOW_WINDOW = 30;
 const MSAA_SAMPLES = 4;
+// Around the scene's rectangle: the approximate pass may shift colour a few pixels outwards
+// (OUT_MARGIN) and reads up to its span beyond that, which must then be cleared (CLEAR_MARGIN).
+const OUT_MARGIN = 6;
+const CLEAR_MARGIN = 16;
 
 // The renderer's name as the browser reports it ('' when it reports none).
 function rendererName(gl) {
@@ -67,26 +74,46 @@ function createAntialias(gl, mode = antialiasModeFor(gl)) {
     target = null;
   }
 
+  let area = null;
+
+  // Sets the scissor to `area` grown by m pixels on each side, within the target.
+  function scissorAround(m) {
+    const x = Math.max(0, area[0] - m);
+    const y = Math.max(0, area[1] - m);
+    gl.enable(gl.SCISSOR_TEST);
+    gl.scissor(x, y, Math.min(target.w, area[0] + area[2] + m) - x, Math.min(target.h, area[1] + area[3] + m) - y);
+  }
+
   // Binds the offscreen target at the canvas's drawing-buffer size; the frame is drawn into it.
-  function begin() {
+  // `rect` ([x, y, width, height] from the bottom left, or none for the whole buffer) bounds
+  // what the frame draws; until end() the scissor keeps clears to the part the pass reads.
+  function begin(rect) {
     const w = gl.drawingBufferWidth;
     const h = gl.drawingBufferHeight;
     if (!target || target.w !== w || target.h !== h) {
       dropTarget();
       target = makeTarget(w, h);
     }
+    // Multisampling runs on GPUs, where the whole buffer costs next to nothing, and resolving a
+    // scissored part of it does not give the same pixels with every driver: it stays whole.
+    area = rect && mode === 'fxaa' ? rect : [0, 0, w, h];
     gl.bindFramebuffer(gl.FRAMEBUFFER, target.fbo);
+    scissorAround(CLEAR_MARGIN);
   }
 
-  // Brings the drawn frame to the canvas.
+  // Brings the drawn frame to the canvas; the canvas is transparent outside the frame's area.
   function end() {
     const { w, h } = target;
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    gl.disable(gl.SCISSOR_TEST);
+    gl.clearColor(0, 0, 0, 0);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    scissorAround(OUT_MARGIN);
     if (mode === 'msaa') {
       gl.bindFramebuffer(gl.READ_FRAMEBUFFER, target.fbo);
       gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
       gl.blitFramebuffer(0, 0, w, h, 0, 0, w, h, gl.COLOR_BUFFER_BIT, gl.NEAREST);
     } else {
-      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
       gl.viewport(0, 0, w, h);
       gl.disable(gl.DEPTH_TEST);
       gl.disable(gl.BLEND);
@@ -98,6 +125,7 @@ function createAntialias(gl, mode = antialiasModeFor(gl)) {
       gl.bindVertexArray(emptyVao);
       gl.drawArrays(gl.TRIANGLES, 0, 3);
     }
+    gl.disable(gl.SCISSOR_TEST);
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
   }
 

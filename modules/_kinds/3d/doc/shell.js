@@ -68,7 +68,7 @@ function startViewer(mod) {
     eyeOf(eye);
     mLookAt(eye, center, UP, view);
     mPersp(FOVY, canvas.width / Math.max(1, canvas.height), mod.near(cam.dist, radius), cam.dist + 4 * radius, proj);
-    aa.begin();
+    aa.begin(renderer.screenRect(proj, view, gl.drawingBufferWidth, gl.drawingBufferHeight));
     renderer.render(proj, view, eye);
     if (mod.extras) mod.extras(proj, view);
     aa.end();

@@ -24,13 +24,21 @@ float luma(vec4 p) {
   return dot(p.rgb, vec3(0.299, 0.587, 0.114)) + 0.5 * (1.0 - p.a);
 }
 
+// A neighbour at a whole-texel offset: read without filtering, which costs far less on a
+// software renderer and gives the same value (the edge of the picture repeats, as clamping does).
+vec4 premulAt(ivec2 p) {
+  vec4 c = texelFetch(uScene, clamp(p, ivec2(0), textureSize(uScene, 0) - 1), 0);
+  return vec4(c.rgb * c.a, c.a);
+}
+
 void main() {
-  vec4 m = texture(uScene, vUv);
+  ivec2 here = ivec2(gl_FragCoord.xy);
+  vec4 m = texelFetch(uScene, here, 0);
   float lM = luma(vec4(m.rgb * m.a, m.a));
-  float lNW = luma(premul(vUv + vec2(-1.0, -1.0) * uTexel));
-  float lNE = luma(premul(vUv + vec2(1.0, -1.0) * uTexel));
-  float lSW = luma(premul(vUv + vec2(-1.0, 1.0) * uTexel));
-  float lSE = luma(premul(vUv + vec2(1.0, 1.0) * uTexel));
+  float lNW = luma(premulAt(here + ivec2(-1, -1)));
+  float lNE = luma(premulAt(here + ivec2(1, -1)));
+  float lSW = luma(premulAt(here + ivec2(-1, 1)));
+  float lSE = luma(premulAt(here + ivec2(1, 1)));
   float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
   float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
   // No edge here: keep the pixel as drawn.
