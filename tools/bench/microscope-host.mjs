@@ -10,13 +10,12 @@
 // Usage: node tools/bench/microscope-host.mjs [--seconds 5] [--warmup 3] [--shots <folder for the screenshots>] [--fps-only]
 // LUMIFA_BUILD_DIR=<another build folder> measures that build's executable (with --fps-only for
 // builds whose documents lack this one's antialiasing code).
-import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
 import { frameCostInPage } from './microscope-frame-cost.mjs';
-import { descendants } from './startup.mjs';
+import { cpuMs, loadAverage } from './cpu.mjs';
 
 const { values } = parseArgs({
   options: { seconds: { type: 'string', default: '5' }, warmup: { type: 'string', default: '3' }, shots: { type: 'string' }, 'fps-only': { type: 'boolean' } },
@@ -24,22 +23,6 @@ const { values } = parseArgs({
 const SECONDS = Number(values.seconds);
 const WARMUP = Number(values.warmup);
 const sleep = (s) => new Promise((r) => setTimeout(r, s * 1000));
-
-// CPU time (ms) used so far by the app and the web engine's processes, all threads.
-const TICK_MS = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
-function cpuMs(pid) {
-  let ticks = 0;
-  for (const p of descendants(pid)) {
-    try {
-      const stat = readFileSync(`/proc/${p}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks += Number(f[11]) + Number(f[12]);
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  return ticks * TICK_MS;
-}
 
 // Frames the document's loop draws per second over SECONDS (each frame clears the depth buffer
 // once), and the CPU milliseconds the app's processes spent per frame meanwhile: a figure that
@@ -54,7 +37,6 @@ async function framesPerSecond(s, pid) {
   return { fps: (f1 - f0) / ((Date.now() - t0) / 1000), cpuPerFrame: (c1 - c0) / Math.max(1, f1 - f0) };
 }
 const rate = ({ fps, cpuPerFrame }) => `${fps.toFixed(1)} frames/s over ${SECONDS} s (CPU ${cpuPerFrame.toFixed(1)} ms per frame)`;
-const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
 
 const display = await startDisplay();
 const home = makeHome();

@@ -18,11 +18,11 @@ const { values } = parseArgs({
 const OPENS = Number(values.opens);
 
 // What "drawn" means for each kind, checked inside the module's frame: a chart has its labels
-// enabled (after its first plot), a map its outline paths, a 3D view its scene and a first
+// enabled (after its first plot), a map its regions, a 3D view its scene and a first
 // frame, a diagram its picture.
 const DRAWN = {
   figure: "document.getElementById('chart')?._lfLabels === true",
-  map: "document.querySelectorAll('svg path').length > 30",
+  map: "document.querySelectorAll('svg path.prov').length > 10",
   '3d': "typeof SCENE !== 'undefined' && SCENE !== null",
   diagram: "document.readyState !== 'loading' && document.querySelector('svg, canvas') !== null",
 };
@@ -59,7 +59,9 @@ async function measureBuild() {
         const clickedAt = await s.execute(CLICK, id);
         const frame = await waitFor(() => s.find('iframe'), 'the viewer frame');
         await s.switchToFrame(frame);
-        const drawnAt = await s.executeAsync(DRAWN_AT.replace('%DRAWN%', DRAWN[kind]));
+        const drawnAt = await s.executeAsync(DRAWN_AT.replace('%DRAWN%', DRAWN[kind])).catch((err) => {
+          throw new Error(`${id} (${kind}) was not drawn: ${err.message}`);
+        });
         samples.get(id).push(drawnAt - clickedAt);
       }
     }
