@@ -3,13 +3,25 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build bootstrap install package clean
+.PHONY: run test test-windows build bootstrap install package clean
 
 run: build
 	$(BUILD)/lumifa
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The portable core cross-built for Windows and its unit tests run under wine (after the Linux
+# build, whose content and packing tool it uses).
+WIN_BUILD ?= build-windows
+WINE ?= /usr/lib/wine/wine64
+test-windows: build
+	scripts/bootstrap-windows $(WIN_BUILD)/sources
+	cmake -S windows -B $(WIN_BUILD) --toolchain $(CURDIR)/cmake/mingw-w64.cmake \
+	  -DLINUX_BUILD=$(abspath $(BUILD)) -DZSTD_SOURCE=$(abspath $(WIN_BUILD))/sources/zstd
+	cmake --build $(WIN_BUILD) -j$(JOBS)
+	WINEPREFIX=$(abspath $(WIN_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" \
+	  $(WINE) $(WIN_BUILD)/lumifa_core_tests.exe --gtest_brief=1
 
 build: bootstrap
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

@@ -1,7 +1,7 @@
 import { test, expect } from '../../tests/browser/fixtures';
 import {
   SAMPLE, SAMPLE_HTML, STORE, drag, expectNear, figureDoc, item, itemKeys, labelCentre, labelsChart,
-  openFigure, pageErrors, serve, stored,
+  openFigure, pageErrors, screenOf, serve, stored,
 } from './figure-pages';
 
 test.describe('label collection and keys', () => {
@@ -84,6 +84,27 @@ test.describe('dragging', () => {
     expect(errors).toEqual([]);
   });
 
+  test('a drag off the labels zooms to the box; a drag on a label moves only the label', async ({ page }) => {
+    await serve(page, { [SAMPLE]: SAMPLE_HTML });
+    await openFigure(page);
+    const ranges = () => page.evaluate(() => {
+      const gd = document.getElementById('chart') as any;
+      return [gd._fullLayout.xaxis.range.slice(), gd._fullLayout.yaxis.range.slice()];
+    });
+    const start = await ranges();
+    await drag(page, await labelCentre(page, 't:高速钢#0'), 40, -30);
+    expect(await ranges()).toEqual(start);
+    // An empty corner of the plot, away from every label and the curve.
+    const from = await screenOf(page, 1895, 9.5);
+    await drag(page, from, 120, 80);
+    const [x, y] = await ranges();
+    expect(x[0]).toBeGreaterThan(start[0][0]);
+    expect(x[1]).toBeLessThan(start[0][1]);
+    expect(y[1]).toBeLessThan(start[1][1]);
+    const moved = await item(page, 't:高速钢#0');
+    expect(moved.x).not.toBe(moved.ox);
+  });
+
   test('on a reversed x axis, dragging to the right decreases x', async ({ page }) => {
     const chart = labelsChart([['逆', 3, 0]], `{ xaxis: figAxis({ title: 'x', range: [6.42, -0.42], tickvals: [0, 3, 6] }), yaxis: figAxis({ title: 'y', range: [-1.55, 1.55], tickvals: [0] }) }`);
     await serve(page, { 'fx-reversed': figureDoc('fx-reversed', chart) });
@@ -113,14 +134,15 @@ test.describe('dragging', () => {
   test('an annotation with explicit xref/yref and no arrow stays put; the same without refs moves', async ({ page }) => {
     await serve(page, { [SAMPLE]: SAMPLE_HTML });
     await openFigure(page);
+    await drag(page, await labelCentre(page, 'a:可拖注记#0'), 50, 50);
+    expect((await item(page, 'a:可拖注记#0')).x).toBeGreaterThan(1930);
+    // Last, since a drag that grabs no label zooms the chart to its box.
     const fixedBox = await page.evaluate(() => {
       const r = document.querySelector('g.annotation[data-index="1"] text')!.getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
     });
     await drag(page, fixedBox, 50, 50);
     expect(await page.evaluate(() => (document.getElementById('chart') as any).layout.annotations[1])).toMatchObject({ x: 1990, y: 2 });
-    await drag(page, await labelCentre(page, 'a:可拖注记#0'), 50, 50);
-    expect((await item(page, 'a:可拖注记#0')).x).toBeGreaterThan(1930);
   });
 
   test('a two-line annotation anchored at its bottom is grabbed on its top line too', async ({ page }) => {
@@ -266,8 +288,9 @@ test.describe('bad stored data and failing storage', () => {
 
   test('an exception inside enable leaves the chart drawn', async ({ page }) => {
     const errors = pageErrors(page);
-    // Plotly.relayout throws once the chart is drawn (enable switches the drag mode with it).
-    await page.addInitScript(() => {
+    // Plotly.relayout throws once the chart is drawn (enable restores a stored position with it).
+    await page.addInitScript((key) => {
+      localStorage.setItem(key, JSON.stringify({ items: { 'a:可拖注记#0': { text: '可拖注记', x: 1940, y: 7 } } }));
       let plotly: any;
       Object.defineProperty(window, 'Plotly', {
         configurable: true,
@@ -277,7 +300,7 @@ test.describe('bad stored data and failing storage', () => {
           v.relayout = () => { throw new Error('relayout broken'); };
         },
       });
-    });
+    }, STORE);
     await serve(page, { [SAMPLE]: SAMPLE_HTML });
     await openFigure(page);
     await expect(page.locator('#chart .scatterlayer .trace')).toHaveCount(4);

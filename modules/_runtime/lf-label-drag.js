@@ -3,7 +3,8 @@
 // LFLabels.enable(gd, mod), called right after Plotly.newPlot, makes the chart's text labels
 // draggable with Pointer events, keeps moved positions per module in localStorage, adds the
 // save / reset / download controls to the page's button row, and answers the viewer's
-// "lf-export-png" request with a PNG of the chart composed under the page title.
+// "lf-export-png" request with a PNG of the chart composed under the page title, with the
+// viewer's ink over the chart when the request carries it.
 // Dragging is an enhancement: whatever fails inside enable leaves the chart as drawn.
 (function () {
   'use strict';
@@ -399,13 +400,16 @@
       if (!frame) frame = window.requestAnimationFrame(commitFrame);
     });
 
-    // A finger on a label must drag it, not pan or zoom the page: the browser would take the
-    // gesture over and cancel the pointer. Touch events follow the pointerdown that began a drag.
+    // A finger on a label must drag it, not pan or zoom the page (the browser would take the
+    // gesture over and cancel the pointer) nor start the chart's own box zoom. Touch events follow
+    // the pointerdown that began a drag; caught on the way down, they never reach the chart.
     function holdTouch(ev) {
-      if (drag) ev.preventDefault();
+      if (!drag) return;
+      ev.preventDefault();
+      ev.stopPropagation();
     }
-    gd.addEventListener('touchstart', holdTouch, { passive: false });
-    gd.addEventListener('touchmove', holdTouch, { passive: false });
+    gd.addEventListener('touchstart', holdTouch, { passive: false, capture: true });
+    gd.addEventListener('touchmove', holdTouch, { passive: false, capture: true });
 
     function end(ev) {
       if (!drag || ev.pointerId !== drag.pointerId) return;
@@ -496,7 +500,8 @@
 
   // Redraws a copy of the chart (current label positions included) off-screen at `size`
   // and renders it as a PNG data URL; the container and Plotly's state in it never outlive the call.
-  function renderChart(gd, bg, size, scale) {
+  // `onDrawn`, when given, sees the redrawn chart before it is rendered.
+  function renderChart(gd, bg, size, scale, onDrawn) {
     var box = document.createElement('div');
     box.style.position = 'fixed';
     box.style.left = '-99999px';
@@ -515,10 +520,13 @@
     return Promise.resolve().then(function () {
       var data = JSON.parse(JSON.stringify(gd.data));
       var layout = JSON.parse(JSON.stringify(gd.layout));
+      // A chart that adapts its layout to the screen (full-screen text sizes) gives it back for export.
+      if (typeof gd._lfExportLayout === 'function') layout = gd._lfExportLayout(layout);
       layout.width = size.w;
       layout.height = size.h;
       return window.Plotly.newPlot(box, data, layout, { displayModeBar: false, responsive: false, staticPlot: true });
     }).then(function () {
+      if (onDrawn) onDrawn(box);
       return window.Plotly.toImage(box, { format: 'png', width: size.w, height: size.h, scale: scale });
     }).then(function (url) {
       cleanup();
@@ -555,11 +563,84 @@
     setTimeout(function () { URL.revokeObjectURL(url); }, 4000);
   }
 
+  // ---- ink over the export ------------------------------------------------------------------
+
+  // The viewer's ink: a transparent picture of its stage, which the module's window fills, so the
+  // picture's CSS pixels are this window's client coordinates.
+  function isInk(ink) {
+    return isObject(ink) && typeof ImageBitmap !== 'undefined' && ink.image instanceof ImageBitmap &&
+      isNumber(ink.width) && isNumber(ink.height) && ink.width > 0 && ink.height > 0;
+  }
+
+  // An axis as a line: its pixel offset and length in the plot and its range in linear units
+  // (logarithms on a log axis, milliseconds on a date axis); null when it has none.
+  function axisLine(ax) {
+    if (!ax || !ax._length || !ax.range) return null;
+    var r0 = ax.r2l ? ax.r2l(ax.range[0]) : Number(ax.range[0]);
+    var r1 = ax.r2l ? ax.r2l(ax.range[1]) : Number(ax.range[1]);
+    if (!isFinite(r0) || !isFinite(r1) || r0 === r1) return null;
+    return { off: ax._offset, len: ax._length, r0: r0, r1: r1 };
+  }
+
+  function plotLines(el) {
+    var fl = el._fullLayout;
+    return { x: fl ? axisLine(fl.xaxis) : null, y: fl ? axisLine(fl.yaxis) : null };
+  }
+
+  // Layout pixel along an axis → axis value and back; a y axis runs down from its range's end.
+  function valueAt(line, px, down) {
+    var f = (px - line.off) / line.len;
+    return down ? line.r1 - f * (line.r1 - line.r0) : line.r0 + f * (line.r1 - line.r0);
+  }
+
+  function pixelOf(line, v, down) {
+    var f = down ? (line.r1 - v) / (line.r1 - line.r0) : (v - line.r0) / (line.r1 - line.r0);
+    return line.off + f * line.len;
+  }
+
+  // The on-screen chart as the ink saw it: its box, zoom, layout size and axes.
+  function screenGeometry(gd) {
+    var box = gd.getBoundingClientRect();
+    return { left: box.left, top: box.top, sc: stageScale(gd), w: gd.offsetWidth, h: gd.offsetHeight, lines: plotLines(gd) };
+  }
+
+  // Maps a client coordinate of the ink on one axis to the export canvas: through the axis
+  // values where both charts have the axis, so marks stay on the data they mark although the
+  // export lays the chart out at another size; else by the chart's box. `area` is the chart
+  // image's place on the canvas, `fit` its scale from the export layout.
+  function inkAxis(screen, exported, axis, size, area, fit) {
+    var down = axis === 'y';
+    var start = down ? screen.top : screen.left;
+    var from = screen.lines[axis];
+    var to = exported[axis];
+    var own = down ? screen.h : screen.w;
+    var wide = down ? size.h : size.w;
+    var origin = down ? area.y : area.x;
+    return function (client) {
+      var px = (client - start) / screen.sc;
+      var out = from && to ? pixelOf(to, valueAt(from, px, down), down) : own ? px * wide / own : px;
+      return origin + fit * out;
+    };
+  }
+
+  function drawInk(ctx, ink, screen, exported, size, area, fit) {
+    var mx = inkAxis(screen, exported, 'x', size, area, fit);
+    var my = inkAxis(screen, exported, 'y', size, area, fit);
+    var x0 = mx(0);
+    var y0 = my(0);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(area.x, area.y, area.w, area.h);
+    ctx.clip();
+    ctx.drawImage(ink.image, x0, y0, mx(ink.width) - x0, my(ink.height) - y0);
+    ctx.restore();
+  }
+
   // Composes the chart under the page title on a 2500 × 1795 image. With
   // `wantData` resolves to a PNG data URL (null on failure); otherwise downloads "<mod>.png" and
-  // resolves to true (false or null on failure).
-  function exportPng(gd, mod, wantData) {
-    var title, subtitle, bg, ink, size, fit;
+  // resolves to true (false or null on failure). `marks`, the viewer's ink, is drawn over the chart.
+  function exportPng(gd, mod, wantData, marks) {
+    var title, subtitle, bg, ink, size, fit, screen, exported;
     return Promise.resolve().then(function () {
       title = headingText('h1');
       subtitle = headingText('p') || '';
@@ -568,7 +649,9 @@
       ink = layout.font && layout.font.color ? layout.font.color : window.LF_THEME.text;
       size = exportSize(layout);
       fit = Math.min(CHART_W / size.w, CHART_H / size.h);
-      return renderChart(gd, bg, size, EXPORT_SCALE * fit);
+      if (!marks) return renderChart(gd, bg, size, EXPORT_SCALE * fit);
+      screen = screenGeometry(gd);
+      return renderChart(gd, bg, size, EXPORT_SCALE * fit, function (box) { exported = plotLines(box); });
     }).then(decodeImage).then(function (img) {
       if (!img) return false;
       var canvas = document.createElement('canvas');
@@ -593,6 +676,7 @@
       var w = size.w * fit;
       var h = size.h * fit;
       ctx.drawImage(img, CHART_X + (CHART_W - w) / 2, CHART_Y + (CHART_H - h) / 2, w, h);
+      if (marks) drawInk(ctx, marks, screen, exported, size, { x: CHART_X + (CHART_W - w) / 2, y: CHART_Y + (CHART_H - h) / 2, w: w, h: h }, fit);
       return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); }).then(function (blob) {
         if (!blob) return null;
         if (wantData) return readDataUrl(blob);
@@ -605,7 +689,8 @@
   }
 
   // Answers export requests of the parent window (the viewer), one at a time, with exactly one
-  // result message each; anything else is ignored without a reply.
+  // result message each; anything else is ignored without a reply. A request whose `ink` member
+  // is present but not a picture of the stage fails.
   function registerResponder(gd, mod) {
     gd._lfExporting = false;
     window.addEventListener('message', function (ev) {
@@ -613,7 +698,9 @@
       if (ev.source !== window.parent || !isObject(msg) || msg.type !== REQUEST) return;
       if (gd._lfExporting) return;
       gd._lfExporting = true;
-      exportPng(gd, mod, true).then(function (url) {
+      var marks = hasOwn(msg, 'ink') ? msg.ink : null;
+      var made = marks && !isInk(marks) ? Promise.resolve(null) : exportPng(gd, mod, true, marks);
+      made.then(function (url) {
         var ok = typeof url === 'string' && url.indexOf('data:image/png;base64,') === 0;
         try {
           window.parent.postMessage({ type: RESULT, module: mod, ok: ok, dataUrl: ok ? url : null }, '*');
@@ -637,7 +724,8 @@
       restore(gd, mod, items);
       gd._lfLabelsItems = items;
       if (exportMode) return;
-      quiet(window.Plotly.relayout(gd, { dragmode: false }));
+      // A press on a label drags it: its pointerdown is cancelled, so the chart never sees the
+      // mouse press. Any other drag does what the chart's own drag mode says (box zoom by default).
       attachDragging(gd, mod, items);
       addControls(gd, mod, items);
       gd._lfExportPng = function () { return exportPng(gd, mod, false); };

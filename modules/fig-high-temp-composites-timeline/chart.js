@@ -276,6 +276,8 @@ function buildFigure() {
   return {
     data: BLOBS.map(blobTrace),
     layout: {
+      // No zoom is promised here: a drag off the labels does nothing.
+      dragmode: false,
       width: 760,
       height: 629,
       autosize: false,

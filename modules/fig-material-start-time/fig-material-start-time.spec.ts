@@ -90,6 +90,38 @@ test.describe('logarithmic materials timeline', () => {
     expect(await snapshot(page)).toEqual(before);
   });
 
+  test('the dotted today gate runs clear of the word 今天', async ({ page }) => {
+    await open(page);
+    const word = (await annotationBox(page, 15))!;
+    // The gate is the fourth shape: a vertical line at x = 0.
+    const gate = (await page.locator('.shapelayer path').nth(3).boundingBox())!;
+    expect(word.x).toBeGreaterThan(gate.x + gate.width + 2);
+  });
+
+  test('in full screen every text grows with the chart, and the export keeps the code sizes', async ({ page }) => {
+    await page.setViewportSize({ width: 1920, height: 1080 });
+    await open(page);
+    const heights = () => Promise.all([0, 9, 15].map(async (i) => (await annotationBox(page, i))!.height));
+    const era = () => page.locator('g.annotation[data-index="0"] tspan[style*="font-size"]').evaluate((t) => t.getBoundingClientRect().height);
+    const [label, decade, today] = await heights();
+    const eraBefore = await era();
+    await page.click('#bFs');
+    await expect(page.locator('#bFs')).toHaveText('退出全屏');
+    await expect.poll(async () => (await heights())[1]).toBeGreaterThan(decade * 1.3);
+    const [label2, , today2] = await heights();
+    expect(label2).toBeGreaterThan(label * 1.3);
+    expect(today2).toBeGreaterThan(today * 1.3);
+    expect(await era()).toBeGreaterThan(eraBefore * 1.3);
+    const exported = await page.evaluate(() => {
+      const gd = document.getElementById('chart') as any;
+      return gd._lfExportLayout(JSON.parse(JSON.stringify(gd.layout))).annotations.map((a: any) => a.font.size);
+    });
+    expect(exported).toEqual([...Array(9).fill(16), ...Array(6).fill(11.5), 13]);
+    await page.click('#bFs');
+    await expect(page.locator('#bFs')).toHaveText('全屏');
+    await expect.poll(async () => (await heights())[1]).toBeCloseTo(decade, 0);
+  });
+
   test('the decade texts and 今天 do not drag', async ({ page }) => {
     await open(page);
     const before = await snapshot(page);

@@ -1,6 +1,7 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
 import { drag, expectNear, exportThroughViewer, item, itemKeys, labelCentre, pageErrors, serve } from '../_runtime/figure-pages';
+import { contrast } from '../../tests/browser/layout';
 
 const ID = 'fig-materials-rel-importance';
 const DOC = `/animations/${ID}/index.html`;
@@ -37,6 +38,21 @@ test.describe('relative importance of engineering materials', () => {
     expect(errors).toEqual([]);
   });
 
+  test('every label reads at 4.5 : 1 on a halo of the page background painted under its glyphs, also on a band', async ({ page }) => {
+    await open(page);
+    const labels = await page.evaluate(() => Array.from(document.querySelectorAll('#chart .textpoint text')).map((t) => {
+      const cs = getComputedStyle(t);
+      return { text: t.textContent!, fill: cs.fill, halo: cs.stroke, width: parseFloat(cs.strokeWidth), order: cs.paintOrder };
+    }));
+    const bg = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    expect(labels.map((l) => l.text)).toEqual(LABELS);
+    for (const l of labels) {
+      expect(l, l.text).toMatchObject({ halo: bg, order: 'stroke' });
+      expect(l.width, l.text).toBeGreaterThanOrEqual(2);
+      expect(contrast(l.fill, l.halo), l.text).toBeGreaterThanOrEqual(4.5);
+    }
+  });
+
   test('the 46 labels and the 4 family boxes drag, the three bands do not', async ({ page }) => {
     await open(page);
     expect(await itemKeys(page)).toEqual([...LABELS.map((t) => `t:${t}#0`), ...FAMILIES.map((t) => `a:${t}#0`)]);
@@ -49,16 +65,16 @@ test.describe('relative importance of engineering materials', () => {
     expect(box.x).toBeLessThan(box.ox);
   });
 
-  test('labels take their family’s text colour, with the exceptions drawn as given', async ({ page }) => {
+  test('labels take their family’s text colour (shaded in its hue where it would read under 4.5 : 1), with the exceptions drawn as given', async ({ page }) => {
     await open(page);
     const fills = await page.evaluate(() => Object.fromEntries(
       Array.from(document.querySelectorAll('#chart .scatterlayer .trace .textpoint text')).map((t) => [t.textContent, getComputedStyle(t).fill]),
     ));
     expect({ 金: fills['金'], 木材: fills['木材'], 纸: fills['纸'], 环氧树脂: fills['环氧树脂'], 稻草: fills['稻草'], 石头: fills['石头'] }).toEqual({
-      金: 'rgb(8, 145, 178)',
-      木材: 'rgb(217, 119, 6)',
+      金: 'rgb(7, 128, 157)',
+      木材: 'rgb(178, 98, 5)',
       纸: 'rgb(43, 38, 32)',
-      环氧树脂: 'rgb(217, 119, 6)',
+      环氧树脂: 'rgb(178, 98, 5)',
       稻草: 'rgb(4, 120, 87)',
       石头: 'rgb(219, 39, 119)',
     });

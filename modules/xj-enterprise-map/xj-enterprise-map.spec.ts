@@ -63,10 +63,13 @@ test.describe('readouts', () => {
 });
 
 test.describe('view and legend', () => {
-  test('dots keep their on-screen size: radius and stroke at k = 1, 2 and 12', async ({ page }) => {
+  test('dots and region labels keep their on-screen size at k = 1, 2 and 12', async ({ page }) => {
     await page.goto(DOC);
     const first = page.locator('circle.ent').first();
+    const label = page.locator('text.plabel').first();
+    const sizes = async () => [(await first.boundingBox())!.width, (await label.boundingBox())!.height];
     expect([await first.getAttribute('r'), await first.getAttribute('stroke-width')]).toEqual(['4', '1.1']);
+    const [dot1, label1] = await sizes();
     await page.evaluate(() => {
       k = 2;
       tx = 0;
@@ -80,7 +83,22 @@ test.describe('view and legend', () => {
     });
     await zoomOnto(page, 0);
     const attrs = await page.locator('circle.ent').evaluateAll((els) => [...new Set(els.map((e) => `${e.getAttribute('r')}/${e.getAttribute('stroke-width')}`))]);
-    expect(attrs).toEqual(['0.55/0.16']);
+    expect(attrs).toEqual(['0.33/0.09']);
+    const [dot12, label12] = await sizes();
+    expect(Math.abs(dot12 - dot1)).toBeLessThan(0.1 * dot1);
+    expect(Math.abs(label12 - label1)).toBeLessThan(0.1 * label1);
+  });
+
+  test('region labels lie above every outline and site dot', async ({ page }) => {
+    await page.goto(DOC);
+    const order = await page.evaluate(() => {
+      const all = [...document.querySelectorAll('#vp .prov, #vp .ent, #vp .plabel')];
+      const firstLabel = all.findIndex((e) => e.classList.contains('plabel'));
+      const lastShape = all.findLastIndex((e) => !e.classList.contains('plabel'));
+      return { labels: all.filter((e) => e.classList.contains('plabel')).length, firstLabel, lastShape };
+    });
+    expect(order.labels).toBeGreaterThan(10);
+    expect(order.firstLabel).toBeGreaterThan(order.lastShape);
   });
 
   test('legend: select, reselect and switch', async ({ page }) => {

@@ -7,12 +7,6 @@
 #include <random>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <fmt/format.h>
 
 // toml++ 3.3 marks one branch of its whitespace test as unreachable, yet most characters of
@@ -29,7 +23,11 @@
 #pragma pop_macro("TOML_UNREACHABLE")
 #include <toml++/toml.h>
 
+#include "app_config/damaged_file.hpp"
+#include "app_config/toml_bounds.hpp"
+#include "app_config/utf8.hpp"
 #include "logging/log.hpp"
+#include "platform/files.hpp"
 
 namespace lumifa::config {
 namespace fs = std::filesystem;
@@ -42,53 +40,6 @@ void stop_poisoned() {
 }  // namespace detail
 
 namespace {
-
-// Returns whether the text is valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
-bool valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-bool sync_to_disk(std::FILE* file) {
-#ifdef _WIN32
-  return _commit(_fileno(file)) == 0;
-#else
-  return fsync(fileno(file)) == 0;
-#endif
-}
-
-// A home-folder variable counts only when it is set, valid UTF-8 and not empty.
-std::optional<std::string> home_variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || !*value || !valid_utf8(value)) return std::nullopt;
-  return value;
-}
 
 std::optional<AppConfig> read_config(const toml::table& root) {
   AppConfig config;
@@ -143,13 +94,13 @@ bool append_basic_string(std::string& out, std::string_view value) {
   return true;
 }
 
-// Reads the whole file; none when it cannot be opened or read (a folder, for one).
-std::optional<std::string> read_file(const fs::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+// Reads the file, at most `limit` bytes; none when it cannot be opened or read (a folder, for one).
+std::optional<std::string> read_file(const fs::path& path, std::size_t limit) {
+  std::FILE* file = platform::open_file(path, "rb");
   if (!file) return std::nullopt;
   std::string text;
   char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  for (std::size_t n; text.size() < limit && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
   const bool failed = std::ferror(file);
   std::fclose(file);
   if (failed) return std::nullopt;
@@ -160,10 +111,10 @@ std::error_code last_os_error() { return {errno, std::generic_category()}; }
 
 // Writes the text to a new file and forces it to the disk.
 std::error_code write_new_file(const fs::path& path, std::string_view text) {
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  std::FILE* file = platform::create_new_file(path);
   if (!file) return last_os_error();
   std::error_code error;
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 || !sync_to_disk(file))
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 || !platform::sync_file(file))
     error = last_os_error();
   if (std::fclose(file) != 0 && !error) error = last_os_error();
   return error;
@@ -185,14 +136,13 @@ std::error_code replace_file(const fs::path& path, std::string_view text) {
   // A file that cannot be written to (read-only, a folder) keeps its content.
   const bool exists = fs::exists(target, error);
   if (exists) {
-    std::FILE* probe = std::fopen(target.c_str(), "r+b");
-    if (!probe) return last_os_error();
-    std::fclose(probe);
+    if (const auto refused = platform::check_replaceable(target)) return refused;
   }
   const fs::path temp = target.parent_path() / (target.filename().string() + "." + random_suffix() + ".tmp");
   error = write_new_file(temp, text);
   if (!error && exists) fs::permissions(temp, fs::status(target).permissions(), error);
-  if (!error) fs::rename(temp, target, error);
+  if (!error) error = platform::replace_file(temp, target);
+  if (!error) platform::sync_folder(target.parent_path());  // the rename itself must survive a power cut
   if (error) {
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -202,24 +152,25 @@ std::error_code replace_file(const fs::path& path, std::string_view text) {
 
 }  // namespace
 
-fs::path config_path() {
-  auto base = home_variable("USERPROFILE");
-  if (!base) base = home_variable("HOME");
-  return fs::path(base.value_or(".")) / ".lumifa_app" / "config.toml";
-}
-
-AppConfig parse_config(std::string_view text) {
-  if (!valid_utf8(text)) return {};
+std::optional<AppConfig> try_parse_config(std::string_view text) {
+  if (!valid_utf8(text) || !within_toml_bounds(text)) return std::nullopt;
   try {
-    return read_config(toml::parse(text)).value_or(AppConfig{});
+    return read_config(toml::parse(text));
   } catch (const toml::parse_error&) {
-    return {};
+    return std::nullopt;
   }
 }
 
-AppConfig load_config() {
-  const auto text = read_file(config_path());
-  return text ? parse_config(*text) : AppConfig{};
+AppConfig parse_config(std::string_view text) { return try_parse_config(text).value_or(AppConfig{}); }
+
+LoadedConfig load_config() {
+  const fs::path path = config_path();
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return {};  // no file (or a folder, which no save replaces)
+  // Read no more than the bound, so an oversized file costs no memory.
+  const auto text = read_file(path, kMaxConfigBytes + 1);
+  auto config = text ? try_parse_config(*text) : std::nullopt;
+  return config ? LoadedConfig{std::move(*config), false} : LoadedConfig{{}, true};
 }
 
 Serialized serialize_config(const AppConfig& config) {
@@ -254,9 +205,19 @@ Serialized serialize_config(const AppConfig& config) {
 }
 
 void save_config(ConfigStore& store) {
-  store.with([](const AppConfig& config) {
+  store.with([&store](const AppConfig& config) {
     const fs::path path = config_path();
     std::error_code error;
+    if (store.damaged_file_) {
+      const fs::path aside = keep_damaged_file(path, std::chrono::system_clock::now(), error);
+      if (error && fs::exists(path)) {
+        log::warn(log::kConfigTarget, "cannot keep damaged config {} aside: {}", path.string(), error.message());
+        return;
+      }
+      if (!error) log::warn(log::kConfigTarget, "config {} could not be loaded; kept it as {}", path.string(), aside.string());
+      store.damaged_file_ = false;
+      error.clear();
+    }
     fs::create_directories(path.parent_path(), error);
     if (error) {
       log::warn(log::kConfigTarget, "cannot create config dir {}: {}", path.parent_path().string(), error.message());

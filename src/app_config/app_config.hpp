@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,10 +32,18 @@ namespace detail {
 [[noreturn]] void stop_poisoned();
 }  // namespace detail
 
+/// What loading found: the record, and whether a file was there that could not be read as one.
+struct LoadedConfig {
+  AppConfig config;
+  bool damaged = false;
+};
+
 /// The process-wide record and its one lock.
 class ConfigStore {
  public:
   explicit ConfigStore(AppConfig config = {}) : config_(std::move(config)) {}
+  /// A store that, when the file was damaged, keeps that file aside before its first save.
+  explicit ConfigStore(LoadedConfig loaded) : config_(std::move(loaded.config)), damaged_file_(loaded.damaged) {}
 
   /// Runs `action` on the record with the lock held and returns its result. If `action` throws,
   /// the lock is poisoned: every later access stops the process with "config lock poisoned".
@@ -51,23 +60,31 @@ class ConfigStore {
   }
 
  private:
+  friend void save_config(ConfigStore& store);
+
   std::mutex mutex_;
   bool poisoned_ = false;
   AppConfig config_;
+  bool damaged_file_ = false;  // the file on disk failed to load and is not yet kept aside
 };
 
 /// Returns where config.toml lives: $USERPROFILE, else $HOME (each only when set, valid UTF-8
 /// and not empty), else the working folder; then .lumifa_app/config.toml. Read anew at each call.
 std::filesystem::path config_path();
 
-/// Reads config.toml; a missing, unreadable, non-UTF-8 or malformed file gives the empty record.
-/// Never logs and never writes.
-AppConfig load_config();
+/// Reads config.toml; a missing, unreadable, non-UTF-8, malformed or oversized file gives the
+/// empty record, and all but a missing one count as damaged. Never logs and never writes.
+LoadedConfig load_config();
 
 /// Writes the store's record to config.toml, holding the lock for the whole save. The file is
-/// replaced whole (a temporary file renamed over it), so it never holds a partial record.
-/// Failures are logged as warnings and never reach the caller.
+/// replaced whole (a temporary file renamed over it), so it never holds a partial record. A file
+/// that failed to load is first kept aside (keep_damaged_file) and where it went is logged; while
+/// that fails, nothing is written. Failures are logged as warnings and never reach the caller.
 void save_config(ConfigStore& store);
+
+/// Parses the text of a config.toml; none for anything that is not a valid one, or that goes
+/// past the bounds of toml_bounds.hpp.
+std::optional<AppConfig> try_parse_config(std::string_view text);
 
 /// Parses the text of a config.toml; the empty record for anything that is not a valid one.
 AppConfig parse_config(std::string_view text);

@@ -12,14 +12,26 @@ namespace {
 
 using nlohmann::json;
 
+
+bool known(std::string_view id) { return std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) != KNOWN_ANIM_IDS.end(); }
+
+// What the page gets is capped at what the app itself can produce, whatever the file holds (a
+// hand-made file of a million entries would otherwise be drawn whole): the kRecentCap newest
+// recents, and the favourites that are known modules, each once. The record keeps the rest.
 void require_known(std::string_view id) {
-  if (std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) == KNOWN_ANIM_IDS.end())
-    throw ipc::CommandError{"unknown animation id: " + std::string(id)};
+  if (!known(id)) throw ipc::CommandError{"unknown animation id: " + std::string(id)};
 }
 
 json recent_ids(const config::AppConfig& config) {
   json ids = json::array();
-  for (const auto& entry : config.recent) ids.push_back(entry.id);
+  for (std::size_t i = 0; i < config.recent.size() && i < kRecentCap; ++i) ids.push_back(config.recent[i].id);
+  return ids;
+}
+
+json favorite_ids(const std::vector<std::string>& favorites) {
+  json ids = json::array();
+  for (const auto& id : favorites)
+    if (known(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   return ids;
 }
 
@@ -31,7 +43,7 @@ json cmd_get_app_info() {
 
 json prefs_get(config::ConfigStore& prefs) {
   return prefs.with([](const config::AppConfig& config) {
-    return json{{"favorites", config.favorites}, {"recents", recent_ids(config)}};
+    return json{{"favorites", favorite_ids(config.favorites)}, {"recents", recent_ids(config)}};
   });
 }
 
@@ -43,7 +55,7 @@ json fav_toggle(config::ConfigStore& prefs, std::string_view id) {
       list.erase(found);
     else
       list.emplace_back(id);
-    return json(list);
+    return favorite_ids(list);
   });
   config::save_config(prefs);
   return favorites;

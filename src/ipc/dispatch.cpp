@@ -32,16 +32,22 @@ void Args::invalid(std::string_view key, std::string_view detail) const {
   throw CommandError{"invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(detail)};
 }
 
-std::string Args::string(std::string_view key) const {
+const std::string& Args::string(std::string_view key) const {
   const Json& value = required(key);
   if (!value.is_string()) invalid(key, "invalid type: " + describe_type(value) + ", expected a string");
-  return value.get<std::string>();
+  return value.get_ref<const std::string&>();
 }
 
 bool Args::boolean(std::string_view key) const {
   const Json& value = required(key);
   if (!value.is_boolean()) invalid(key, "invalid type: " + describe_type(value) + ", expected a boolean");
   return value.get<bool>();
+}
+
+double Args::number(std::string_view key) const {
+  const Json& value = required(key);
+  if (!value.is_number()) invalid(key, "invalid type: " + describe_type(value) + ", expected a number");
+  return value.get<double>();
 }
 
 const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal) const {
@@ -58,14 +64,23 @@ const Command* Dispatcher::lookup(std::string_view window, std::string_view name
   return &command->second;
 }
 
-Outcome Dispatcher::run(const Command& command, std::string_view name, const Json& args) {
+Outcome Dispatcher::run(const Command& command, std::string_view name, Json args) {
   try {
-    return {true, command.handler(Args(std::string(name), args))};
+    return {true, command.handler(Args(std::string(name), std::move(args)))};
   } catch (const CommandError& error) {
     return {false, error.value};
   } catch (const std::exception& error) {
     // A handler's unexpected failure rejects the call; it never takes the process down.
     return {false, std::string(name) + " failed: " + error.what()};
+  }
+}
+
+Outcome Dispatcher::admit(const Command& command) {
+  try {
+    if (command.admit) command.admit();
+    return {};
+  } catch (const CommandError& error) {
+    return {false, error.value};
   }
 }
 

@@ -14,6 +14,14 @@ namespace lumifa::ipc {
 
 using Json = nlohmann::json;
 
+/// Bounds of one request a page posts, checked before the host copies any of it. The text bound
+/// (characters of all strings and keys together) admits the largest export several times over: a
+/// 2500 × 1795 image is at most about 18 MB as PNG, 24 MB as base64. Commands take a flat object
+/// of a few arguments, so the depth and value bounds are far above any real request.
+inline constexpr std::size_t kMaxRequestChars = std::size_t{128} << 20;
+inline constexpr int kMaxRequestDepth = 32;
+inline constexpr std::size_t kMaxRequestValues = 10'000;
+
 /// Thrown by a handler to reject its call with a JSON error value (a string for every command).
 struct CommandError {
   Json value;
@@ -25,9 +33,11 @@ class Args {
   Args(std::string command, Json object) : command_(std::move(command)), object_(std::move(object)) {}
 
   /// Returns the string argument `key`, or throws the channel's "invalid args" error.
-  std::string string(std::string_view key) const;
+  const std::string& string(std::string_view key) const;
   /// Returns the boolean argument `key`, or throws the channel's "invalid args" error.
   bool boolean(std::string_view key) const;
+  /// Returns the number argument `key`, or throws the channel's "invalid args" error.
+  double number(std::string_view key) const;
 
  private:
   const Json& required(std::string_view key) const;
@@ -45,6 +55,9 @@ using Handler = std::function<Json(const Args&)>;
 struct Command {
   Runs runs = Runs::main_thread;
   Handler handler;
+  /// For a worker command: runs on the main thread before the call is queued and may refuse it
+  /// by throwing CommandError, so a refusal never waits behind other work.
+  std::function<void()> admit = {};
 };
 
 /// What a call produced: its result, or the value it was rejected with.
@@ -67,8 +80,12 @@ class Dispatcher {
   /// On success returns null and sets `command`.
   const Command* lookup(std::string_view window, std::string_view name, Outcome& refusal) const;
 
-  /// Runs a looked-up command with its arguments, turning every failure into a rejection.
-  static Outcome run(const Command& command, std::string_view name, const Json& args);
+  /// Runs a looked-up command with its arguments (moved in, never copied), turning every failure
+  /// into a rejection.
+  static Outcome run(const Command& command, std::string_view name, Json args);
+
+  /// Runs a command's admission check: ok, or the rejection it threw.
+  static Outcome admit(const Command& command);
 
  private:
   AccessRules rules_;

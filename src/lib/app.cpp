@@ -19,7 +19,7 @@ using ipc::Json;
 
 // The one access table: which commands each window may call.
 ipc::AccessRules access_rules() {
-  std::set<std::string> main = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"};
+  std::set<std::string> main = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "capture_stage"};
   for (auto& name : shell::window_operation_names()) main.insert(std::move(name));
   return {{"main", std::move(main)}};
 }
@@ -46,14 +46,28 @@ int run(const Options& options) {
   std::unique_ptr<config::ConfigStore> prefs;
   std::unique_ptr<shell::Shell> shell;
   log::EventSink* log_events = nullptr;
+  std::unique_ptr<shell::SingleInstance> instance;
   try {
     log_events = &install_logger();
+    // One instance per user's files: a second start brings the first window forward and ends, so
+    // two processes never overwrite each other's saves.
+    instance = shell::claim_single_instance(kIdentifier, {config::config_path().parent_path(), shell::user_data_dir(kIdentifier)});
+    if (!instance) {
+      log::info(log::kAppTarget, "Lumifa is already running; its window was brought to the front");
+      return 0;
+    }
     prefs = std::make_unique<config::ConfigStore>(config::load_config());
 
     content = content::make_embedded_table();
     dispatcher = std::make_unique<ipc::Dispatcher>(access_rules());
     // Commands run only once the event loop does, so the shell exists by the time a dialog opens.
-    register_commands(*dispatcher, *prefs, [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); });
+    const shell::SaveDialog dialog = [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); };
+    register_commands(*dispatcher, *prefs, dialog);
+    register_capture_command(*dispatcher, {
+        [&shell](const shell::CssRect& rect) { return shell->snapshot_png(rect); },
+        dialog,
+        [&shell](const std::string& png) { shell->copy_png_to_clipboard(png); },
+    });
 
     shell::AppDescription app;
     app.identifier = std::string(kIdentifier);
@@ -82,8 +96,10 @@ int run(const Options& options) {
     return 1;
   }
 
+  instance->on_activate([&shell] { shell->show_window("main"); });
   log_events->attach([&shell](std::string_view event, const Json& payload) { shell->emit(event, payload); });
   const int status = shell->run();
+  instance->on_activate(nullptr);
   log_events->attach(nullptr);
   return status;
 }

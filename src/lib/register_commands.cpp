@@ -1,5 +1,7 @@
 #include "lib/register_commands.hpp"
 
+#include <memory>
+
 #include "commands/export_cmd.hpp"
 #include "commands/prefs_cmd.hpp"
 
@@ -12,9 +14,21 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, shell::Sa
   d.add("prefs_get", {Runs::main_thread, [&prefs](const Args&) { return commands::prefs_get(prefs); }});
   d.add("fav_toggle", {Runs::main_thread, [&prefs](const Args& a) { return commands::fav_toggle(prefs, a.string("id")); }});
   d.add("recent_touch", {Runs::main_thread, [&prefs](const Args& a) { return commands::recent_touch(prefs, a.string("id")); }});
-  d.add("export_png", {Runs::worker, [dialog = std::move(dialog)](const Args& a) {
+  auto slot = std::make_shared<commands::ExportSlot>();
+  d.add("export_png", {Runs::worker,
+                       [dialog = std::move(dialog), slot](const Args& a) {
+                         struct Release {
+                           commands::ExportSlot& slot;
+                           ~Release() { slot.release(); }
+                         } release{*slot};
                          return commands::export_png(dialog, a.string("name"), a.string("data"));
-                       }});
+                       },
+                       [slot] { slot->claim(); }});
+}
+
+void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops) {
+  auto capture = std::make_shared<commands::StageCapture>(std::move(ops));
+  d.add("capture_stage", {ipc::Runs::worker, [capture](const ipc::Args& a) { return (*capture)(a); }});
 }
 
 }  // namespace lumifa::app

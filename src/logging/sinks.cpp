@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files.hpp"
+
 namespace lumifa::log {
 namespace {
 
@@ -22,7 +24,7 @@ FileSink::FileSink(std::filesystem::path path, std::uintmax_t limit) : path_(std
   std::error_code error;
   std::filesystem::create_directories(path_.parent_path(), error);
   if (error) throw std::runtime_error("cannot create log folder " + path_.parent_path().string() + ": " + error.message());
-  file_ = std::fopen(path_.c_str(), "ab");
+  file_ = platform::open_append_unlinked(path_);
   if (!file_) throw std::runtime_error("cannot open log file " + path_.string() + ": " + os_error(errno));
   std::fseek(file_, 0, SEEK_END);
   const long size = std::ftell(file_);
@@ -37,9 +39,8 @@ void FileSink::write(Level, std::string_view line) {
   const std::uintmax_t length = line.size() + 1;
   if (!file_ || size_ + length > limit_) {
     if (file_) std::fclose(file_);
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-    file_ = std::fopen(path_.c_str(), "ab");
+    platform::remove_file(path_);  // files only: a folder put in the file's place stays
+    file_ = platform::open_append_unlinked(path_);
     size_ = 0;
     if (!file_) return;
   }

@@ -1,14 +1,66 @@
-// The page's only way to the host, installed before any page script runs, in the top frame
-// only. The host appends the call with this process's token: frames and other scripts that
-// post to the message handler directly do not know it, and their requests run nothing.
-((token) => {
+// The page's only way to the host, installed before any page script runs, in the application's
+// top document only. Calls go as JSON text in a DOM event to the bridge's other half
+// (bridge_world.js), which alone can reach the host and knows the token.
+(() => {
   'use strict';
 
-  const channel = window.webkit.messageHandlers.lumifa;
-  const post = channel.postMessage.bind(channel);
+  const pending = new Map();
+  let nextCall = 1;
+  document.addEventListener('lumifa-bridge:reply', (event) => {
+    if (typeof event.detail !== 'string') return;
+    const { id, reply } = JSON.parse(event.detail);
+    pending.get(id)?.(reply);
+    pending.delete(id);
+  });
+
+  function post(call) {
+    return new Promise((resolve) => {
+      const id = nextCall++;
+      pending.set(id, resolve);
+      document.dispatchEvent(new CustomEvent('lumifa-bridge:call', { detail: JSON.stringify({ id, ...call }) }));
+    });
+  }
+
+  // Arguments must be JSON data within the host's bounds; anything else would never reach it
+  // (the engine cannot copy functions, symbols or very deep nesting) or would be refused there.
+  const MAX_DEPTH = 32;
+  const NOT_DATA = 'invalid args: only objects, arrays, strings, numbers, booleans and null can be sent';
+
+  // Returns a copy of `args` made of plain data only, reading every property once; throws the
+  // reason otherwise. Iterative, so no nesting can exhaust the stack.
+  function plainCopy(args) {
+    const root = { value: undefined };
+    const work = [[root, 'value', args, 0]];
+    while (work.length) {
+      const [into, key, value, depth] = work.pop();
+      const type = typeof value;
+      if (value === null || type === 'string' || type === 'boolean' || type === 'undefined') {
+        into[key] = value;
+      } else if (type === 'number') {
+        into[key] = Number.isFinite(value) ? value : null;
+      } else if (type === 'object') {
+        const isArray = Array.isArray(value);
+        // A plain object's prototype is some window's Object.prototype (a module frame has its
+        // own) or null; class instances, dates, maps and typed arrays have longer chains.
+        const proto = Object.getPrototypeOf(value);
+        if (!isArray && proto !== null && Object.getPrototypeOf(proto) !== null) throw NOT_DATA;
+        if (depth >= MAX_DEPTH) throw `invalid args: nested deeper than ${MAX_DEPTH} levels`;
+        const copy = isArray ? new Array(value.length) : {};
+        into[key] = copy;
+        for (const name of Object.keys(value)) {
+          const property = Object.getOwnPropertyDescriptor(value, name);
+          if (!property || !('value' in property)) throw NOT_DATA;
+          work.push([copy, name, property.value, depth + 1]);
+        }
+      } else {
+        throw NOT_DATA;
+      }
+    }
+    return root.value;
+  }
 
   async function invoke(cmd, args = {}) {
-    const reply = await post({ token, cmd, args });
+    const reply = await post({ cmd, args: plainCopy(args) });
     if (reply && reply.ok === true) return reply.value;
     throw reply ? reply.error : 'no reply from the host';
   }

@@ -35,6 +35,18 @@ struct SaveDialogRequest {
 /// Shows a save dialog and waits for it: the chosen path, or none when cancelled.
 using SaveDialog = std::function<std::optional<std::filesystem::path>(const SaveDialogRequest&)>;
 
+/// A rectangle of the window's page in CSS pixels, from the top-left corner of the web view.
+struct CssRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+/// A picture taken of the web view: a PNG of the asked rectangle at the device's pixel density,
+/// or, when the rectangle does not lie inside the view, no PNG and the view's size.
+struct Snapshot {
+  std::string png;
+  double view_width = 0, view_height = 0;  // CSS pixels
+};
+
 /// A system close request for a window; setting `cancel` keeps the window open.
 struct CloseRequest {
   std::string_view label;
@@ -70,11 +82,31 @@ class Shell {
   virtual void emit(std::string_view event, const ipc::Json& payload) = 0;
   /// Runs a save dialog on the main thread while the calling worker waits.
   virtual std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) = 0;
+  /// Takes a picture of a rectangle of the main web view as it is on screen (WebGL and full
+  /// screen included) while the calling worker waits. Throws std::runtime_error when the engine
+  /// gives no picture.
+  virtual Snapshot snapshot_png(const CssRect& rect) = 0;
+  /// Puts a PNG on the system clipboard as an image, offered while the process runs; the calling
+  /// worker waits. Throws std::runtime_error when the bytes are not a PNG.
+  virtual void copy_png_to_clipboard(const std::string& png) = 0;
 };
 
 /// Creates the shell with its main window hidden and loading the window's document.
 /// Throws std::runtime_error when the platform cannot be initialised.
 std::unique_ptr<Shell> create_shell(AppDescription app);
+
+/// The one running instance of the application for a user's files.
+class SingleInstance {
+ public:
+  virtual ~SingleInstance() = default;
+  /// Called on the main thread whenever another start asked this instance to come forward.
+  virtual void on_activate(std::function<void()> activate) = 0;
+};
+
+/// Claims the single instance for the files in the `scope` folders; returns null when another
+/// process already holds it, after asking that one to bring its window to the front.
+std::unique_ptr<SingleInstance> claim_single_instance(std::string_view identifier,
+                                                      const std::vector<std::filesystem::path>& scope);
 
 /// Returns the per-user data folder of the application (not created).
 std::filesystem::path user_data_dir(std::string_view identifier);

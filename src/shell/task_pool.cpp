@@ -11,6 +11,7 @@ struct TaskPool::State {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<std::function<void()>> queue;
+  int running = 0;
   bool stopping = false;
 };
 
@@ -25,8 +26,11 @@ void work(const std::shared_ptr<TaskPool::State>& state) {
       if (state->stopping) return;
       task = std::move(state->queue.front());
       state->queue.pop_front();
+      ++state->running;
     }
     task();
+    std::lock_guard lock(state->mutex);
+    --state->running;
   }
 }
 
@@ -44,6 +48,11 @@ TaskPool::~TaskPool() {
     state_->stopping = true;
   }
   state_->wake.notify_all();
+}
+
+bool TaskPool::idle() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->queue.empty() && state_->running == 0;
 }
 
 void TaskPool::post(std::function<void()> task) {

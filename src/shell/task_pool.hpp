@@ -15,6 +15,8 @@ class TaskPool {
 
   /// Queues a task for the next free worker.
   void post(std::function<void()> task);
+  /// Tells whether no task is queued or running.
+  bool idle() const;
 
   struct State;
 

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.ok && (std::string_view(name) == "fav_toggle" || std::string_view(name) == "recent_touch")) {
     FUZZ_CHECK(outcome.value.is_array());
     const auto record = host.prefs.with([](const lumifa::config::AppConfig& c) { return c; });
-    FUZZ_CHECK(lumifa::config::load_config() == record);
+    FUZZ_CHECK(lumifa::config::load_config().config == record);
   }
   if (outcome.ok && std::string_view(name) == "export_png") FUZZ_CHECK(outcome.value.is_string());
   return 0;

@@ -1,8 +1,10 @@
 # Builds the fuzz targets with clang in their own build folder and runs each one briefly on its
 # seed corpus; fails on any crash, leak or failed check (the input is kept in BUILD/artifacts).
-# Usage: cmake -DSOURCE=<tests/fuzz> -DBUILD=<folder> -DSECONDS=<per target> -P short_run.cmake
+# Usage: cmake -DSOURCE=<tests/fuzz> -DBUILD=<folder> -DGENERATED=<main build>/generated -DSECONDS=<per target>
+#        -P short_run.cmake
 find_program(CLANGXX NAMES clang++-14 clang++ REQUIRED)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -DCMAKE_CXX_COMPILER=${CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                        -DGENERATED=${GENERATED}
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "configuring the fuzz targets failed")

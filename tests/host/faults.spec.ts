@@ -316,21 +316,12 @@ test.describe('a script in a module frame', () => {
     await intoModuleFrame(app);
     const outcome = await app.session.executeAsync(`
       const done = arguments[arguments.length - 1];
-      const post = (m) => window.webkit.messageHandlers.lumifa.postMessage(m).then((r) => r, (e) => ({ thrown: String(e) }));
       (async () => done({
         ownBridge: typeof window.__SHELL_INTERNALS__,
-        plain: await post({ cmd: 'fav_toggle', args: { id: 'microscope-3d' } }),
-        guessedToken: await post({ token: '0'.repeat(32), cmd: 'fav_toggle', args: { id: 'microscope-3d' } }),
-        windowOperation: await post({ cmd: 'shell:window.destroy', args: {} }),
+        handler: typeof window.webkit?.messageHandlers?.lumifa,
         opened: window.open('https://example.com/', '_blank') === null,
       }))();`);
-    expect(outcome).toEqual({
-      ownBridge: 'undefined',
-      plain: { ok: false, error: 'request refused' },
-      guessedToken: { ok: false, error: 'request refused' },
-      windowOperation: { ok: false, error: 'request refused' },
-      opened: true,
-    });
+    expect(outcome).toEqual({ ownBridge: 'undefined', handler: 'undefined', opened: true });
     await app.session.execute(`location.href = 'https://example.com/'; return true;`);
     await app.session.execute(`top.location.href = 'https://example.com/'; return true;`);
     // A refused navigation leaves no trace to wait for: give an accepted one time to happen.
@@ -428,7 +419,7 @@ const FILES: { name: string; bytes: Buffer; loads: { favorites: string[]; recent
   {
     name: '10 000 recents',
     bytes: Buffer.from(`favorites = []\n${recents(10_000)}`),
-    loads: { favorites: [], recents: 10_000 },
+    loads: { favorites: [], recents: 10 }, // the page gets the ten newest
     // Opening a module cuts the list to the ten newest.
     act: (app) => click(app, '[data-anim-id="microscope-turret"]'),
     after: (text) => text.startsWith('favorites = []\n\n[[recent]]\nid = "microscope-turret"\n') && text.split('[[recent]]').length === 11,

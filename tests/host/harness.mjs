@@ -11,7 +11,8 @@ import { BUILD, REPO } from '../support/serve.mjs';
 import { Session } from './webdriver.mjs';
 
 const run = promisify(execFile);
-export const APP = join(BUILD, 'lumifa');
+// LUMIFA_APP runs another build of the executable (benchmarks compare builds with it).
+export const APP = process.env.LUMIFA_APP || join(BUILD, 'lumifa');
 export const WINDOW_TITLE = 'Lumifa · 材料演示动画';
 
 /** Polls `probe` until it returns a truthy value; throws with `what` after `timeout` ms. */
@@ -112,7 +113,9 @@ export async function launchApp(display, home) {
   rmSync(`${exitFile}.pid`, { force: true });
   const env = { ...display.env, ...homeEnv(home), LUMIFA_APP: APP, LUMIFA_EXIT_FILE: exitFile };
   delete env.USERPROFILE;
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  // The app starts in its home, as from a desktop launcher: a dialog that opens in the working
+  // folder writes there, never into the repository.
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, cwd: home, stdio: ['ignore', 'pipe', 'pipe'] });
   const app = { output: '', driver, home, display };
   driver.stdout.on('data', (c) => (app.output += c.toString()));
   driver.stderr.on('data', (c) => (app.output += c.toString()));

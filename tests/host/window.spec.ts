@@ -85,7 +85,7 @@ test('the origin answers every path from the table, with the policy on every doc
   expect(byPath['/lumifa.svg']).toMatchObject({ type: 'image/svg+xml', csp: null });
 });
 
-test('only the top frame bridge, with its token, can run commands', async ({ app, display }) => {
+test('only the top document\'s bridge reaches the host: no page world holds the message handler', async ({ app, display }) => {
   const id = await app.window();
   const outcome = await app.session.executeAsync(`
     const done = arguments[0];
@@ -93,23 +93,26 @@ test('only the top frame bridge, with its token, can run commands', async ({ app
     frame.src = '/animations/_template/figure-template.html';
     frame.onload = async () => {
       const w = frame.contentWindow;
-      const post = (m) => w.webkit.messageHandlers.lumifa.postMessage(m).then((r) => r, (e) => ({ thrown: String(e) }));
+      // A call handed over the way the page's bridge does it, but in the frame's own document.
+      const forged = new Promise((resolve) => {
+        w.document.addEventListener('lumifa-bridge:reply', () => resolve('answered'));
+        w.document.dispatchEvent(new w.CustomEvent('lumifa-bridge:call', { detail: JSON.stringify({ id: 1, cmd: 'shell:window.destroy', args: {} }) }));
+        setTimeout(() => resolve('no answer'), 1000);
+      });
       done({
         frameHasBridge: '__SHELL_INTERNALS__' in w,
-        noToken: await post({ cmd: 'shell:window.destroy', args: {} }),
-        wrongToken: await post({ token: 'guess', cmd: 'shell:window.destroy', args: {} }),
-        notAnObject: await post('shell:window.destroy'),
-        topNoToken: await window.webkit.messageHandlers.lumifa.postMessage({ cmd: 'shell:window.minimize' }),
+        frameHandler: typeof w.webkit?.messageHandlers?.lumifa,
+        topHandler: typeof window.webkit?.messageHandlers?.lumifa,
+        forged: await forged,
         unknown: await window.__SHELL_INTERNALS__.invoke('no_such_command').catch((e) => e),
       });
     };
     document.body.append(frame);`);
   expect(outcome).toEqual({
     frameHasBridge: false,
-    noToken: { ok: false, error: 'request refused' },
-    wrongToken: { ok: false, error: 'request refused' },
-    notAnObject: { ok: false, error: 'request refused' },
-    topNoToken: { ok: false, error: 'request refused' },
+    frameHandler: 'undefined',
+    topHandler: 'undefined',
+    forged: 'no answer',
     unknown: 'Command no_such_command not found',
   });
   expect(await mapState(display, id)).toBe('IsViewable');

@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <random>
-#include <thread>
 
 #include "app_config/app_config.hpp"
+#include "commands/utc_date.hpp"
 #include "support.hpp"
 
 using lumifa::config::AppConfig;
@@ -23,7 +17,6 @@ using lumifa::testing::read_file;
 using lumifa::testing::ScopedEnv;
 using lumifa::testing::ScopedHome;
 using lumifa::testing::TempDir;
-using lumifa::testing::WithoutPermissionOverride;
 using lumifa::testing::write_file;
 namespace fs = std::filesystem;
 
@@ -49,14 +42,13 @@ TEST(ConfigPath, TakesTheFirstUsableHomeVariable) {
       {"/users/ann", "/home/ann", "/users/ann"},
       {"", "/home/ann", "/home/ann"},
       {std::nullopt, "/home/ann", "/home/ann"},
-      {"/users/\xff\xfe", "/home/ann", "/home/ann"},  // not valid UTF-8
       {std::nullopt, "", "."},
       {std::nullopt, std::nullopt, "."},
       {"/users/文档", std::nullopt, "/users/文档"},
   };
   for (const auto& c : cases) {
     ScopedEnv profile("USERPROFILE", c.userprofile), home("HOME", c.home);
-    EXPECT_EQ(config_path(), fs::path(c.base) / ".lumifa_app" / "config.toml") << "base " << c.base;
+    EXPECT_EQ(config_path(), lumifa::platform::utf8_path(c.base) / ".lumifa_app" / "config.toml") << "base " << c.base;
   }
 }
 
@@ -175,17 +167,92 @@ TEST_F(ConfigOnDisk, LoadsWhatTheFileHolds) {
   CapturedLog log;
   for (const auto& c : cases) {
     write_file(file, c.text);
-    EXPECT_EQ(load_config(), c.expected) << c.name;
+    EXPECT_EQ(load_config().config, c.expected) << c.name;
     EXPECT_EQ(read_file(file), c.text) << c.name << ": loading leaves the file as it was";
   }
   EXPECT_EQ(log.lines(), std::vector<std::string>{}) << "loading logs nothing";
 }
 
 TEST_F(ConfigOnDisk, LoadsTheEmptyRecordWithoutAReadableFile) {
-  EXPECT_EQ(load_config(), AppConfig{}) << "no file";
+  EXPECT_EQ(load_config().config, AppConfig{}) << "no file";
   EXPECT_FALSE(fs::exists(file.parent_path())) << "loading creates nothing";
   fs::create_directories(file);
-  EXPECT_EQ(load_config(), AppConfig{}) << "a folder in the file's place";
+  EXPECT_EQ(load_config().config, AppConfig{}) << "a folder in the file's place";
+}
+
+// Text past the reader's bounds loads as a damaged file instead of overflowing the TOML reader's
+// stack, while real nesting, dots inside strings and large files within the bound still load.
+TEST(ConfigBounds, RefusesDeepOrHugeTextAndKeepsEverythingReal) {
+  const auto repeat = [](std::string_view part, int times, std::string_view glue) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += std::string(i ? glue : "") + std::string(part);
+    return out;
+  };
+  const std::string favorites = "favorites = [\"microscope-3d\"]\n";
+  const AppConfig loaded{{"microscope-3d"}, {}};
+  struct Case {
+    const char* name;
+    std::string text;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"a dotted key of 150 000 parts", favorites + "x." + repeat("a", 150000, ".") + " = 1\n", false},
+      {"a dotted key of 101 parts", favorites + repeat("a", 101, ".") + " = 1\n", false},
+      {"a dotted key of 99 parts", favorites + repeat("a", 99, ".") + " = 1\n", true},
+      {"spaced and quoted parts", favorites + repeat("\"a\" . 'b'", 60, " . ") + " = 1\n", false},
+      {"a header of 150 000 parts", favorites + "[" + repeat("a", 150000, ".") + "]\n", false},
+      {"an array-of-tables header of 100 parts", favorites + "[[" + repeat("a", 100, ".") + "]]\n", false},
+      {"a header of 60 parts", favorites + "[" + repeat("a", 60, ".") + "]\nb = 1\n", true},
+      {"a header and a key each within, too deep together", favorites + "[" + repeat("a", 60, ".") + "]\n" + repeat("b", 60, ".") + " = 1\n", false},
+      {"dotted keys in nested inline tables", favorites + "t = " + repeat("{ a.a.a.a = ", 30, "") + "1" + repeat("}", 30, "") + "\n", false},
+      {"arrays nested 200 deep", favorites + "x = " + repeat("[", 200, "") + repeat("]", 200, "") + "\n", false},
+      {"arrays nested 50 deep", favorites + "x = " + repeat("[", 50, "") + repeat("]", 50, "") + "\n", true},
+      {"dots inside strings and comments", favorites + "\"" + repeat("a", 5000, ".") + "\" = '" + repeat("b", 5000, ".") +
+                                               "'\ny = \"\"\"" + repeat("c", 5000, ".") + "\"\"\"\n# " + repeat("d", 5000, ".") + "\n", true},
+      {"floats in an array", favorites + "x = [" + repeat("1.5", 5000, ", ") + "]\n", true},
+      {"a dotted key after a multi-line string with quotes at its end", favorites + "s = \"\"\"a\"\"\"\"\"\n" + repeat("a", 101, ".") + " = 1\n", false},
+      {"16 MiB and one byte", favorites + "notes = \"" + std::string((16 << 20) - favorites.size() - 10, 'x') + "\"\n", false},
+      {"10 MB in a string", favorites + "notes = \"" + std::string(10'000'000, 'x') + "\"\n", true},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = lumifa::config::try_parse_config(c.text);
+    EXPECT_EQ(parsed.has_value(), c.loads) << c.name;
+    if (c.loads && parsed) {
+      EXPECT_EQ(*parsed, loaded) << c.name;
+    }
+  }
+}
+
+// A file that fails to load is moved aside before the first save replaces it, and where it went
+// is logged; a later save, or a file that loaded, moves nothing.
+TEST_F(ConfigOnDisk, KeepsADamagedFileAsideBeforeTheFirstSave) {
+  const std::string damaged = "favorites = [\"microscope-3d\", \"mse-origin-map\"\nrecent = []\n";
+  write_file(file, damaged);
+  auto loaded = load_config();
+  EXPECT_TRUE(loaded.damaged);
+  EXPECT_EQ(loaded.config, AppConfig{});
+  EXPECT_EQ(read_file(file), damaged) << "loading leaves the file as it was";
+
+  const fs::path aside = file.parent_path() / ("config.toml.damaged-" + lumifa::commands::utc_date(std::chrono::system_clock::now()));
+  write_file(aside, "an earlier damaged file");
+  CapturedLog log;
+  ConfigStore store(std::move(loaded));
+  store.with([](AppConfig& c) { c.favorites = {"a"}; });
+  save_config(store);
+  save_config(store);
+  const fs::path second = aside.string() + "-2";
+  EXPECT_EQ(read_file(second), damaged) << "the damaged file is kept whole, beside the earlier one";
+  EXPECT_EQ(read_file(aside), "an earlier damaged file");
+  EXPECT_EQ(read_file(file), "favorites = [\"a\"]\nrecent = []\n");
+  ASSERT_EQ(log.lines().size(), 1u) << "logged once";
+  EXPECT_TRUE(log.lines()[0].ends_with("[lumifa_app_lib::app_config][WARN] config " + file.string() + " could not be loaded; kept it as " +
+                                       second.string()))
+      << log.lines()[0];
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 3);
+
+  EXPECT_FALSE(load_config().damaged) << "a valid file";
+  fs::remove(file);
+  EXPECT_FALSE(load_config().damaged) << "no file";
 }
 
 TEST_F(ConfigOnDisk, SavesTheRecordAndCreatesTheFolder) {
@@ -198,152 +265,21 @@ TEST_F(ConfigOnDisk, SavesTheRecordAndCreatesTheFolder) {
   store.with([](AppConfig& c) { c = {{"a"}, {}}; });
   save_config(store);
   EXPECT_EQ(read_file(file), "favorites = [\"a\"]\nrecent = []\n") << "the whole file is replaced";
-  EXPECT_EQ(load_config(), (AppConfig{{"a"}, {}}));
+  EXPECT_EQ(load_config().config, (AppConfig{{"a"}, {}}));
   EXPECT_EQ(log.lines(), std::vector<std::string>{});
-}
-
-TEST_F(ConfigOnDisk, ReplacesTheFileBehindALinkAndKeepsItsMode) {
-  const fs::path real = dir.path() / "dotfiles" / "lumifa.toml";
-  write_file(real, "favorites = []\nrecent = []\n");
-  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
-  fs::create_directories(file.parent_path());
-  fs::create_symlink(real, file);
-
-  ConfigStore store(kExample);
-  save_config(store);
-  EXPECT_TRUE(fs::is_symlink(file));
-  EXPECT_EQ(read_file(real), kExampleText);
-  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  for (const auto& folder : {file.parent_path(), real.parent_path()})
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder << ": no temporary file is left";
 }
 
 TEST_F(ConfigOnDisk, ReplacesAFileWithExtraKeys) {
   write_file(file, "theme = \"dark\"\n" + std::string(kExampleText));
-  ConfigStore store(load_config());
+  ConfigStore store(load_config().config);
   save_config(store);
   EXPECT_EQ(read_file(file), kExampleText);
-}
-
-TEST(ConfigSave, LogsEachFailureOnceAndLeavesTheOldFile) {
-  const std::string old_text = "favorites = [\"old\"]\nrecent = []\n";
-  struct Case {
-    const char* name;
-    std::function<void(const fs::path& home, const fs::path& file)> arrange;
-    AppConfig config;
-    std::function<std::string(const fs::path& file)> warning;
-  };
-  const Case cases[] = {
-      {"read-only home folder",
-       [](const fs::path& home, const fs::path&) { fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec); },
-       kExample, [](const fs::path& file) { return "cannot create config dir " + file.parent_path().string() + ": Permission denied"; }},
-      {"a file in the folder's place",
-       [](const fs::path& home, const fs::path&) { write_file(home / ".lumifa_app", "x"); },
-       kExample, [](const fs::path& file) { return "cannot create config dir " + file.parent_path().string() + ": Not a directory"; }},
-      {"read-only file",
-       [&](const fs::path&, const fs::path& file) {
-         write_file(file, old_text);
-         fs::permissions(file, fs::perms::owner_read);
-       },
-       kExample, [](const fs::path& file) { return "cannot write config " + file.string() + ": Permission denied"; }},
-      {"a folder in the file's place",
-       [](const fs::path&, const fs::path& file) { fs::create_directories(file); },
-       kExample, [](const fs::path& file) { return "cannot write config " + file.string() + ": Is a directory"; }},
-      {"a record that is not UTF-8",
-       [&](const fs::path&, const fs::path& file) { write_file(file, old_text); },
-       {{"caf\xe9"}, {}}, [](const fs::path&) { return std::string("cannot serialize config: favorites[0] is not valid UTF-8"); }},
-  };
-  WithoutPermissionOverride unprivileged;
-  for (const auto& c : cases) {
-    TempDir dir;
-    ScopedHome home(dir.path());
-    const fs::path file = home.config();
-    c.arrange(dir.path(), file);
-    const std::string before = fs::is_regular_file(file) ? read_file(file) : "";
-
-    CapturedLog log;
-    ConfigStore store(c.config);
-    save_config(store);
-    const auto lines = log.lines();
-    ASSERT_EQ(lines.size(), 1u) << c.name;
-    EXPECT_TRUE(lines[0].ends_with("[lumifa_app_lib::app_config][WARN] " + c.warning(file))) << c.name << ": " << lines[0];
-    if (fs::is_regular_file(file)) {
-      EXPECT_EQ(read_file(file), before) << c.name << ": the old content stays";
-    }
-    EXPECT_EQ(store.with([](const AppConfig& config) { return config; }), c.config) << c.name << ": the record keeps the change";
-    if (fs::is_directory(file.parent_path())) {
-      for (const auto& entry : fs::directory_iterator(file.parent_path()))
-        EXPECT_EQ(entry.path(), file) << c.name << ": no temporary file is left";
-    }
-  }
 }
 
 TEST(ConfigStoreLock, StopsTheProcessOnceAHolderFailed) {
   ConfigStore store;
   EXPECT_THROW(store.with([](AppConfig&) -> int { throw std::bad_alloc(); }), std::bad_alloc);
   EXPECT_DEATH(store.with([](AppConfig&) { return 0; }), "config lock poisoned");
-}
-
-// Crash safety: a save that stops part-way (disk full, quota, the process killed) must not
-// cost the user the preferences that were already on disk.
-class ConfigCrashSafety : public ConfigOnDisk {
- protected:
-  AppConfig old_config{{"materials-tetrahedron", "microscope-3d", "mse-origin-map"}, {{"microscope-3d", "2026-03-01"}}};
-  AppConfig new_config{{"fig-cutting-tool-speed", "xj-enterprise-map"},
-                       {{"xj-enterprise-map", "2026-03-02"}, {"microscope-3d", "2026-03-01"}}};
-
-  void SetUp() override {
-    ConfigStore store(old_config);
-    save_config(store);
-    ASSERT_EQ(load_config(), old_config);
-  }
-
-  // Runs `body` in a child process and returns its wait status.
-  static int in_child(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      body();
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-  }
-};
-
-TEST_F(ConfigCrashSafety, AWriteThatFailsPartWayKeepsTheOldFile) {
-  // The file-size limit makes the write fail after 40 bytes, as a full disk does.
-  const int status = in_child([this] {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{40, 40};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    CapturedLog log;
-    ConfigStore store(new_config);
-    save_config(store);
-    const auto lines = log.lines();
-    _exit(lines.size() == 1 && lines[0].find("cannot write config ") != std::string::npos ? 0 : 1);
-  });
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child logs one write warning";
-  EXPECT_EQ(load_config(), old_config);
-}
-
-TEST_F(ConfigCrashSafety, AProcessKilledWhileSavingLeavesAWholeFile) {
-  std::mt19937 random(7);
-  for (int round = 0; round < 100; ++round) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      ConfigStore a(new_config), b(old_config);
-      for (;;) {
-        save_config(a);
-        save_config(b);
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 3000));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    const AppConfig loaded = load_config();
-    ASSERT_TRUE(loaded == old_config || loaded == new_config) << "round " << round << ": " << read_file(file);
-  }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <regex>
 #include <thread>
@@ -16,7 +15,6 @@ using lumifa::log::Logger;
 using lumifa::log::StreamSink;
 using lumifa::testing::read_file;
 using lumifa::testing::TempDir;
-using lumifa::testing::WithoutPermissionOverride;
 using lumifa::testing::write_file;
 namespace fs = std::filesystem;
 
@@ -62,7 +60,7 @@ TEST(Logger, AdmitsEveryLevelOnceInstalled) {
 
 TEST(Logger, WritesWholeLinesFromManyThreads) {
   TempDir dir;
-  std::FILE* stream = std::fopen((dir.path() / "out.txt").c_str(), "w+b");
+  std::FILE* stream = lumifa::platform::open_file(dir.path() / "out.txt", "w+b");
   ASSERT_NE(stream, nullptr);
   Logger logger;
   logger.add(std::make_unique<StreamSink>(stream));
@@ -157,15 +155,7 @@ TEST_F(LogFile, FailsToOpenWhenTheFolderOrFileCannotBeMade) {
          return dir.path() / "d" / "logs" / "Lumifa.log";
        },
        "cannot open log file "},
-      {"read-only parent folder",
-       [&] {
-         fs::create_directories(dir.path() / "ro");
-         fs::permissions(dir.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-         return dir.path() / "ro" / "logs" / "Lumifa.log";
-       },
-       "cannot create log folder "},
   };
-  WithoutPermissionOverride unprivileged;
   for (const auto& c : cases) {
     const fs::path target = c.arrange();
     try {

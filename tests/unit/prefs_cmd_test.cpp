@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "commands/export_cmd.hpp"
 #include "commands/prefs_cmd.hpp"
 #include "ipc/dispatch.hpp"
 #include "lib/register_commands.hpp"
@@ -22,7 +23,6 @@ using lumifa::ipc::Json;
 using lumifa::testing::CapturedLog;
 using lumifa::testing::ScopedHome;
 using lumifa::testing::TempDir;
-using lumifa::testing::WithoutPermissionOverride;
 namespace fs = std::filesystem;
 
 namespace {
@@ -76,15 +76,18 @@ TEST_F(Prefs, FavouritesToggleInInsertionOrderAndSaveEachTime) {
   };
   for (const auto& step : steps) {
     EXPECT_EQ(fav_toggle(store, step.id), Json(step.favorites)) << step.id;
-    EXPECT_EQ(load_config().favorites, step.favorites) << step.id << ": the file holds the change";
+    EXPECT_EQ(load_config().config.favorites, step.favorites) << step.id << ": the file holds the change";
   }
   EXPECT_EQ(prefs_get(store), (Json{{"favorites", Json::array()}, {"recents", Json::array()}}));
 }
 
+// The page gets known ids once each; the record keeps what the file held until a change saves it.
 TEST_F(Prefs, ToggleRemovesOnlyTheFirstOfLoadedDuplicates) {
-  ConfigStore loaded({{"microscope-3d", "not-a-module", "microscope-3d"}, {}});
-  EXPECT_EQ(prefs_get(loaded)["favorites"], Json({"microscope-3d", "not-a-module", "microscope-3d"}));
-  EXPECT_EQ(fav_toggle(loaded, "microscope-3d"), Json({"not-a-module", "microscope-3d"}));
+  ConfigStore loaded({{"microscope-3d", "not-a-module", "microscope-3d", "mse-origin-map"}, {}});
+  EXPECT_EQ(prefs_get(loaded)["favorites"], Json({"microscope-3d", "mse-origin-map"}));
+  EXPECT_EQ(fav_toggle(loaded, "microscope-3d"), Json({"microscope-3d", "mse-origin-map"}));
+  EXPECT_EQ(record(loaded).favorites, (std::vector<std::string>{"not-a-module", "microscope-3d", "mse-origin-map"}));
+  EXPECT_EQ(fav_toggle(loaded, "microscope-3d"), Json({"mse-origin-map"}));
 }
 
 TEST_F(Prefs, RecentTouchMovesToTheFrontWithTodaysUtcDate) {
@@ -94,7 +97,7 @@ TEST_F(Prefs, RecentTouchMovesToTheFrontWithTodaysUtcDate) {
       << "every entry of the id goes";
   const std::vector<RecentAnim> expected = {{"microscope-3d", "2026-03-02"}, {"mse-origin-map", "2026-03-01"}};
   EXPECT_EQ(record(loaded).recent, expected);
-  EXPECT_EQ(load_config().recent, expected);
+  EXPECT_EQ(load_config().config.recent, expected);
   // 00:30 on 2 March in UTC+8 is still 1 March in UTC.
   recent_touch(loaded, "xj-enterprise-map", sys_days{2026y / 3 / 2} + minutes(30) - hours(8));
   EXPECT_EQ(record(loaded).recent.front(), (RecentAnim{"xj-enterprise-map", "2026-03-01"}));
@@ -110,10 +113,11 @@ TEST_F(Prefs, RecentsKeepTheTenNewest) {
   touched.resize(10);
   EXPECT_EQ(prefs_get(store)["recents"], Json(touched)) << "the first touched id is dropped";
 
-  AppConfig twelve;  // a longer list from the file stays until the next touch
+  AppConfig twelve;  // a longer list from the file stays until the next touch; the page gets ten
   for (int i = 0; i < 12; ++i) twelve.recent.push_back({"old-" + std::to_string(i), "x"});
   ConfigStore loaded(twelve);
-  EXPECT_EQ(prefs_get(loaded)["recents"].size(), 12u);
+  EXPECT_EQ(prefs_get(loaded)["recents"].size(), 10u);
+  EXPECT_EQ(record(loaded).recent.size(), 12u);
   const Json after = recent_touch(loaded, "microscope-3d", kMarch1);
   ASSERT_EQ(after.size(), 10u);
   EXPECT_EQ(after[0], "microscope-3d");
@@ -142,8 +146,7 @@ TEST_F(Prefs, UnknownIdsAreRejectedAndChangeNothing) {
 }
 
 TEST_F(Prefs, ChangesSucceedWhenTheFileCannotBeWritten) {
-  WithoutPermissionOverride unprivileged;
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  lumifa::testing::write_file(file.parent_path(), "a file where the config folder goes");
   CapturedLog log;
   EXPECT_EQ(fav_toggle(store, "microscope-3d"), Json({"microscope-3d"}));
   EXPECT_EQ(recent_touch(store, "microscope-3d", kMarch1), Json({"microscope-3d"}));
@@ -151,8 +154,8 @@ TEST_F(Prefs, ChangesSucceedWhenTheFileCannotBeWritten) {
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 2u) << "one warning per change";
   for (const auto& line : lines)
-    EXPECT_TRUE(line.ends_with("[lumifa_app_lib::app_config][WARN] cannot create config dir " + file.parent_path().string() +
-                               ": Permission denied"))
+    EXPECT_NE(line.find("[lumifa_app_lib::app_config][WARN] cannot create config dir " + file.parent_path().string() + ": "),
+              std::string::npos)
         << line;
 }
 
@@ -189,10 +192,29 @@ TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
     const auto* command = d.lookup("main", c.name, refusal);
     ASSERT_NE(command, nullptr) << c.name;
     EXPECT_EQ(command->runs, c.runs) << c.name;
+    ASSERT_TRUE(lumifa::ipc::Dispatcher::admit(*command).ok) << c.name;
     const auto outcome = lumifa::ipc::Dispatcher::run(*command, c.name, c.args);
     EXPECT_EQ(outcome.ok, c.ok) << c.name << " " << c.args.dump();
     EXPECT_EQ(outcome.value, c.value) << c.name << " " << c.args.dump();
   }
+}
+
+// An export admitted while another is under way (its dialog open) is refused at once; once the
+// first has ended, the next is admitted again, whether the first succeeded or failed.
+TEST_F(Prefs, AdmitsOneExportAtATime) {
+  lumifa::ipc::Dispatcher d({{"main", std::set<std::string>{"export_png"}}});
+  lumifa::app::register_commands(d, store, [](const auto&) { return std::optional<fs::path>(); });
+  lumifa::ipc::Outcome refusal;
+  const auto* command = d.lookup("main", "export_png", refusal);
+  ASSERT_NE(command, nullptr);
+  ASSERT_TRUE(lumifa::ipc::Dispatcher::admit(*command).ok);
+  const auto busy = lumifa::ipc::Dispatcher::admit(*command);
+  EXPECT_FALSE(busy.ok);
+  EXPECT_EQ(busy.value, lumifa::commands::kExportBusy);
+  EXPECT_FALSE(lumifa::ipc::Dispatcher::run(*command, "export_png", {{"name", "a.png"}, {"data", "!"}}).ok);
+  ASSERT_TRUE(lumifa::ipc::Dispatcher::admit(*command).ok) << "a failed export gives the slot back";
+  EXPECT_EQ(lumifa::ipc::Dispatcher::run(*command, "export_png", {{"name", "a.png"}, {"data", ""}}).value, "");
+  EXPECT_TRUE(lumifa::ipc::Dispatcher::admit(*command).ok) << "a cancelled export gives the slot back";
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +15,14 @@
 #include <vector>
 
 #include "logging/log.hpp"
+#include "platform/files.hpp"
+
+// Temporary folders, environment variables and permissions work differently per system.
+#ifdef _WIN32
+#include "support_win.hpp"
+#else
+#include "support_posix.hpp"
+#endif
 
 namespace lumifa::testing {
 
@@ -26,16 +31,13 @@ namespace fs = std::filesystem;
 /// A fresh folder under the system's temp folder, removed with everything in it.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "lumifa-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  TempDir() : path_(make_temp_dir()) {}
   ~TempDir() {
     std::error_code ignored;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
-      if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    // Never throws: a destructor that throws ends the whole test run.
+    for (fs::recursive_directory_iterator it(path_, ignored), end; it != end; it.increment(ignored))
+      if (it->is_directory(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(path_, ignored);
   }
   TempDir(const TempDir&) = delete;
@@ -49,11 +51,10 @@ class TempDir {
 /// Sets (or with nullopt unsets) an environment variable until the end of the scope.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name), old_(get_env(name)) {
+    set_env(name, value);
   }
-  ~ScopedEnv() { old_ ? setenv(name_.c_str(), old_->c_str(), 1) : unsetenv(name_.c_str()); }
+  ~ScopedEnv() { set_env(name_.c_str(), old_); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
@@ -65,11 +66,13 @@ class ScopedEnv {
 /// The home folder of the config file for one test: HOME is the folder, USERPROFILE unset.
 class ScopedHome {
  public:
-  explicit ScopedHome(const fs::path& home) : profile_("USERPROFILE", std::nullopt), home_("HOME", home.string()) {}
-  fs::path config() const { return fs::path(std::getenv("HOME")) / ".lumifa_app" / "config.toml"; }
+  explicit ScopedHome(const fs::path& home)
+      : profile_("USERPROFILE", std::nullopt), home_("HOME", home.string()), config_(home / ".lumifa_app" / "config.toml") {}
+  const fs::path& config() const { return config_; }
 
  private:
   ScopedEnv profile_, home_;
+  fs::path config_;
 };
 
 /// Installs a logger that keeps its lines in memory, until the end of the scope.
@@ -100,26 +103,6 @@ class CapturedLog {
     std::shared_ptr<State> state;
   };
   std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-/// Drops the root user's power to ignore file permissions for the calling thread, so that
-/// read-only files and folders refuse writes as they do for every other user. No effect when
-/// the tests do not run as root.
-class WithoutPermissionOverride {
- public:
-  WithoutPermissionOverride() {
-    syscall(SYS_capget, &header_, saved_);
-    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    syscall(SYS_capset, &header_, reduced);
-  }
-  ~WithoutPermissionOverride() { syscall(SYS_capset, &header_, saved_); }
-  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
 };
 
 inline std::string read_file(const fs::path& path) {

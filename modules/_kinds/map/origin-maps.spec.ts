@@ -150,6 +150,44 @@ test.describe('view', () => {
   });
 });
 
+test.describe('markers under zoom', () => {
+  test('destination dot, its centre and its label answer the pointer at k = 1 and 9; markers keep their size', async ({ page }) => {
+    await page.goto(SCHOOL);
+    const dest = await page.evaluate(() => DEST);
+    const sizes = async () => ({
+      dot: (await page.locator('.dd').boundingBox())!.width,
+      origin: (await page.locator('.od').first().boundingBox())!.width,
+      label: (await page.locator('.dstlabel').boundingBox())!.height,
+    });
+    const at1 = await sizes();
+    const spots = async () => {
+      const c = await clientPoint(page, dest.x, dest.y);
+      const lb = (await page.locator('.dstlabel').boundingBox())!;
+      return [
+        { x: Math.round(c.x), y: Math.round(c.y) },
+        { x: Math.round(lb.x + lb.width / 2), y: Math.round(lb.y + lb.height / 2) },
+      ];
+    };
+    for (const zoom of [1, 9]) {
+      if (zoom > 1) {
+        const c = await clientPoint(page, dest.x, dest.y);
+        await page.mouse.move(Math.round(c.x), Math.round(c.y));
+        await page.mouse.wheel(0, -700);
+        await page.mouse.wheel(0, -700);
+        await expect.poll(async () => (await view(page)).k).toBe(9);
+      }
+      for (const p of await spots()) {
+        await page.mouse.move(5, 5);
+        await expect(page.locator('#tip')).toBeHidden();
+        await page.mouse.move(p.x, p.y);
+        await expect(page.locator('#tip b'), `k = ${zoom} at ${p.x},${p.y}`).toHaveText('和田县 · 目的地');
+      }
+    }
+    const at9 = await sizes();
+    for (const key of ['dot', 'origin', 'label'] as const) expect(Math.abs(at9[key] - at1[key]), key).toBeLessThan(0.1 * at1[key]);
+  });
+});
+
 test.describe('motion', () => {
   test('play draws the lines in; a second play restarts the draw-in but not the comets', async ({ page }) => {
     // Count animation-frame callbacks per frame: a second comet loop would show as two.
@@ -247,7 +285,13 @@ test.describe('full screen and comets', () => {
     await page.click('#bFs');
     await expect(page.locator('#bFs')).toHaveText('全屏');
     await expect.poll(() => cometError(page)).toBeLessThan(0.5);
-    expect(await page.evaluate(() => fxMap.ox)).toBeCloseTo(0, 1);
+    // Back in the page the map sits centred in the stage again, and the comet offset follows it.
+    const offset = await page.evaluate(() => {
+      const r = window.devicePixelRatio || 1;
+      const left = document.getElementById('geo')!.getBoundingClientRect().left - document.getElementById('fx')!.getBoundingClientRect().left;
+      return { ox: fxMap.ox, expected: left * r };
+    });
+    expect(offset.ox).toBeCloseTo(offset.expected, 1);
   });
 
   test('a refused full-screen request falls back to the fixed overlay; Escape leaves it', async ({ page }) => {

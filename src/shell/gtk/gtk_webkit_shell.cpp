@@ -1,13 +1,21 @@
 // The window shell on GTK 3 + WebKitGTK 4.1: the only code that talks to the toolkit.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <future>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "shell/bridge_js.hpp"
+#include "shell/bridge_world_js.hpp"
 #include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/gtk_recovery.hpp"
+#include "shell/gtk/gtk_snapshot.hpp"
+#include "shell/gtk/js_request.hpp"
 #include "shell/gtk/scheme.hpp"
 #include "shell/gtk/web_settings.hpp"
 #include "shell/shell.hpp"
@@ -20,6 +28,8 @@ namespace {
 using ipc::Json;
 
 constexpr const char* kHandlerName = "lumifa";
+constexpr const char* kBridgeWorld = "lumifa-bridge";
+constexpr guint kWebProcessMemoryLimitMB = 2048;
 
 std::string random_token() {
   std::random_device device;
@@ -50,6 +60,10 @@ class GtkShell final : public Shell {
   void show_window(std::string_view label) override;
   void emit(std::string_view event, const Json& payload) override;
   std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) override;
+  Snapshot snapshot_png(const CssRect& rect) override {
+    return gtk::snapshot_png([this] { return view_; }, rect);
+  }
+  void copy_png_to_clipboard(const std::string& png) override { gtk::copy_png_to_clipboard(png); }
 
   bool always_on_top() const { return always_on_top_; }
   void set_always_on_top_flag(bool value) { always_on_top_ = value; }
@@ -63,7 +77,7 @@ class GtkShell final : public Shell {
   void on_resized();
 
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self);
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -84,6 +98,9 @@ class GtkShell final : public Shell {
   bool always_on_top_ = false;
   int width_ = 0, height_ = 0;
   Press press_;
+  std::unique_ptr<PageRecovery> recovery_;
+  std::set<GtkWidget*> open_dialogs_;  // save dialogs on screen (main thread only)
+  bool closing_ = false;               // the shell is shutting down: no new dialogs, no replies
 };
 
 // Hands GLib's structured log records (GTK, GIO, WebKit) to the application's logger; what GLib's
@@ -105,6 +122,8 @@ GLogWriterOutput forward_log(GLogLevelFlags level, const GLogField* fields, gsiz
                        : (level & (G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO)) ? 3
                                                                             : 4;
   sink(severity, domain.empty() ? "glib" : domain, message);
+  if ((level & G_LOG_LEVEL_ERROR) && message.starts_with("readPIDFromPeer"))
+    restart_after_failed_launch([&sink](std::string_view text) { sink(2, "lumifa_app_lib::shell", text); });
   return G_LOG_WRITER_HANDLED;
 }
 
@@ -119,7 +138,19 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   const auto cache_dir = std::filesystem::path(g_get_user_cache_dir()) / app_.identifier;
   auto data_manager = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", (data_dir / "webdata").c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
-  context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  // A runaway page's web process is stopped (and the page reloaded) long before the machine
+  // swaps; an ordinary page needs a few hundred MB. The engine frees caches past half the limit,
+  // more past three quarters, and ends the process at the limit, measured every second (the
+  // engine's default is to measure every 30 s and never to end the process).
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMB);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
+  webkit_memory_pressure_settings_set_strict_threshold(memory, 0.75);
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  context_ = Ref<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(
+      WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), "memory-pressure-settings", memory, nullptr)));
+  webkit_memory_pressure_settings_free(memory);
   register_content_scheme(context_.get(), *app_.content);
   if (app_.automation) {
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);
@@ -127,12 +158,22 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   }
 
   auto scripts = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  const std::string bridge = std::string(kBridgeJs) + "(\"" + token_ + "\");\n";
-  WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(scripts.get(), script);
-  webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(), kHandlerName, nullptr);
+  // Only a top document of the application's own origin gets the bridge (not about:srcdoc, say):
+  // its page half in the page's world, its host half, with the token and the only message
+  // handler, in a world of its own.
+  const std::string origin_pattern = std::string(kOrigin) + "/*";
+  const gchar* const allowed[] = {origin_pattern.c_str(), nullptr};
+  const std::string page_half = std::string(kBridgeJs) + "();\n";
+  const std::string host_half = std::string(kBridgeWorldJs) + "(\"" + token_ + "\");\n";
+  for (WebKitUserScript* script :
+       {webkit_user_script_new(page_half.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                               allowed, nullptr),
+        webkit_user_script_new_for_world(host_half.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allowed, nullptr)}) {
+    webkit_user_content_manager_add_script(scripts.get(), script);
+    webkit_user_script_unref(script);
+  }
+  webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(), kHandlerName, kBridgeWorld);
   g_signal_connect(scripts.get(), "script-message-with-reply-received::lumifa", G_CALLBACK(on_message), this);
 
   register_window_operations(*app_.dispatcher);
@@ -166,12 +207,25 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  recovery_ = std::make_unique<PageRecovery>(window_, view_, [this](std::string_view message) {
+    if (app_.on_platform_log) app_.on_platform_log(2, "lumifa_app_lib::shell", message);
+  });
 
   const std::string uri = std::string(kOrigin) + "/" + app_.window.document;
   webkit_web_view_load_uri(view_, uri.c_str());
 }
 
 GtkShell::~GtkShell() {
+  // Work under way (an export being written) ends before the process does: open save dialogs are
+  // cancelled, and the main context keeps serving the workers until none is left.
+  closing_ = true;
+  for (GtkWidget* dialog : std::vector(open_dialogs_.begin(), open_dialogs_.end()))
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  while (!pool_.idle()) {
+    g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  recovery_.reset();
   if (window_) gtk_widget_destroy(window_);
 }
 
@@ -181,7 +235,12 @@ int GtkShell::run() {
 }
 
 void GtkShell::show_window(std::string_view label) {
-  if (window_ && label == app_.window.label) gtk_window_present(GTK_WINDOW(window_));
+  if (!window_ || label != app_.window.label) return;
+  // With a fresh X server time the window manager raises and focuses the window even when the
+  // request comes from another start of the app rather than from a click in this one.
+  GdkWindow* native = gtk_widget_get_window(window_);
+  const guint32 time = native && GDK_IS_X11_WINDOW(native) ? gdk_x11_get_server_time(native) : GDK_CURRENT_TIME;
+  gtk_window_present_with_time(GTK_WINDOW(window_), time);
 }
 
 void GtkShell::emit(std::string_view event, const Json& payload) {
@@ -199,7 +258,8 @@ std::optional<std::filesystem::path> GtkShell::save_dialog(const SaveDialogReque
     std::string error;
   };
   std::promise<Outcome> chosen;
-  on_main_thread([&request, &chosen] {
+  on_main_thread([this, &request, &chosen] {
+    if (closing_) return chosen.set_value({});
     GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                                     GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
@@ -223,6 +283,9 @@ std::optional<std::filesystem::path> GtkShell::save_dialog(const SaveDialogReque
                        static_cast<std::promise<Outcome>*>(data)->set_value(std::move(outcome));
                      }),
                      &chosen);
+    open_dialogs_.insert(dialog);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer self) { static_cast<GtkShell*>(self)->open_dialogs_.erase(d); }),
+                     this);
     gtk_widget_show(dialog);
   });
   Outcome outcome = chosen.get_future().get();
@@ -291,24 +354,17 @@ gboolean GtkShell::on_message(WebKitUserContentManager*, JSCValue* value, WebKit
 
 void GtkShell::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   JSCContext* context = jsc_value_get_context(message);
-  Json request;
-  if (gchar* text = jsc_value_to_json(message, 0)) {
-    request = Json::parse(text, nullptr, false);
-    g_free(text);
-  }
-  const auto* token = request.is_object() && request.contains("token") ? &request["token"] : nullptr;
-  if (!token || !token->is_string() || token->get<std::string>() != token_) {
-    // Not from the top frame's bridge: nothing runs.
-    send_reply(reply, context, {false, "request refused"});
+  std::string refusal_text;
+  // Only the application's own top document holds the bridge; anything else posting is refused.
+  std::optional<Request> request = is_app_origin(webkit_web_view_get_uri(view_)) ? read_request(message, token_, refusal_text)
+                                                                                  : std::nullopt;
+  if (refusal_text.empty()) refusal_text = "request refused";
+  if (!request) {
+    // Not from the top frame's bridge, or not a request the channel takes: nothing runs.
+    send_reply(reply, context, {false, refusal_text});
     return;
   }
-  if (!request.contains("cmd") || !request["cmd"].is_string()) {
-    send_reply(reply, context, {false, "invalid request"});
-    return;
-  }
-  const std::string name = request["cmd"].get<std::string>();
-  const Json args = request.contains("args") ? request["args"] : Json::object();
-
+  const std::string& name = request->cmd;
   ipc::Outcome refusal;
   const ipc::Command* command = app_.dispatcher->lookup(app_.window.label, name, refusal);
   if (!command) {
@@ -316,16 +372,20 @@ void GtkShell::handle_message(JSCValue* message, WebKitScriptMessageReply* reply
     return;
   }
   if (command->runs == ipc::Runs::main_thread) {
-    send_reply(reply, context, ipc::Dispatcher::run(*command, name, args));
+    send_reply(reply, context, ipc::Dispatcher::run(*command, name, std::move(request->args)));
+    return;
+  }
+  if (ipc::Outcome refused = ipc::Dispatcher::admit(*command); !refused.ok) {
+    send_reply(reply, context, refused);
     return;
   }
   // The reply and its JavaScript context stay alive until the worker's answer is back.
   webkit_script_message_reply_ref(reply);
   g_object_ref(context);
-  pool_.post([command, name, args, reply, context] {
-    ipc::Outcome outcome = ipc::Dispatcher::run(*command, name, args);
-    on_main_thread([reply, context, outcome = std::move(outcome)] {
-      send_reply(reply, context, outcome);
+  pool_.post([this, command, request = std::move(*request), reply, context]() mutable {
+    ipc::Outcome outcome = ipc::Dispatcher::run(*command, request.cmd, std::move(request.args));
+    on_main_thread([this, reply, context, outcome = std::move(outcome)] {
+      if (!closing_) send_reply(reply, context, outcome);
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });
@@ -340,8 +400,18 @@ void GtkShell::send_reply(WebKitScriptMessageReply* reply, JSCContext* context, 
   g_object_unref(value);
 }
 
-void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+void GtkShell::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
+  // Only the application's origin may be the top document: a page that navigates itself to
+  // about:blank or about:srcdoc (which the policy lets frames load) would take the window's own
+  // controls with it. Such a document is replaced by the catalogue at once.
+  if (!is_app_origin(webkit_web_view_get_uri(view))) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      const std::string home = std::string(kOrigin) + "/" + shell->app_.window.document;
+      webkit_web_view_load_uri(view, home.c_str());
+    }
+    return;
+  }
   if (event == WEBKIT_LOAD_FINISHED && shell->app_.on_page_loaded) shell->app_.on_page_loaded(*shell, shell->app_.window.label);
 }
 
@@ -349,6 +419,8 @@ gboolean GtkShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   CloseRequest request{shell->app_.window.label};
   if (shell->app_.on_close_requested) shell->app_.on_close_requested(*shell, request);
+  // A page that no longer answers cannot close the window itself: the user is asked instead.
+  if (request.cancel) shell->recovery_->close_requested();
   return request.cancel ? TRUE : FALSE;
 }
 
@@ -426,7 +498,7 @@ gboolean GtkShell::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*
 // A page whose web process died would stay blank: log it and load the page again. A full home disk
 // is a known cause — the GPU driver's memory-mapped shader cache faults the web process when the
 // disk cannot grow the file — so the new process runs without that disk cache.
-void GtkShell::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
+void GtkShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit"
                     : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "was ended by the application"
@@ -435,8 +507,7 @@ void GtkShell::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTe
     shell->app_.on_platform_log(2, "lumifa_app_lib::shell", std::string("the web process ") + why + "; reloading the page");
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   g_setenv("MESA_SHADER_CACHE_DISABLE", "true", TRUE);
-  // Reload once the view has finished tearing the dead process down.
-  when_idle([view] { webkit_web_view_reload(view); });
+  shell->recovery_->web_process_died();
 }
 
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

@@ -1,4 +1,5 @@
-// Throughput of the export's base64 decoder and latency of a favourite toggle with its save.
+// Throughput of the export's base64 decoder, latency of a favourite toggle with its save, and
+// what reading a posted request costs the host's main thread with and without the token.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include "app_config/app_config.hpp"
 #include "commands/base64.hpp"
 #include "commands/prefs_cmd.hpp"
+#include "shell/gtk/js_request.hpp"
 
 namespace {
 
@@ -63,6 +65,27 @@ void FavToggleAndSave(benchmark::State& state) {
   fs::remove_all(home);
 }
 BENCHMARK(FavToggleAndSave)->Unit(benchmark::kMicrosecond);
+
+// Reading one posted request whose "data" is a string of range(0) MB: checks and conversion to
+// JSON when it carries the token (range(1) = 1), the refusal when it does not. The message is
+// made in a script context, as the host receives it deserialized.
+void ReadRequest(benchmark::State& state) {
+  constexpr const char* kToken = "0123456789abcdef";
+  JSCContext* context = jsc_context_new();
+  const std::string script = "({ " + std::string(state.range(1) ? "token: '" + std::string(kToken) + "', " : "") +
+                             "cmd: 'export_png', args: { name: 'x.png', data: 'A'.repeat(" + std::to_string(state.range(0) * 1'000'000) +
+                             ") } })";
+  JSCValue* message = jsc_context_evaluate(context, script.c_str(), -1);
+  std::string refusal;
+  for (auto _ : state) {
+    auto request = lumifa::shell::gtk::read_request(message, kToken, refusal);
+    if (static_cast<bool>(request) != static_cast<bool>(state.range(1))) state.SkipWithError(refusal.c_str());
+    benchmark::DoNotOptimize(request);
+  }
+  g_object_unref(message);
+  g_object_unref(context);
+}
+BENCHMARK(ReadRequest)->ArgNames({"MB", "token"})->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,3 +35,17 @@ export const recentTouch = (id: string) => invoke<string[]>('recent_touch', { id
 
 /** Saves a PNG through the save dialog; resolves with its path, or "" when cancelled. */
 export const exportPng = (name: string, data: string) => invoke<string>('export_png', { name, data });
+
+/** A rectangle of the window's page in CSS pixels. */
+export interface PageRect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** Saves a PNG of the rectangle as it is on screen through the save dialog; resolves with its path, or "" when cancelled. */
+export const captureStageToFile = (rect: PageRect, name: string) => invoke<string>('capture_stage', { ...rect, copy: false, name });
+
+/** Puts a picture of the rectangle as it is on screen on the system clipboard. */
+export const captureStageToClipboard = (rect: PageRect) => invoke<{ width: number; height: number }>('capture_stage', { ...rect, copy: true });

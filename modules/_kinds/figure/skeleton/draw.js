@@ -16,8 +16,10 @@ function settle(p) {
 function drawFigure(fig) {
   const layout = Object.assign({ paper_bgcolor: FIG_BG, plot_bgcolor: FIG_PANEL, font: FONT, showlegend: false }, fig.layout);
   // The logo and the share button would link to or upload to a web service: the figures stay offline.
+  // The mode bar shows only while the pointer is over the chart, so it never hides labels or
+  // data on a still picture.
   const config = Object.assign({
-    responsive: !FIT_STAGE, displayModeBar: !EXPORT, displaylogo: false, showSendToCloud: false
+    responsive: !FIT_STAGE, displayModeBar: EXPORT ? false : 'hover', displaylogo: false, showSendToCloud: false
   }, fig.config);
   return Plotly.newPlot(chartEl, fig.data, layout, config)
     .then(function () { return fig.afterPlot ? fig.afterPlot(chartEl) : undefined; })

@@ -1,19 +1,24 @@
 // Enterprise map on top of the shared engine: site dots coloured by category
-// that keep their on-screen size while zooming, a legend filter, region
-// summaries and a detail panel anchored at the clicked site.
-/* global GEO, CATS, REGIONS, REGF, ENTS, STATS, svg, stage, wrap, k, EXPORT, el, esc, setText, buildViewport, layer,
-   bindView, panBy, showTip, hideTip */
+// that keep their on-screen size while zooming, region labels above them, a
+// legend filter, region summaries and a detail panel anchored at the clicked site.
+/* global GEO, CATS, REGIONS, REGF, ENTS, STATS, svg, stage, wrap, legend, k, EXPORT, el, esc, setText, buildViewport,
+   layer, bindView, panBy, showTip, hideTip */
 
 const KMAX = 12;
 const panel = document.getElementById('panel');
-const legend = document.getElementById('legend');
 const entEls = [];
 const BY_NAME = new Map();
 let catSel = -1;
 
+let dotK = 1;
+
+// Radius and stroke divided by the zoom: a dot keeps its on-screen size, so sites at one
+// address move apart as the map grows under them.
 function viewChanged() {
-  const r = Math.max(0.55, 4 / k).toFixed(2);
-  const sw = Math.max(0.16, 1.1 / k).toFixed(2);
+  if (k === dotK) return;
+  dotK = k;
+  const r = (4 / k).toFixed(2);
+  const sw = (1.1 / k).toFixed(2);
   for (const c of entEls) {
     c.setAttribute('r', r);
     c.setAttribute('stroke-width', sw);
@@ -130,10 +135,7 @@ setText('cCats', STATS.cats);
 buildViewport();
 
 const gPref = layer();
-GEO.pref.forEach(([name, d, lx, ly, labelled], i) => {
-  gPref.appendChild(el('path', { class: 'prov', d, 'data-pi': i }));
-  if (labelled === 1) gPref.appendChild(el('text', { class: 'plabel', x: lx, y: ly })).textContent = name;
-});
+GEO.pref.forEach(([, d], i) => gPref.appendChild(el('path', { class: 'prov', d, 'data-pi': i })));
 
 const gInset = layer();
 const [bx, by, bw, bh] = GEO.inset.box;
@@ -146,6 +148,12 @@ const gSites = layer();
 ENTS.forEach((e, i) => {
   const c = el('circle', { class: 'ent hit', cx: e[8], cy: e[9], r: 4, 'stroke-width': 1.1, fill: CATS[e[3]][2], 'data-ei': i });
   entEls.push(gSites.appendChild(c));
+});
+
+// Region labels in one layer above every outline and dot: no neighbouring outline or site covers them.
+const gLabels = layer();
+GEO.pref.forEach(([name, , lx, ly, labelled]) => {
+  if (labelled === 1) gLabels.appendChild(el('text', { class: 'plabel', x: lx, y: ly })).textContent = name;
 });
 
 CATS.forEach(([, name, color], ci) => {

@@ -128,7 +128,17 @@ function play() {
   bPlay.classList.add('on');
 }
 
-function viewChanged() {}
+const markers = [];
+let markerK = 1;
+
+// Origin and destination markers are scaled by 1 / k about their own centres, so dots, rings and
+// the destination label keep their on-screen size at every zoom.
+function viewChanged() {
+  if (k === markerK) return;
+  markerK = k;
+  const s = (1 / k).toFixed(4);
+  for (const [g, x, y] of markers) g.setAttribute('transform', `translate(${x},${y}) scale(${s})`);
+}
 
 function layoutChanged() {
   fxResize();
@@ -197,6 +207,7 @@ ORIGINS.forEach(([, , , , x1, y1], i) => {
 const gOrigins = layer();
 ORIGINS.forEach(([, , , n, x, y], i) => {
   const g = gOrigins.appendChild(el('g', { transform: `translate(${x},${y})` }));
+  markers.push([g, x, y]);
   const r = (2.6 + 1.9 * n).toFixed(1);
   const lag = (i % 9) * 0.28;
   g.appendChild(el('circle', { class: 'rp', r })).style.animationDelay = lag.toFixed(2) + 's';
@@ -205,16 +216,17 @@ ORIGINS.forEach(([, , , n, x, y], i) => {
 });
 
 const gDest = layer().appendChild(el('g', { transform: `translate(${DEST.x},${DEST.y})` }));
+markers.push([gDest, DEST.x, DEST.y]);
 gDest.appendChild(el('circle', { class: 'dp', r: 10 }));
 gDest.appendChild(el('circle', { class: 'dp dp2', r: 10 }));
 gDest.appendChild(el('circle', { class: 'dd hit', r: 7, 'data-ds': 1 }));
-gDest.appendChild(el('circle', { r: 2.4, fill: '#fff' }));
-gDest.appendChild(el('text', { class: 'dstlabel', y: -15 })).textContent = DEST.name + ' · 目的地';
+// The white centre lets the pointer through to the dot; the label answers like the dot.
+gDest.appendChild(el('circle', { r: 2.4, fill: '#fff', 'pointer-events': 'none' }));
+gDest.appendChild(el('text', { class: 'dstlabel hit', y: -15, 'data-ds': 1 })).textContent = DEST.name + ' · 目的地';
 
 if (STATIC) linesShow();
 else linesHide();
 fxResize();
-window.addEventListener('resize', fxResize);
 
 const PROV_SUM = provinceSummary();
 let drag = null;

@@ -1,8 +1,9 @@
 // Map engine shared by the map documents: SVG assembly, view state (zoom and
 // pan of one transform group), tooltip, full screen with a fixed fallback.
 // The document's own script follows this one and defines KMAX and the hooks
-// viewChanged() (after every view change), layoutChanged() (after full screen
-// or fallback changes) and escapePressed() (Escape outside the fallback).
+// viewChanged() (after every view change), layoutChanged() (after the map was
+// laid out anew: resize, full screen or fallback) and escapePressed() (Escape
+// outside the fallback).
 /* global GEO, KMAX, viewChanged, layoutChanged, escapePressed */
 
 const SVGNS = 'http://www.w3.org/2000/svg';
@@ -11,6 +12,7 @@ const stage = document.getElementById('stage');
 const svg = document.getElementById('geo');
 const tip = document.getElementById('tip');
 const bFs = document.getElementById('bFs');
+const legend = document.getElementById('legend');
 const W = GEO.vb[2];
 const H = GEO.vb[3];
 const EXPORT = new URLSearchParams(location.search).has('export');
@@ -52,6 +54,8 @@ function layer() {
 function apply(anim) {
   vp.style.transition = anim ? 'transform .25s ease' : 'none';
   vp.style.transform = `translate(${tx}px,${ty}px) scale(${k})`;
+  // Labels divide their sizes by --k, so they keep their on-screen size at every zoom.
+  vp.style.setProperty('--k', k);
   viewChanged();
 }
 
@@ -115,6 +119,65 @@ function hideTip() {
   tip.style.display = 'none';
 }
 
+// Gap kept between the map and the legend or the floating head and button blocks, in pixels.
+const FIT_GAP = 8;
+// The stage never shrinks below this height; a smaller window scrolls instead.
+const MIN_STAGE_H = 200;
+
+/** Sizes the stage to the free area of the page and fits the map into it beside or above the
+ *  legend, so that no card, legend, button or footer covers any part of the map. */
+function fitMap() {
+  const full = fsOn() === wrap || wrap.classList.contains('fixed');
+  if (full) {
+    // Head and cards float at the top, buttons and footer at the bottom: the stage is what lies between.
+    const wb = wrap.getBoundingClientRect();
+    const edge = (sel, side) => {
+      const r = wrap.querySelector(sel).getBoundingClientRect();
+      return r.height ? r[side] - wb.top : null;
+    };
+    const top = Math.max(0, ...['.pagehead', '#cards'].map((s) => edge(s, 'bottom')).filter((v) => v !== null)) + FIT_GAP;
+    const bottom = Math.min(wb.height, ...['.btnrow', '#foot'].map((s) => edge(s, 'top')).filter((v) => v !== null)) - FIT_GAP;
+    stage.style.top = top + 'px';
+    stage.style.height = Math.max(MIN_STAGE_H, bottom - top) + 'px';
+  } else {
+    stage.style.top = '';
+    const sb = stage.getBoundingClientRect();
+    const padBottom = parseFloat(getComputedStyle(document.body).paddingBottom) || 0;
+    const below = wrap.getBoundingClientRect().bottom - sb.bottom + padBottom;
+    stage.style.height = Math.max(MIN_STAGE_H, Math.floor(window.innerHeight - (sb.top + window.scrollY) - below)) + 'px';
+  }
+  const sw = stage.clientWidth;
+  const sh = stage.clientHeight;
+  const ratio = W / H;
+  const lw = legend.offsetWidth;
+  const lh = legend.offsetHeight;
+  const lx = legend.offsetLeft;
+  const ly = legend.offsetTop;
+  const legendLeft = lx + lw / 2 < sw / 2;
+  // Map box of width w centred in the area [x0, x0 + aw] × [0, ah].
+  const box = (x0, aw, ah) => {
+    const w = Math.max(0, Math.min(aw, ah * ratio));
+    return { x: x0 + (aw - w) / 2, y: (ah - w / ratio) / 2, w };
+  };
+  const clear = (b) => b.x >= lx + lw + FIT_GAP || b.x + b.w <= lx - FIT_GAP || b.y + b.w / ratio <= ly - FIT_GAP;
+  const candidates = [
+    box(0, sw, sh),
+    box(0, sw, ly - FIT_GAP),
+    legendLeft ? box(lx + lw + FIT_GAP, sw - lx - lw - FIT_GAP, sh) : box(0, lx - FIT_GAP, sh),
+  ].filter(clear);
+  const best = candidates.reduce((a, b) => (b.w > a.w ? b : a));
+  svg.style.left = best.x + 'px';
+  svg.style.top = best.y + 'px';
+  svg.style.width = best.w + 'px';
+  svg.style.height = best.w / ratio + 'px';
+}
+
+/** Lays the map out anew and tells the document (which re-measures its overlays). */
+function relayout() {
+  fitMap();
+  layoutChanged();
+}
+
 function fsOn() {
   return document.fullscreenElement || document.webkitFullscreenElement || null;
 }
@@ -126,13 +189,13 @@ function fsLabel() {
 function fsFallback() {
   wrap.classList.add('fixed');
   bFs.textContent = '退出全屏';
-  layoutChanged();
+  relayout();
 }
 
 function leaveFallback() {
   wrap.classList.remove('fixed');
   fsLabel();
-  layoutChanged();
+  relayout();
 }
 
 function toggleFullscreen() {
@@ -147,7 +210,7 @@ function toggleFullscreen() {
     wrap.requestFullscreen().then(
       () => {
         fsLabel();
-        layoutChanged();
+        relayout();
       },
       fsFallback,
     );
@@ -176,9 +239,13 @@ function bindView(before) {
   for (const type of ['fullscreenchange', 'webkitfullscreenchange']) {
     document.addEventListener(type, () => {
       fsLabel();
-      layoutChanged();
+      relayout();
     });
   }
+  window.addEventListener('resize', relayout);
+  // Web fonts or a late style change can move the blocks around the stage.
+  if (document.fonts && document.fonts.ready) document.fonts.ready.then(relayout);
+  relayout();
   document.addEventListener('keydown', (ev) => {
     if (ev.key !== 'Escape') return;
     if (wrap.classList.contains('fixed')) leaveFallback();

@@ -10,6 +10,8 @@ const SHORTCUTS: { keys: string[]; description: string }[] = [
   { keys: ['/'], description: '聚焦目录搜索框' },
   { keys: ['Esc'], description: '从播放页返回目录' },
   { keys: ['Ctrl', '1-3'], description: '切换 目录 / 播放 / 设置' },
+  { keys: ['I'], description: '播放页：打开或关闭批注' },
+  { keys: ['Ctrl', 'Z'], description: '批注：撤销（Ctrl+Y 或 Ctrl+Shift+Z 重做）' },
 ];
 
 const MODES: { mode: ThemeMode; label: string }[] = [

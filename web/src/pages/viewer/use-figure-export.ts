@@ -20,11 +20,14 @@ export const RESULT_SHOWN_MS = 2_400;
 /**
  * The export state machine of one viewer visit: asks the stage frame for a PNG, then saves it
  * through the host or, outside it, as a download. Results are taken from the current frame only.
+ * `extras`, when given, returns a promise of further members of the request (the module's ink),
+ * or null for the plain request, which is then posted at once.
  */
 export function useFigureExport(
   animId: string | undefined,
   title: string | undefined,
   frameRef: RefObject<HTMLIFrameElement | null>,
+  extras?: () => Promise<object> | null,
 ): { state: ExportState; start: () => void } {
   const [state, setState] = useState<ExportState>('idle');
   const timeout = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
@@ -33,6 +36,8 @@ export function useFigureExport(
   const visit = useRef(0);
   const titleRef = useRef(title);
   titleRef.current = title;
+  const extrasRef = useRef(extras);
+  extrasRef.current = extras;
 
   const clearExportTimeout = () => {
     clearTimeout(timeout.current);
@@ -90,13 +95,30 @@ export function useFigureExport(
       timeout.current = undefined;
       setState((s) => (s === 'busy' ? 'fail' : s));
     }, EXPORT_TIMEOUT_MS);
-    try {
-      frame.postMessage({ type: EXPORT_REQUEST }, window.location.origin);
-    } catch {
-      // An origin that cannot be targeted (a document opened from disk): nothing will answer.
+    const fail = () => {
       clearExportTimeout();
       setState('fail');
-    }
+    };
+    const post = (more: object | null) => {
+      try {
+        frame.postMessage({ type: EXPORT_REQUEST, ...more }, window.location.origin);
+      } catch {
+        // An origin that cannot be targeted (a document opened from disk), or extras that cannot
+        // be sent: nothing will answer.
+        fail();
+      }
+    };
+    const pending = extrasRef.current?.() ?? null;
+    if (!pending) return post(null);
+    const current = visit.current;
+    pending.then(
+      (more) => {
+        if (visit.current === current) post(more);
+      },
+      () => {
+        if (visit.current === current) fail();
+      },
+    );
   }, [frameRef]);
 
   return { state, start };

@@ -34,7 +34,11 @@ function deferred<T>() {
 /** Settles pending promise callbacks inside act, with fake timers running. */
 const flush = () => act(async () => {});
 
-beforeEach(() => vi.useFakeTimers());
+beforeEach(() => {
+  vi.useFakeTimers();
+  // jsdom draws no canvas: the ink layer stays inert, as it does without a 2D context.
+  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+});
 afterEach(() => {
   cleanup();
   document.body.innerHTML = '';

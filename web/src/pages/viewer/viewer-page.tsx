@@ -1,8 +1,13 @@
-import { useRef, useState } from 'react';
-import { ChevronLeft, Download, Info, Maximize2, Minimize2 } from 'lucide-react';
+import { useCallback, useRef, useState, type ReactNode } from 'react';
+import { Camera, ChevronLeft, Copy, Download, Info, Maximize2, Minimize2, PenLine } from 'lucide-react';
 import { Button } from '../../components/ui/button';
 import { FavoriteStar } from '../../components/ui/favorite-star';
 import { TagList } from '../../components/ui/tag-list';
+import { isInHost } from '../../host/shell';
+import { useInkKeys } from '../../ink/ink-keys';
+import { InkOverlay } from '../../ink/ink-overlay';
+import { inkPicture } from '../../ink/ink-picture';
+import { inkDocument } from '../../ink/ink-store';
 import type { AnimMeta } from '../../registry/anim-meta';
 import { animDocPath, findAnim } from '../../registry/lookup';
 import { useAppStore } from '../../stores/app-store';
@@ -10,6 +15,7 @@ import { useCatalogStore } from '../../stores/catalog-store';
 import { toggleFavorite } from '../../stores/preferences';
 import { useFigureExport, type ExportState } from './use-figure-export';
 import { useFullscreen } from './use-fullscreen';
+import { useStageCapture, type CaptureAction, type CaptureState } from './use-stage-capture';
 
 const EXPORT_LABEL: Record<ExportState, string> = {
   idle: '导出图片',
@@ -18,6 +24,45 @@ const EXPORT_LABEL: Record<ExportState, string> = {
   fail: '✗ 导出失败',
   cancelled: '导出图片',
 };
+
+const SAVE_LABEL: Record<CaptureState, string> = {
+  idle: '截图',
+  busy: '截图中…',
+  done: '✓ 已保存',
+  fail: '✗ 截图失败',
+  cancelled: '截图',
+};
+
+const COPY_LABEL: Record<CaptureState, string> = {
+  idle: '复制图片',
+  busy: '复制中…',
+  done: '✓ 已复制',
+  fail: '✗ 复制失败',
+  cancelled: '复制图片',
+};
+
+/** Chart exports carry the ink at 2.5 pixels per CSS pixel, the export's own resolution. */
+const EXPORT_INK_SCALE = 2.5;
+
+function CaptureButton({ action, labels, tooltip, disabled, icon }: {
+  action: CaptureAction;
+  labels: Record<CaptureState, string>;
+  tooltip: string;
+  disabled: boolean;
+  icon: ReactNode;
+}) {
+  return (
+    <Button
+      variant="ghost"
+      disabled={disabled}
+      onClick={action.start}
+      title={action.state === 'fail' && action.error ? action.error : tooltip}
+    >
+      {icon}
+      {labels[action.state]}
+    </Button>
+  );
+}
 
 /** Shows one module: toolbar, information panel and the stage frame. */
 export function ViewerPage() {
@@ -32,10 +77,28 @@ function Viewer({ record }: { record: AnimMeta }) {
   const backToCatalog = useAppStore((s) => s.backToCatalog);
   const isFavorite = useCatalogStore((s) => s.favorites.includes(record.id));
   const [infoOpen, setInfoOpen] = useState(true);
-  const stageRef = useRef<HTMLDivElement>(null);
+  const stageRef = useRef<HTMLDivElement | null>(null);
+  const [stage, setStage] = useState<HTMLDivElement | null>(null);
   const frameRef = useRef<HTMLIFrameElement>(null);
+  const [inkOn, setInkOn] = useState(false);
+  const [clean, setClean] = useState(false);
   const { isFullscreen, toggle: toggleFullscreen } = useFullscreen(stageRef);
-  const exporter = useFigureExport(record.id, record.title, frameRef);
+  const exportInk = useCallback(() => {
+    const doc = inkDocument(record.id);
+    const area = stageRef.current?.getBoundingClientRect();
+    if (doc.strokes.length === 0 || !area) return null;
+    return inkPicture(doc, area, EXPORT_INK_SCALE).then((ink) => (ink ? { ink } : {}));
+  }, [record.id]);
+  const exporter = useFigureExport(record.id, record.title, frameRef, exportInk);
+  const capture = useStageCapture(record.id, record.title, stageRef, setClean);
+  const capturing = capture.save.state === 'busy' || capture.copy.state === 'busy';
+  const inHost = isInHost();
+
+  useInkKeys(frameRef, record.id, inkOn, (command) => {
+    if (command === 'toggle') setInkOn((on) => !on);
+    else if (command === 'undo') inkDocument(record.id).undo();
+    else inkDocument(record.id).redo();
+  });
 
   return (
     <div className="flex h-full min-h-0 flex-col">
@@ -61,6 +124,35 @@ function Viewer({ record }: { record: AnimMeta }) {
               {EXPORT_LABEL[exporter.state]}
             </Button>
           )}
+          {inHost && (
+            <>
+              <CaptureButton
+                action={capture.save}
+                labels={SAVE_LABEL}
+                tooltip="把舞台画面（含批注）保存为 PNG 图片"
+                disabled={capturing}
+                icon={<Camera />}
+              />
+              <CaptureButton
+                action={capture.copy}
+                labels={COPY_LABEL}
+                tooltip="把舞台画面（含批注）复制到剪贴板，可粘贴到课件"
+                disabled={capturing}
+                icon={<Copy />}
+              />
+            </>
+          )}
+          <Button
+            variant="ghost"
+            aria-pressed={inkOn}
+            title="批注（I）"
+            // Lit while on: the stage then takes no pointer input, which the teacher must see.
+            className={inkOn ? 'bg-accent text-accent-foreground hover:bg-accent' : undefined}
+            onClick={() => setInkOn((on) => !on)}
+          >
+            <PenLine />
+            批注
+          </Button>
           <Button variant="ghost" aria-pressed={infoOpen} onClick={() => setInfoOpen((open) => !open)}>
             <Info />
             说明
@@ -80,7 +172,13 @@ function Viewer({ record }: { record: AnimMeta }) {
           {record.description || record.summary}
         </p>
       )}
-      <div ref={stageRef} className="min-h-0 flex-1 bg-background">
+      <div
+        ref={(element) => {
+          stageRef.current = element;
+          setStage(element);
+        }}
+        className="relative min-h-0 flex-1 bg-background"
+      >
         <iframe
           key={record.id}
           ref={frameRef}
@@ -90,6 +188,7 @@ function Viewer({ record }: { record: AnimMeta }) {
           className="block h-full w-full border-0"
         />
       </div>
+      <InkOverlay moduleId={record.id} stage={stage} active={inkOn} paletteHidden={clean} />
     </div>
   );
 }

@@ -1,0 +1,107 @@
+#include "commands/capture_cmd.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/files.hpp"
+
+namespace lumifa::commands {
+namespace {
+
+using ipc::CommandError;
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+// Writes the bytes to a new temporary file beside the target, forces it to the disk and moves it
+// over the target: a failed save leaves no partial file, and an existing file stays whole.
+std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temp = path.parent_path() / ".";
+  temp += path.filename();
+  temp += fmt::format(".{:08x}.tmp", std::random_device{}());
+  std::FILE* file = platform::create_new_file(temp);
+  if (!file) return last_error();
+  std::error_code error;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0 || !platform::sync_file(file))
+    error = last_error();
+  if (std::fclose(file) != 0 && !error) error = last_error();
+  if (!error) error = platform::replace_file(temp, path);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+  }
+  return error;
+}
+
+shell::CssRect checked_rect(const ipc::Args& args) {
+  const shell::CssRect rect{args.number("x"), args.number("y"), args.number("width"), args.number("height")};
+  if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(rect.width) || !std::isfinite(rect.height))
+    throw CommandError{"截图区域无效：坐标和尺寸必须是有限的数"};
+  if (rect.x < 0 || rect.y < 0) throw CommandError{"截图区域无效：x 和 y 不能为负数"};
+  if (rect.width <= 0 || rect.height <= 0) throw CommandError{"截图区域无效：宽度和高度必须大于 0"};
+  return rect;
+}
+
+// Width and height from a PNG's header.
+nlohmann::json png_size(const std::string& png) {
+  const auto at = [&png](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(png[i])) << 24 | static_cast<unsigned char>(png[i + 1]) << 16 |
+           static_cast<unsigned char>(png[i + 2]) << 8 | static_cast<unsigned char>(png[i + 3]);
+  };
+  if (png.size() < 24) return {{"width", 0}, {"height", 0}};
+  return {{"width", at(16)}, {"height", at(20)}};
+}
+
+// Clears the busy flag when the capture ends, however it ends.
+struct Release {
+  std::atomic<bool>& busy;
+  ~Release() { busy = false; }
+};
+
+}  // namespace
+
+nlohmann::json StageCapture::operator()(const ipc::Args& args) {
+  const shell::CssRect rect = checked_rect(args);
+  const bool copy = args.boolean("copy");
+  const std::string name = copy ? std::string() : args.string("name");
+
+  if (busy_.exchange(true)) throw CommandError{"正在截图：请等上一次截图完成"};
+  Release release{busy_};
+
+  shell::Snapshot shot;
+  try {
+    shot = ops_.snapshot_png(rect);
+  } catch (const std::runtime_error& error) {
+    throw CommandError{std::string("截图失败：") + error.what()};
+  }
+  if (shot.png.empty())
+    throw CommandError{fmt::format("截图区域无效：超出窗口的可见范围（{:g} × {:g}）", shot.view_width, shot.view_height)};
+
+  if (copy) {
+    try {
+      ops_.copy_png_to_clipboard(shot.png);
+    } catch (const std::runtime_error& error) {
+      throw CommandError{std::string("复制到剪贴板失败：") + error.what()};
+    }
+    return png_size(shot.png);
+  }
+
+  std::optional<std::filesystem::path> path;
+  try {
+    path = ops_.save_dialog({"PNG 图片", {"png"}, name});
+  } catch (const std::runtime_error& error) {
+    // The chosen location is not a file-system path.
+    throw CommandError{error.what()};
+  }
+  if (!path) return "";
+  if (const auto error = write_whole_file(*path, shot.png)) throw CommandError{"写入文件失败：" + error.message()};
+  return path->string();
+}
+
+}  // namespace lumifa::commands

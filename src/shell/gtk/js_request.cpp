@@ -1,0 +1,120 @@
+#include "shell/gtk/js_request.hpp"
+
+#include <cmath>
+
+namespace lumifa::shell::gtk {
+namespace {
+
+using ipc::Json;
+
+// Runs in the host's own script context on the deserialized message, which holds only data (no
+// getters, no proxies). Looks at the token before anything else, then walks the message without
+// copying it: every value must be JSON data, within the channel's bounds.
+constexpr const char* kProbe = R"JS((function (message, token, maxChars, maxDepth, maxValues) {
+  'use strict';
+  const plain = (v) => Array.isArray(v) || Object.getPrototypeOf(v) === Object.prototype;
+  if (typeof message !== 'object' || message === null || Array.isArray(message) || !plain(message) ||
+      message.token !== token) return 'request refused';
+  let chars = 0, values = 0;
+  const stack = [message, 0];
+  while (stack.length) {
+    const depth = stack.pop(), value = stack.pop();
+    if (++values > maxValues) return `invalid request: more than ${maxValues} values`;
+    if (typeof value === 'string') chars += value.length;
+    else if (typeof value === 'object' && value !== null) {
+      if (!plain(value)) return 'invalid request: arguments must be JSON data (objects, arrays, strings, numbers, booleans, null)';
+      if (depth >= maxDepth) return `invalid request: nested deeper than ${maxDepth} levels`;
+      if (Array.isArray(value)) {
+        if (value.length > maxValues) return `invalid request: more than ${maxValues} values`;
+        for (let i = 0; i < value.length; i++) stack.push(value[i], depth + 1);
+      } else {
+        for (const key of Object.keys(value)) { chars += key.length; stack.push(value[key], depth + 1); }
+      }
+    } else if (typeof value !== 'number' && typeof value !== 'boolean' && value !== null && value !== undefined) {
+      return 'invalid request: arguments must be JSON data (objects, arrays, strings, numbers, booleans, null)';
+    }
+    if (chars > maxChars) return `request too large: more than ${maxChars} characters`;
+  }
+  return '';
+}))JS";
+
+// The probe, compiled once per script context.
+JSCValue* probe_for(JSCContext* context) {
+  constexpr const char* kKey = "lumifa-request-probe";
+  if (auto* probe = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), kKey))) return probe;
+  JSCValue* probe = jsc_context_evaluate(context, kProbe, -1);
+  g_object_set_data_full(G_OBJECT(context), kKey, probe, g_object_unref);
+  return probe;
+}
+
+std::string take_string(JSCValue* value) {
+  gchar* text = jsc_value_to_string(value);
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
+// Converts a value the probe has admitted; undefined members are left out, as JSON.stringify does.
+Json to_json(JSCValue* value) {
+  if (jsc_value_is_string(value)) return take_string(value);
+  if (jsc_value_is_boolean(value)) return jsc_value_to_boolean(value) == TRUE;
+  if (jsc_value_is_number(value)) {
+    const double number = jsc_value_to_double(value);
+    if (!std::isfinite(number)) return nullptr;
+    if (number == std::trunc(number) && std::fabs(number) < 9007199254740992.0) return static_cast<std::int64_t>(number);
+    return number;
+  }
+  if (jsc_value_is_array(value)) {
+    Json array = Json::array();
+    JSCValue* length = jsc_value_object_get_property(value, "length");
+    const auto count = static_cast<guint>(jsc_value_to_int32(length));
+    g_object_unref(length);
+    for (guint i = 0; i < count; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(value, i);
+      array.push_back(jsc_value_is_undefined(item) ? Json() : to_json(item));
+      g_object_unref(item);
+    }
+    return array;
+  }
+  if (jsc_value_is_object(value)) {
+    Json object = Json::object();
+    gchar** keys = jsc_value_object_enumerate_properties(value);
+    for (gchar** key = keys; key && *key; ++key) {
+      JSCValue* member = jsc_value_object_get_property(value, *key);
+      if (!jsc_value_is_undefined(member)) object[*key] = to_json(member);
+      g_object_unref(member);
+    }
+    g_strfreev(keys);
+    return object;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<Request> read_request(JSCValue* message, std::string_view token, std::string& refusal) {
+  JSCContext* context = jsc_value_get_context(message);
+  const std::string token_text(token);
+  JSCValue* verdict = jsc_value_function_call(
+      probe_for(context), JSC_TYPE_VALUE, message, G_TYPE_STRING, token_text.c_str(), G_TYPE_DOUBLE,
+      static_cast<double>(ipc::kMaxRequestChars), G_TYPE_INT, ipc::kMaxRequestDepth, G_TYPE_DOUBLE,
+      static_cast<double>(ipc::kMaxRequestValues), G_TYPE_NONE);
+  refusal = verdict && jsc_value_is_string(verdict) ? take_string(verdict) : "request refused";
+  if (verdict) g_object_unref(verdict);
+  if (!refusal.empty()) return std::nullopt;
+
+  JSCValue* cmd = jsc_value_object_get_property(message, "cmd");
+  const bool named = jsc_value_is_string(cmd);
+  Request request{named ? take_string(cmd) : std::string(), Json::object()};
+  g_object_unref(cmd);
+  if (!named) {
+    refusal = "invalid request";
+    return std::nullopt;
+  }
+  JSCValue* args = jsc_value_object_get_property(message, "args");
+  if (!jsc_value_is_undefined(args)) request.args = to_json(args);
+  g_object_unref(args);
+  return request;
+}
+
+}  // namespace lumifa::shell::gtk

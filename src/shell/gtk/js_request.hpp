@@ -1,0 +1,25 @@
+// Reads a request that a page posted to the command channel. The token is checked first, by
+// reading that one property, so a refused message costs no more than that; an accepted one is
+// checked against the channel's limits before anything is copied, then turned into JSON.
+#pragma once
+
+#include <jsc/jsc.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ipc/dispatch.hpp"
+
+namespace lumifa::shell::gtk {
+
+struct Request {
+  std::string cmd;
+  ipc::Json args;
+};
+
+/// Returns the request, or sets `refusal` to the text the page gets instead: "request refused"
+/// for anything but a plain object carrying `token`, else why it is not a valid request.
+std::optional<Request> read_request(JSCValue* message, std::string_view token, std::string& refusal);
+
+}  // namespace lumifa::shell::gtk

@@ -1,0 +1,80 @@
+// Nothing hidden or cut when a module is shown to a class: at the viewer's size, a small
+// projector's and full screen, in both colour schemes, every block lies inside the window, the
+// page does not scroll, and the blocks named below do not cover each other.
+import type { Page } from '@playwright/test';
+import { test, expect } from '../fixtures';
+import { SIZES, layoutFaults, type Layout } from '../layout';
+
+const MAP_BLOCKS = {
+  head: '.pagehead h1, .pagehead p',
+  cards: '.card',
+  map: '#geo',
+  legend: '#legend',
+  buttons: '.btnrow .kbtn, .btnrow .hint',
+  foot: '#foot',
+};
+const MAP: Layout = {
+  groups: MAP_BLOCKS,
+  apart: [
+    ['map', 'head'], ['map', 'cards'], ['map', 'legend'], ['map', 'buttons'], ['map', 'foot'],
+    ['legend', 'buttons'], ['legend', 'foot'], ['legend', 'cards'], ['buttons', 'foot'], ['cards', 'head'], ['cards', 'cards'],
+  ],
+};
+
+// Charts: head, plot, controls apart; every label and annotation inside the window; the mode bar
+// only on hover.
+const CHART: Layout = {
+  groups: {
+    head: '.pagehead h1, .pagehead p',
+    plot: '#chart .main-svg:first-of-type',
+    texts: '#chart .annotation-text, #chart .textpoint text, #chart .xtick text, #chart .ytick text',
+    buttons: '.btnrow .kbtn, .btnrow .hint',
+  },
+  apart: [['plot', 'head'], ['plot', 'buttons'], ['buttons', 'buttons'], ['head', 'head']],
+  hidden: ['.modebar-group'],
+};
+const CHART_READY = "document.getElementById('chart')._lfLabels === true";
+
+type Size = keyof typeof SIZES;
+type Case = { id: string; layout: Layout; ready?: string; sizes?: Size[] };
+
+const CASES: Case[] = [
+  { id: 'xj-enterprise-map', layout: MAP },
+  { id: 'materials-origin-map', layout: MAP },
+  { id: 'mse-origin-map', layout: MAP },
+  ...[
+    'fig-blade-materials-history', 'fig-cutting-tool-speed', 'fig-engine-temperature-evolution',
+    'fig-material-start-time', 'fig-materials-rel-importance', 'fig-specific-strength-vs-mach',
+    'fig-specific-strength-vs-temperature', 'fig-strength-density-evolution',
+  ].map((id) => ({ id, layout: CHART, ready: CHART_READY })),
+  // Drawn at 760 × 629 px in every window (only full screen zooms it): a 640 px high window scrolls.
+  { id: 'fig-high-temp-composites-timeline', layout: CHART, ready: CHART_READY, sizes: ['viewer', 'full'] },
+];
+
+// Full screen of the element the module takes full screen, or its fixed fallback where refused.
+async function enterFullScreen(page: Page) {
+  await page.click('#bFs');
+  await expect(page.locator('#bFs')).toHaveText('退出全屏');
+  // The layout follows the full-screen change event and the resize after it.
+  await page.waitForTimeout(300);
+}
+
+for (const scheme of ['light', 'dark'] as const) {
+  for (const c of CASES) {
+    for (const [size, viewport] of Object.entries(SIZES)) {
+      if (c.sizes && !c.sizes.includes(size as Size)) continue;
+      test(`${c.id} at ${viewport.width}×${viewport.height} (${size}, ${scheme})`, async ({ page }) => {
+        await page.emulateMedia({ colorScheme: scheme });
+        await page.setViewportSize(viewport);
+        await page.goto(`/animations/${c.id}/index.html`);
+        if (c.ready) await page.waitForFunction(c.ready);
+        await page.evaluate(() => document.fonts.ready);
+        if (size === 'full') await enterFullScreen(page);
+        // The pointer away from the chart: hover-only controls fade out (a 0.3 s transition).
+        await page.mouse.move(0, 0);
+        await page.waitForTimeout(500);
+        expect(await layoutFaults(page, c.layout)).toEqual([]);
+      });
+    }
+  }
+}

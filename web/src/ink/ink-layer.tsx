@@ -1,0 +1,245 @@
+import { useEffect, useRef } from 'react';
+import { paintGrowth, paintStroke, HIGHLIGHTER_ALPHA } from './paint';
+import { ERASER_RADIUS, toolWidth, type PaletteSettings } from './palette-settings';
+import { addPoint, pressureWidth, startStroke, toStage, type InkDocument, type StageSize, type Stroke } from './stroke-model';
+
+interface InkLayerProps {
+  doc: InkDocument;
+  /** Takes the pointer while true; lets every event through to the module below while false. */
+  active: boolean;
+  settings: PaletteSettings;
+}
+
+interface Drawing {
+  pointerId: number;
+  rect: DOMRect;
+  stroke?: Stroke;
+  /** Pieces of `stroke` already on the live canvas (see paintGrowth). */
+  drawn: number;
+  /** The eraser gesture's number and its last position in stage pixels. */
+  gesture: number;
+  last?: { x: number; y: number };
+}
+
+let eraserGestures = 0;
+
+function fit(canvas: HTMLCanvasElement, size: StageSize, ratio: number) {
+  canvas.width = Math.max(1, Math.round(size.width * ratio));
+  canvas.height = Math.max(1, Math.round(size.height * ratio));
+  const ctx = canvas.getContext('2d')!;
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  return ctx;
+}
+
+function clear(ctx: CanvasRenderingContext2D) {
+  ctx.save();
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+  ctx.restore();
+}
+
+/**
+ * The ink of one module over the element it is placed in (which must be positioned): three
+ * canvases at device resolution (highlighters, pens and the stroke being drawn between or above
+ * them) and the Pointer Events input that draws and erases.
+ */
+export function InkLayer({ doc, active, settings }: InkLayerProps) {
+  const rootRef = useRef<HTMLDivElement>(null);
+  const highRef = useRef<HTMLCanvasElement>(null);
+  const penRef = useRef<HTMLCanvasElement>(null);
+  const liveRef = useRef<HTMLCanvasElement>(null);
+  const settingsRef = useRef(settings);
+  settingsRef.current = settings;
+
+  useEffect(() => {
+    const root = rootRef.current!;
+    const high = highRef.current!;
+    const pen = penRef.current!;
+    const live = liveRef.current!;
+    let size: StageSize = { width: 0, height: 0 };
+    const contexts = [high, pen, live].map((c) => c.getContext('2d'));
+    // Without a 2D context (an engine out of canvas memory) the layer stays inert and transparent.
+    if (contexts.some((c) => !c)) return;
+    let [ctxHigh, ctxPen, ctxLive] = contexts as CanvasRenderingContext2D[];
+    let drawing: Drawing | null = null;
+
+    const repaint = () => {
+      clear(ctxHigh);
+      clear(ctxPen);
+      ctxHigh.globalAlpha = HIGHLIGHTER_ALPHA;
+      for (const s of doc.strokes) if (s.kind === 'highlighter') paintStroke(ctxHigh, s, size);
+      ctxHigh.globalAlpha = 1;
+      for (const s of doc.strokes) if (s.kind === 'pen') paintStroke(ctxPen, s, size);
+    };
+
+    const resize = () => {
+      const rect = root.getBoundingClientRect();
+      if (rect.width === size.width && rect.height === size.height) return;
+      size = { width: rect.width, height: rect.height };
+      const ratio = window.devicePixelRatio || 1;
+      ctxHigh = fit(high, size, ratio);
+      ctxPen = fit(pen, size, ratio);
+      ctxLive = fit(live, size, ratio);
+      repaint();
+      if (drawing?.stroke) drawing.drawn = paintGrowth(ctxLive, drawing.stroke, 0, size, false);
+    };
+    resize();
+    const observer = new ResizeObserver(resize);
+    observer.observe(root);
+
+    // Removals (erase, undo, clear) repaint once in the coming frame, however many pointer
+    // events of that frame removed strokes.
+    let frame = 0;
+    const repaintSoon = () => {
+      if (!frame)
+        frame = requestAnimationFrame(() => {
+          frame = 0;
+          repaint();
+        });
+    };
+
+    const unsubscribe = doc.subscribe((change) => {
+      if (!change.added) return repaintSoon();
+      // A finished stroke only adds itself on top of its own canvas.
+      const ctx = change.added.kind === 'pen' ? ctxPen : ctxHigh;
+      ctx.globalAlpha = change.added.kind === 'pen' ? 1 : HIGHLIGHTER_ALPHA;
+      paintStroke(ctx, change.added, size);
+      ctx.globalAlpha = 1;
+    });
+
+    // The live canvas sits above the pens while a pen draws and between the two layers while a
+    // highlighter does, drawn opaque and shown at the highlighter's opacity.
+    const placeLive = (kind: Stroke['kind']) => {
+      live.style.zIndex = kind === 'pen' ? '3' : '1';
+      live.style.opacity = kind === 'pen' ? '1' : String(HIGHLIGHTER_ALPHA);
+    };
+
+    const eraseAlong = (d: Drawing, x: number, y: number) => {
+      // Samples a fast eraser move every radius, so it cannot jump over a thin stroke.
+      const from = d.last ?? { x, y };
+      const steps = Math.max(1, Math.ceil(Math.hypot(x - from.x, y - from.y) / ERASER_RADIUS));
+      const hits = new Set<Stroke>();
+      for (let i = 1; i <= steps; i++) {
+        const t = i / steps;
+        for (const s of doc.hits(from.x + (x - from.x) * t, from.y + (y - from.y) * t, ERASER_RADIUS, size)) hits.add(s);
+      }
+      d.last = { x, y };
+      if (hits.size) doc.erase([...hits], d.gesture);
+    };
+
+    const showEraser = (x: number, y: number) => {
+      clear(ctxLive);
+      ctxLive.lineWidth = 1.5;
+      ctxLive.strokeStyle = 'rgba(120,120,120,0.9)';
+      ctxLive.beginPath();
+      ctxLive.arc(x, y, ERASER_RADIUS, 0, Math.PI * 2);
+      ctxLive.stroke();
+    };
+
+    const take = (d: Drawing, e: PointerEvent) => {
+      const { u, v } = toStage(e.clientX, e.clientY, d.rect);
+      if (d.stroke) {
+        const s = settingsRef.current;
+        addPoint(d.stroke, u, v, pressureWidth(toolWidth(s), e.pointerType, e.pressure), size);
+      } else {
+        eraseAlong(d, u * size.width, v * size.height);
+      }
+    };
+
+    const onDown = (e: PointerEvent) => {
+      // One pointer draws at a time: a second finger, or a second button, does nothing.
+      if (drawing || !e.isPrimary || e.button !== 0) return;
+      e.preventDefault();
+      try {
+        root.setPointerCapture(e.pointerId);
+      } catch {
+        // A pointer that cannot be captured still draws while it stays over the layer.
+      }
+      const s = settingsRef.current;
+      const rect = root.getBoundingClientRect();
+      drawing = { pointerId: e.pointerId, rect, drawn: 0, gesture: ++eraserGestures };
+      if (s.tool === 'eraser') {
+        take(drawing, e);
+        const { u, v } = toStage(e.clientX, e.clientY, rect);
+        showEraser(u * size.width, v * size.height);
+        return;
+      }
+      const { u, v } = toStage(e.clientX, e.clientY, rect);
+      drawing.stroke = startStroke(s.tool, s.color, u, v, pressureWidth(toolWidth(s), e.pointerType, e.pressure), size);
+      placeLive(s.tool);
+      clear(ctxLive);
+      drawing.drawn = paintGrowth(ctxLive, drawing.stroke, 0, size, false);
+    };
+
+    const onMove = (e: PointerEvent) => {
+      if (!drawing) {
+        if (settingsRef.current.tool === 'eraser' && e.pointerType !== 'touch') {
+          const r = root.getBoundingClientRect();
+          showEraser(e.clientX - r.left, e.clientY - r.top);
+        }
+        return;
+      }
+      if (e.pointerId !== drawing.pointerId) return;
+      e.preventDefault();
+      const events = e.getCoalescedEvents?.() ?? [];
+      for (const each of events.length ? events : [e]) take(drawing, each);
+      if (drawing.stroke) drawing.drawn = paintGrowth(ctxLive, drawing.stroke, drawing.drawn, size, false);
+      else showEraser(e.clientX - drawing.rect.left, e.clientY - drawing.rect.top);
+    };
+
+    const onEnd = (e: PointerEvent) => {
+      if (!drawing || e.pointerId !== drawing.pointerId) return;
+      const { stroke } = drawing;
+      drawing = null;
+      if (!stroke) return;
+      clear(ctxLive);
+      doc.add(stroke);
+    };
+
+    const onLeave = (e: PointerEvent) => {
+      if (!drawing && e.pointerType !== 'touch') clear(ctxLive);
+    };
+
+    root.addEventListener('pointerdown', onDown);
+    root.addEventListener('pointermove', onMove);
+    root.addEventListener('pointerup', onEnd);
+    root.addEventListener('pointercancel', onEnd);
+    root.addEventListener('pointerleave', onLeave);
+    return () => {
+      cancelAnimationFrame(frame);
+      observer.disconnect();
+      unsubscribe();
+      root.removeEventListener('pointerdown', onDown);
+      root.removeEventListener('pointermove', onMove);
+      root.removeEventListener('pointerup', onEnd);
+      root.removeEventListener('pointercancel', onEnd);
+      root.removeEventListener('pointerleave', onLeave);
+    };
+  }, [doc]);
+
+  // Turning ink off, or switching tools, drops the eraser ring from the live canvas.
+  useEffect(() => {
+    const live = liveRef.current;
+    const ctx = live?.getContext('2d');
+    if (ctx) clear(ctx);
+  }, [active, settings.tool]);
+
+  const canvas = 'pointer-events-none absolute inset-0 h-full w-full';
+  return (
+    <div
+      ref={rootRef}
+      data-ink-layer
+      data-active={active || undefined}
+      className="absolute inset-0 z-10 select-none"
+      style={{
+        pointerEvents: active ? 'auto' : 'none',
+        touchAction: active ? 'none' : undefined,
+        cursor: active ? (settings.tool === 'eraser' ? 'none' : 'crosshair') : undefined,
+      }}
+    >
+      <canvas ref={highRef} className={canvas} style={{ zIndex: 0 }} />
+      <canvas ref={liveRef} className={canvas} style={{ zIndex: 3 }} />
+      <canvas ref={penRef} className={canvas} style={{ zIndex: 2 }} />
+    </div>
+  );
+}

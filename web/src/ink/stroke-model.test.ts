@@ -1,0 +1,196 @@
+import { describe, expect, it } from 'vitest';
+import { inkKeyCommand } from './ink-keys';
+import { DEFAULT_SETTINGS, loadSettings, SETTINGS_KEY } from './palette-settings';
+import { addPoint, InkDocument, pointCount, pressureWidth, startStroke, toStage, touches, type StageSize, type Stroke } from './stroke-model';
+
+const STAGE: StageSize = { width: 1000, height: 500 };
+
+/** A pen stroke through stage pixels at a width in CSS pixels. */
+function line(points: [number, number][], width = 4, stage = STAGE): Stroke {
+  const [first, ...rest] = points;
+  const s = startStroke('pen', '#e11d48', first[0] / stage.width, first[1] / stage.height, width, stage);
+  for (const [x, y] of rest) addPoint(s, x / stage.width, y / stage.height, width, stage);
+  return s;
+}
+
+const ids = (doc: InkDocument) => doc.strokes.map((s) => s.id);
+
+describe('undo and redo', () => {
+  it('undoes and redoes adding, erasing and clearing, each one step', () => {
+    const doc = new InkDocument();
+    const [a, b, c] = [line([[0, 0], [10, 0]]), line([[0, 50], [10, 50]]), line([[0, 90], [10, 90]])];
+    doc.add(a);
+    doc.add(b);
+    doc.add(c);
+    doc.erase([b], 1);
+    expect(ids(doc)).toEqual([a.id, c.id]);
+    doc.clear();
+    expect(doc.strokes).toEqual([]);
+
+    expect(doc.undo()).toBe(true);
+    expect(ids(doc)).toEqual([a.id, c.id]);
+    expect(doc.undo()).toBe(true);
+    expect(ids(doc)).toEqual([a.id, b.id, c.id]); // back in its place between a and c
+    expect(doc.undo()).toBe(true);
+    expect(ids(doc)).toEqual([a.id, b.id]);
+
+    expect(doc.redo()).toBe(true);
+    expect(doc.redo()).toBe(true);
+    expect(doc.redo()).toBe(true);
+    expect(doc.strokes).toEqual([]);
+    expect(doc.redo()).toBe(false);
+    expect(doc.canRedo).toBe(false);
+  });
+
+  it('a new stroke after an undo drops what could have been redone', () => {
+    const doc = new InkDocument();
+    doc.add(line([[0, 0], [10, 0]]));
+    doc.undo();
+    expect(doc.canRedo).toBe(true);
+    const next = line([[0, 9], [10, 9]]);
+    doc.add(next);
+    expect(doc.canRedo).toBe(false);
+    expect(ids(doc)).toEqual([next.id]);
+  });
+
+  it('one eraser drag is one step; a second drag is another', () => {
+    const doc = new InkDocument();
+    const strokes = [0, 1, 2, 3].map((i) => line([[0, i * 20], [10, i * 20]]));
+    strokes.forEach((s) => doc.add(s));
+    doc.erase([strokes[0]], 7);
+    doc.erase([strokes[2]], 7);
+    doc.erase([strokes[3]], 8);
+    expect(ids(doc)).toEqual([strokes[1].id]);
+    doc.undo();
+    expect(ids(doc)).toEqual([strokes[1].id, strokes[3].id]);
+    doc.undo();
+    expect(ids(doc)).toEqual(strokes.map((s) => s.id));
+  });
+
+  it('clearing or erasing nothing records no step and tells nobody', () => {
+    const doc = new InkDocument();
+    let told = 0;
+    doc.subscribe(() => told++);
+    doc.clear();
+    doc.erase([line([[0, 0], [5, 5]])], 1);
+    expect(doc.canUndo).toBe(false);
+    expect(doc.undo()).toBe(false);
+    expect(told).toBe(0);
+    expect(doc.version).toBe(0);
+  });
+});
+
+describe('eraser hit test', () => {
+  // A horizontal line from (100, 100) to (300, 100), 4 px wide; the eraser's radius is 10 px, so
+  // it reaches 12 px from the centre line, round at the ends.
+  const stroke = line([[100, 100], [200, 100], [300, 100]]);
+  it.each([
+    [200, 100, true],
+    [150, 111.9, true],
+    [150, 112.1, false],
+    [88.5, 100, true],
+    [87.5, 100, false],
+    [310, 106, true],
+    [320, 100, false],
+    [200, 60, false],
+  ])('eraser at (%d, %d) touches: %s', (x, y, hit) => {
+    expect(touches(stroke, x, y, 10, STAGE)).toBe(hit);
+  });
+
+  it('works in stage pixels, whatever the stage size, and scales widths with the shorter side', () => {
+    // The same stroke on a stage twice as large lies twice as far out and is twice as wide (8 px);
+    // the eraser keeps its size.
+    const big = { width: 2000, height: 1000 };
+    expect(touches(stroke, 400, 200 + 13.9, 10, big)).toBe(true);
+    expect(touches(stroke, 400, 200 + 14.1, 10, big)).toBe(false);
+    // A stage stretched only in width moves the stroke but keeps its width (the shorter side is the same).
+    const wide = { width: 3000, height: 500 };
+    expect(touches(stroke, 600, 111.9, 10, wide)).toBe(true);
+    expect(touches(stroke, 600, 112.1, 10, wide)).toBe(false);
+  });
+
+  it('a dot is hit around its point', () => {
+    const dot = line([[500, 250]], 8);
+    expect(pointCount(dot)).toBe(1);
+    expect(touches(dot, 513.9, 250, 10, STAGE)).toBe(true);
+    expect(touches(dot, 514.1, 250, 10, STAGE)).toBe(false);
+  });
+
+  it('finds every stroke it touches', () => {
+    const doc = new InkDocument();
+    const [a, b, c] = [line([[0, 100], [400, 100]]), line([[0, 110], [400, 110]]), line([[0, 300], [400, 300]])];
+    [a, b, c].forEach((s) => doc.add(s));
+    expect(doc.hits(200, 105, 10, STAGE)).toEqual([a, b]);
+  });
+});
+
+describe('stage-relative points', () => {
+  it('maps client coordinates through the stage rectangle', () => {
+    expect(toStage(356, 148, { left: 56, top: 48, width: 600, height: 400 })).toEqual({ u: 0.5, v: 0.25 });
+    expect(toStage(10, 10, { left: 0, top: 0, width: 0, height: 0 })).toEqual({ u: 0, v: 0 });
+  });
+
+  it('stores widths relative to the shorter side and drops points closer than a quarter pixel', () => {
+    const s = startStroke('highlighter', '#111111', 0.1, 0.1, 20, STAGE);
+    expect(s.points).toEqual([0.1, 0.1, 20 / 500]);
+    expect(addPoint(s, 0.1 + 0.2 / 1000, 0.1, 20, STAGE)).toBe(false);
+    expect(addPoint(s, 0.1 + 0.3 / 1000, 0.1, 20, STAGE)).toBe(true);
+    expect(pointCount(s)).toBe(2);
+  });
+});
+
+describe('pressure', () => {
+  it.each([
+    ['pen', 0, 1],
+    ['pen', 0.5, 4],
+    ['pen', 1, 7],
+    ['pen', 3, 7],
+    ['pen', Number.NaN, 4],
+    ['mouse', 0.9, 4],
+    ['touch', 0.1, 4],
+  ])('a %s at pressure %d draws a 4 px width at %d px', (type, pressure, width) => {
+    expect(pressureWidth(4, type, pressure)).toBeCloseTo(width);
+  });
+});
+
+describe('palette settings', () => {
+  const stored = (text: string | null) => ({ getItem: (key: string) => (key === SETTINGS_KEY ? text : null) });
+  it.each([null, 'not json', '[]', '{"tool":"laser","color":"#abcdef","width":7,"place":{"x":"1"}}'])(
+    'takes the defaults from %j',
+    (text) => expect(loadSettings(stored(text))).toEqual(DEFAULT_SETTINGS),
+  );
+  it('keeps valid choices', () => {
+    const settings = { tool: 'highlighter', color: '#ffffff', width: 2, place: { x: 40, y: 300 } };
+    expect(loadSettings(stored(JSON.stringify(settings)))).toEqual(settings);
+  });
+});
+
+describe('keys', () => {
+  const key = (key: string, init: KeyboardEventInit = {}, target: object | null = null) =>
+    ({ key, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, repeat: false, ...init, target }) as unknown as KeyboardEvent;
+  const field = (tagName: string, type: string | null = null, editable = false) => ({
+    tagName,
+    isContentEditable: editable,
+    getAttribute: () => type,
+  });
+  it.each([
+    ['I', key('i'), false, 'toggle'],
+    ['Shift+I, ink on', key('I', { shiftKey: true }), true, 'toggle'],
+    ['I held down', key('i', { repeat: true }), false, null],
+    ['Ctrl+I', key('i', { ctrlKey: true }), false, null],
+    ['Ctrl+Z', key('z', { ctrlKey: true }), true, 'undo'],
+    ['Ctrl+Shift+Z', key('Z', { ctrlKey: true, shiftKey: true }), true, 'redo'],
+    ['Ctrl+Y', key('y', { ctrlKey: true }), true, 'redo'],
+    ['Cmd+Z', key('z', { metaKey: true }), true, 'undo'],
+    ['Ctrl+Z, ink off', key('z', { ctrlKey: true }), false, null],
+    ['Ctrl+Alt+Y', key('y', { ctrlKey: true, altKey: true }), true, null],
+    ['I in a text input', key('i', {}, field('INPUT')), false, null],
+    ['I in a search field', key('i', {}, field('INPUT', 'search')), false, null],
+    ['Ctrl+Z in a text area', key('z', { ctrlKey: true }, field('TEXTAREA')), true, null],
+    ['I in an editable element', key('i', {}, field('DIV', null, true)), false, null],
+    ['I on a slider', key('i', {}, field('INPUT', 'range')), false, 'toggle'],
+    ['I on a button', key('i', {}, field('BUTTON')), false, 'toggle'],
+  ] as const)('%s with ink on %s asks for %s', (_name, event, on, command) => {
+    expect(inkKeyCommand(event, on)).toBe(command);
+  });
+});
