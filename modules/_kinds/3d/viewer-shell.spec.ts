@@ -87,6 +87,28 @@ test.describe('viewer shell', () => {
     expect(result.chosen).toBe('fxaa');
   });
 
+  test('multisampling gives way to the cheaper pass only when frames keep coming slowly', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const modes = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2')!;
+      // Intervals between animation frames (ms) fed to a loop that starts multisampled.
+      const runs: Record<string, number[]> = {
+        'steady 60 Hz': Array(40).fill(16.7),
+        'steady 30 Hz': Array(10).fill(33),
+        'a few hitches at 60 Hz': Array.from({ length: 40 }, (_, i) => (i % 4 === 0 ? 80 : 16.7)),
+        'too few slow frames to judge': Array(9).fill(50),
+      };
+      const out: Record<string, string> = {};
+      for (const [name, intervals] of Object.entries(runs)) {
+        const aa = createAntialias(gl, 'msaa');
+        for (const ms of intervals) aa.observe(ms);
+        out[name] = aa.mode();
+      }
+      return out;
+    });
+    expect(modes).toEqual({ 'steady 60 Hz': 'msaa', 'steady 30 Hz': 'fxaa', 'a few hitches at 60 Hz': 'msaa', 'too few slow frames to judge': 'msaa' });
+  });
+
   test('a frame kept to the scene\'s screen rectangle is the same picture as one drawn whole', async ({ page }) => {
     await open(page, DOC, '?pose=-0.62,0.3');
     const result = await page.evaluate(() => {

@@ -9,7 +9,7 @@
 
 const SOFTWARE_GL = /swiftshader|llvmpipe|softpipe|lavapipe|software|basic render/i;
 const SLOW_FRAME_MS = 20;
-const SLOW_WINDOW = 30;
+const SLOW_WINDOW = 10;
 const MSAA_SAMPLES = 4;
 // Around the scene's rectangle: the approximate pass may shift colour a few pixels outwards
 // (OUT_MARGIN) and reads up to its span beyond that, which must then be cleared (CLEAR_MARGIN).
