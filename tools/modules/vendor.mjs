@@ -1,5 +1,6 @@
-// The chart library (bundled from the pinned npm package, chart-bundle.mjs) and its licence, put
-// into the content tree's animations/_vendor/, so no file of it is ever hand-downloaded.
+// The chart library (bundled from the pinned npm package, chart-bundle.mjs), its Simplified
+// Chinese texts and its licence, put into the content tree's animations/_vendor/, so no file of
+// it is ever hand-downloaded.
 import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
 import { chartBundle } from './chart-bundle.mjs';
@@ -12,6 +13,7 @@ export function vendorFiles() {
   const pkgDir = dirname(require.resolve('plotly.js/package.json'));
   return [
     [chartBundle(), 'plotly-cartesian.min.js'],
+    [join(pkgDir, 'dist/plotly-locale-zh-cn.js'), 'plotly-locale-zh-cn.js'],
     [join(pkgDir, 'LICENSE'), 'plotly-cartesian-LICENSE'],
     [join(REPO, 'modules/_vendor/README.md'), 'README.md'],
   ];
