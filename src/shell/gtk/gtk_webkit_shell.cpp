@@ -21,6 +21,7 @@
 #include "shell/gtk/gtk_window_frame.hpp"
 #include "shell/gtk/js_request.hpp"
 #include "shell/gtk/scheme.hpp"
+#include "shell/gtk/web_settings.hpp"
 #include "shell/shell.hpp"
 #include "shell/task_pool.hpp"
 
@@ -143,6 +144,7 @@ void use_chinese_messages() {
 }
 
 GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
+  auto gl_renderer = probe_gl_renderer();
   if (app_.on_platform_log) g_log_set_writer_func(forward_log, &app_.on_platform_log, nullptr);
   use_chinese_messages();
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
@@ -197,11 +199,9 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
 
   register_window_operations(*app_.dispatcher);
 
-  auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
-  webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
-  webkit_settings_set_enable_webgl(settings.get(), TRUE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  const std::string renderer = gl_renderer.get();
+  if (app_.on_platform_log) app_.on_platform_log(3, "lumifa_app_lib::shell", "GL renderer: " + (renderer.empty() ? "none" : renderer));
+  auto settings = Ref<WebKitSettings>::adopt(new_view_settings(renderer));
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                                        scripts.get(), "settings", settings.get(), "is-controlled-by-automation",
