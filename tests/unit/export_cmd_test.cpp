@@ -138,7 +138,7 @@ TEST_F(Export, WritesTheDecodedBytesWhereTheDialogSays) {
   // it must not need a longer one.
   std::string stem;
   while (stem.size() + 3 <= 251) stem += "材";
-  const fs::path longest = dir.path() / (stem + ".png");
+  const fs::path longest = dir.path() / lumifa::platform::utf8_path(stem + ".png");
   fake.answer = [&] { return longest; };
   EXPECT_EQ(export_png(fake.dialog(), stem, "iVBORw0KGgo="), Json(longest.string()));
   EXPECT_EQ(fake.asked[1].suggested_name, stem + ".png");
