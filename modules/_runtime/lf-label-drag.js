@@ -13,6 +13,8 @@
   var LEGACY_KEY = /^[ta]{1,2}:[0-9]+$/;
   var REQUEST = 'lf-export-png';
   var RESULT = 'lf-export-png-result';
+  var DOWNLOAD_RELAY = 'lf-download-relay';
+  var DOWNLOAD_RESULT = 'lf-download-result';
 
   // Export geometry in logical pixels; the image is rendered at EXPORT_SCALE device pixels each.
   // The chart is redrawn at 960 × 628 and placed at (20, 70) on a 1000 × 718 canvas: 2500 × 1795.
@@ -456,8 +458,13 @@
     var download = makeButton('导出PNG', function () {
       download.disabled = true;
       download.textContent = '导出中…';
-      exportPng(gd, mod, false).then(function (ok) {
-        download.textContent = ok === true ? '✓ 已下载' : '✗ 失败';
+      exportPng(gd, mod, false).then(function (outcome) {
+        if (outcome === 'cancelled') {
+          download.textContent = '导出PNG';
+          download.disabled = false;
+          return;
+        }
+        download.textContent = outcome === true ? '✓ 已下载' : '✗ 失败';
         setTimeout(function () {
           download.textContent = '导出PNG';
           download.disabled = false;
@@ -552,15 +559,41 @@
     });
   }
 
+  // Inside the app the parent (the viewer) answers that it relays the outcome of downloads,
+  // which the app saves through its save dialog; elsewhere a started download counts as done.
+  var relay = { on: false, pending: null };
+
+  function watchDownloads() {
+    if (window.parent !== window) window.parent.postMessage({ type: DOWNLOAD_RELAY }, '*');
+    window.addEventListener('message', function (ev) {
+      var msg = ev.data;
+      if (ev.source !== window.parent || !isObject(msg)) return;
+      if (msg.type === DOWNLOAD_RELAY) relay.on = true;
+      if (msg.type === DOWNLOAD_RESULT && relay.pending && msg.name === relay.pending.name) {
+        var settle = relay.pending.settle;
+        relay.pending = null;
+        settle(msg.status === 'saved' ? true : msg.status === 'cancelled' ? 'cancelled' : false);
+      }
+    });
+  }
+
+  // Starts the download of `blob` as `name`; resolves to true once it is saved (or, without a
+  // relay, started), 'cancelled' when the user declined the save dialog, false when it failed.
   function downloadBlob(blob, name) {
     var url = URL.createObjectURL(blob);
+    var outcome = relay.on
+      ? new Promise(function (settle) { relay.pending = { name: name, settle: settle }; })
+      : Promise.resolve(true);
     var a = document.createElement('a');
     a.href = url;
     a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
-    setTimeout(function () { URL.revokeObjectURL(url); }, 4000);
+    return outcome.then(function (result) {
+      setTimeout(function () { URL.revokeObjectURL(url); }, relay.on ? 0 : 4000);
+      return result;
+    });
   }
 
   // ---- ink over the export ------------------------------------------------------------------
@@ -638,7 +671,8 @@
 
   // Composes the chart under the page title on a 2500 × 1795 image. With
   // `wantData` resolves to a PNG data URL (null on failure); otherwise downloads "<mod>.png" and
-  // resolves to true (false or null on failure). `marks`, the viewer's ink, is drawn over the chart.
+  // resolves as downloadBlob does (false or null on failure). `marks`, the viewer's ink, is drawn
+  // over the chart.
   function exportPng(gd, mod, wantData, marks) {
     var title, subtitle, bg, ink, size, fit, screen, exported;
     return Promise.resolve().then(function () {
@@ -680,8 +714,7 @@
       return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); }).then(function (blob) {
         if (!blob) return null;
         if (wantData) return readDataUrl(blob);
-        downloadBlob(blob, mod + '.png');
-        return true;
+        return downloadBlob(blob, mod + '.png');
       });
     }).catch(function () {
       return wantData ? null : false;
@@ -734,5 +767,7 @@
     }
   }
 
+  // Asks at once, so that the answer is in before the button can be pressed.
+  watchDownloads();
   window.LFLabels = { enable: enable };
 })();

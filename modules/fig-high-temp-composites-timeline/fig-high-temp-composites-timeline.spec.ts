@@ -77,7 +77,7 @@ test.describe('high-temperature composites timeline', () => {
     expect(drawn.annotations).toEqual(['1727', '1227', '727', '227', '使用温度/℃', '2020',
       'C/C', 'CMC', '高温MMC', '纤维增韧聚合物（高温）', '金属/超耐热合金', '低温MMC', '纤维增韧聚合物', '', '', '', '', '', '', '']);
     expect(drawn.yTickLabels).toBe(0);
-    expect(drawn.scripts).toEqual(['../_theme/lf-theme.js', '../_vendor/plotly-cartesian.min.js', '../_theme/lf-label-drag.js', '../_theme/lf-fullscreen.js']);
+    expect(drawn.scripts).toEqual(['../_theme/lf-theme.js', '../_vendor/plotly-cartesian.min.js', '../_vendor/plotly-locale-zh-cn.js', '../_theme/lf-label-drag.js', '../_theme/lf-fullscreen.js']);
     expect(errors).toEqual([]);
   });
 

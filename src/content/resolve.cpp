@@ -17,8 +17,10 @@ bool ends_with(std::string_view text, std::string_view suffix) {
 
 std::string_view content_security_policy() {
   // IPC travels through the web view's script message handlers, not a network endpoint, so
-  // connect-src needs nothing beyond the origin itself.
-  return "default-src 'self'; connect-src 'self'; font-src 'self' data:; "
+  // connect-src needs nothing beyond the origin itself. frame-src admits blob: so that a
+  // module's download link (a navigation of its frame) reaches the host, which saves it as a
+  // file and never shows it.
+  return "default-src 'self'; connect-src 'self'; font-src 'self' data:; frame-src 'self' blob:; "
          "img-src 'self' blob: data:; script-src 'self' 'unsafe-inline'; "
          "style-src 'self' 'unsafe-inline'";
 }

@@ -25,11 +25,13 @@ struct WindowSpec {
   int height = 918;
 };
 
-/// What a save dialog asks for; the dialog has no title, no starting folder and no owner.
+/// What a save dialog asks for. The dialog is modal to the main window and starts in the
+/// user's Pictures folder, later in the folder last chosen in this run.
 struct SaveDialogRequest {
   std::string filter_name;
-  std::vector<std::string> extensions;  // without the dot
+  std::vector<std::string> extensions;  // without the dot; none: no filter
   std::string suggested_name;
+  std::string title = "保存图片";
 };
 
 /// Shows a save dialog and waits for it: the chosen path, or none when cancelled.

@@ -37,8 +37,8 @@ test('a cancelled dialog resolves with an empty string and writes nothing', asyn
   await saveDialog(app);
   await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
   expect(await outcome(app)).toEqual({ resolved: '' });
+  // Nothing in the home (the dialog starts in its Pictures folder) nor in the working folder.
   expect(pngs()).toEqual([]);
-  // The dialog opens in the working folder, where a save with the suggested name would land.
   expect(existsSync(join(process.cwd(), 'chart.png'))).toBe(false);
 });
 

@@ -2,7 +2,7 @@
 // manager behaves as on a desktop), a temporary home folder, and WebKitWebDriver driving the
 // window's web view. Every process started here is stopped by its own pid.
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, existsSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -73,9 +73,19 @@ export async function startDisplay() {
   };
 }
 
-/** Makes a fresh home folder; the app's config, log and web data all live below it. */
+/** The home's Pictures folder, named as on a Chinese desktop; the save dialog starts there. */
+export const PICTURES = '图片';
+
+/**
+ * Makes a fresh home folder; the app's config, log and web data all live below it. Its XDG
+ * user-dirs file names the Pictures folder, as a desktop session writes it.
+ */
 export function makeHome() {
-  return mkdtempSync(join(tmpdir(), 'lumifa-home-'));
+  const home = mkdtempSync(join(tmpdir(), 'lumifa-home-'));
+  mkdirSync(join(home, PICTURES));
+  mkdirSync(join(home, '.config'));
+  writeFileSync(join(home, '.config/user-dirs.dirs'), `XDG_PICTURES_DIR="$HOME/${PICTURES}"\n`);
+  return home;
 }
 
 export function homeEnv(home) {
@@ -103,15 +113,16 @@ export function appFiles(home) {
 }
 
 /**
- * Starts the app under WebKitWebDriver on `display` with `home`, waits for the catalogue to load
- * and returns the session with helpers. The app's stdout and stderr are collected in `output`.
+ * Starts the app under WebKitWebDriver on `display` with `home` (and `extraEnv`, such as a
+ * locale), waits for the catalogue to load and returns the session with helpers. The app's
+ * stdout and stderr are collected in `output`.
  */
-export async function launchApp(display, home) {
+export async function launchApp(display, home, extraEnv = {}) {
   const port = await freePort();
   const exitFile = join(home, '.lumifa-exit-status');
   rmSync(exitFile, { force: true });
   rmSync(`${exitFile}.pid`, { force: true });
-  const env = { ...display.env, ...homeEnv(home), LUMIFA_APP: APP, LUMIFA_EXIT_FILE: exitFile };
+  const env = { ...display.env, ...homeEnv(home), ...extraEnv, LUMIFA_APP: APP, LUMIFA_EXIT_FILE: exitFile };
   delete env.USERPROFILE;
   // The app starts in its home, as from a desktop launcher: a dialog that opens in the working
   // folder writes there, never into the repository.

@@ -203,16 +203,71 @@ int main(int argc, char **argv) {
 }
 `;
 
-/** Builds the drag source once per run (GTK's headers are there: the app builds against them). */
-async function dragSource() {
-  const folder = join(tmpdir(), `lumifa-drag-source-${process.pid}`);
-  const binary = join(folder, 'drag-source');
+/** Compiles a small C program or module against GTK 3 once per run (the app builds against it). */
+async function buildWithGtk(name, source, ...ccArgs) {
+  const folder = join(tmpdir(), `lumifa-${name}-${process.pid}`);
+  const binary = join(folder, name);
   if (existsSync(binary)) return binary;
   mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, 'drag-source.c'), DRAG_SOURCE_C);
+  writeFileSync(join(folder, `${name}.c`), source);
   const { stdout: flags } = await run('pkg-config', ['--cflags', '--libs', 'gtk+-3.0']);
-  await run('cc', ['-o', binary, join(folder, 'drag-source.c'), ...flags.trim().split(/\s+/)]);
+  await run('cc', [...ccArgs, '-o', binary, join(folder, `${name}.c`), ...flags.trim().split(/\s+/)]);
   return binary;
+}
+
+const dragSource = () => buildWithGtk('drag-source', DRAG_SOURCE_C);
+
+// A GTK module loaded into the app (GTK_MODULES) that writes, for every dialog it maps, one JSON
+// line: its title, whether it is modal, its parent's title and its buttons' labels, as GTK
+// holds them (with mnemonic marks).
+const DIALOG_PROBE_C = String.raw`
+#include <gtk/gtk.h>
+#include <stdio.h>
+static void add_label(GtkWidget *w, gpointer out) {
+  if (GTK_IS_BUTTON(w) && gtk_button_get_label(GTK_BUTTON(w)))
+    g_string_append_printf(out, "%s\"%s\"", ((GString *)out)->str[((GString *)out)->len - 1] == '[' ? "" : ",",
+                           gtk_button_get_label(GTK_BUTTON(w)));
+}
+static gboolean on_map(GSignalInvocationHint *hint, guint n, const GValue *values, gpointer data) {
+  GObject *object = g_value_get_object(&values[0]);
+  if (!GTK_IS_DIALOG(object)) return TRUE;
+  GtkWindow *dialog = GTK_WINDOW(object);
+  GtkWindow *parent = gtk_window_get_transient_for(dialog);
+  GString *line = g_string_new(NULL);
+  g_string_append_printf(line, "{\"title\":\"%s\",\"modal\":%s,\"parent\":\"%s\",\"buttons\":[",
+                         gtk_window_get_title(dialog) ? gtk_window_get_title(dialog) : "",
+                         gtk_window_get_modal(dialog) ? "true" : "false",
+                         parent && gtk_window_get_title(parent) ? gtk_window_get_title(parent) : "");
+  GtkWidget *header = gtk_dialog_get_header_bar(GTK_DIALOG(dialog));
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_foreach(GTK_CONTAINER(header ? header : gtk_dialog_get_action_area(GTK_DIALOG(dialog))), add_label, line);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_string_append(line, "]}\n");
+  FILE *f = fopen(g_getenv("LUMIFA_DIALOG_PROBE"), "a");
+  if (f) { fputs(line->str, f); fclose(f); }
+  g_string_free(line, TRUE);
+  return TRUE;
+}
+G_MODULE_EXPORT void gtk_module_init(gint *argc, gchar ***argv) {
+  g_type_class_ref(GTK_TYPE_WIDGET);
+  g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, on_map, NULL, NULL);
+}
+`;
+
+/** Builds the dialog probe; returns the module's path, for GTK_MODULES. */
+export const dialogProbe = () => buildWithGtk('dialog-probe.so', DIALOG_PROBE_C, '-shared', '-fPIC');
+
+/**
+ * Compiles the zh_CN.UTF-8 locale into a folder of its own once per run (the machine need not
+ * have it generated); returns the environment that runs a program in it.
+ */
+export async function chineseLocale() {
+  const folder = join(tmpdir(), `lumifa-locale-${process.pid}`);
+  if (!existsSync(join(folder, 'zh_CN.UTF-8'))) {
+    mkdirSync(folder, { recursive: true });
+    await run('localedef', ['-i', 'zh_CN', '-f', 'UTF-8', join(folder, 'zh_CN.UTF-8')]);
+  }
+  return { LOCPATH: folder, LANG: 'zh_CN.UTF-8', LC_ALL: '', LANGUAGE: '' };
 }
 
 /**

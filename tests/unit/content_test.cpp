@@ -105,7 +105,7 @@ TEST(Resolve, MediaTypesByExtension) {
 
 TEST(Resolve, PolicyHasEveryDirective) {
   EXPECT_EQ(lumifa::content::content_security_policy(),
-            "default-src 'self'; connect-src 'self'; font-src 'self' data:; img-src 'self' blob: data:; "
+            "default-src 'self'; connect-src 'self'; font-src 'self' data:; frame-src 'self' blob:; img-src 'self' blob: data:; "
             "script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'");
 }
 
@@ -136,7 +136,8 @@ TEST(EmbeddedTable, FollowsTheContentLayout) {
   const std::set<std::string> shared = {
       "/animations/_theme/lf-theme.js", "/animations/_theme/lf-fullscreen.js", "/animations/_theme/lf-label-drag.js",
       "/animations/_template/figure-template.html", "/animations/_vendor/plotly-cartesian.min.js",
-      "/animations/_vendor/plotly-cartesian-LICENSE", "/animations/_vendor/README.md"};
+      "/animations/_vendor/plotly-cartesian-LICENSE", "/animations/_vendor/plotly-locale-zh-cn.js",
+      "/animations/_vendor/README.md"};
 
   std::map<std::string, std::set<std::string>> modules;
   for (const auto& path : lumifa::content::make_embedded_table()->paths()) {
@@ -158,7 +159,7 @@ TEST(EmbeddedTable, FollowsTheContentLayout) {
 }
 
 // Every module folder (modules/<id>/module.json) is in the table with its document and the
-// thumbnail its record names; besides them the table holds the catalogue's 11 files and the 7
+// thumbnail its record names; besides them the table holds the catalogue's 11 files and the 8
 // shared ones.
 TEST(EmbeddedTable, HoldsEveryRegisteredModule) {
   const auto table = lumifa::content::make_embedded_table();
@@ -172,7 +173,7 @@ TEST(EmbeddedTable, HoldsEveryRegisteredModule) {
     ++modules;
   }
   EXPECT_GT(modules, 0u);
-  EXPECT_EQ(table->paths().size(), 2 * modules + 18);
+  EXPECT_EQ(table->paths().size(), 2 * modules + 19);
 }
 
 TEST(DirectoryTable, ServesFilesInsideItsRootOnly) {

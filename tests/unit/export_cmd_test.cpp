@@ -5,6 +5,7 @@
 #include "commands/base64.hpp"
 #include "commands/export_cmd.hpp"
 #include "ipc/dispatch.hpp"
+#include "platform/files.hpp"
 #include "support.hpp"
 
 using lumifa::commands::decode_base64;

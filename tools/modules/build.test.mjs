@@ -110,7 +110,7 @@ describe('content build', () => {
     expect(readdirSync(animations).sort()).toEqual(['_template', '_theme', '_vendor', 'fx-one']);
     expect(readdirSync(path.join(animations, 'fx-one')).sort()).toEqual(['index.html', 'thumb.svg']);
     expect(readdirSync(path.join(animations, '_theme')).sort()).toEqual(['lf-fullscreen.js', 'lf-label-drag.js', 'lf-theme.js']);
-    expect(readdirSync(path.join(animations, '_vendor')).sort()).toEqual(['README.md', 'plotly-cartesian-LICENSE', 'plotly-cartesian.min.js']);
+    expect(readdirSync(path.join(animations, '_vendor')).sort()).toEqual(['README.md', 'plotly-cartesian-LICENSE', 'plotly-cartesian.min.js', 'plotly-locale-zh-cn.js']);
   });
 
   it('rebuilds a module while watching when an editor replaces one of its files', async () => {

@@ -1,5 +1,5 @@
-// The chart library and its licence, copied from the pinned npm package into the content tree's
-// animations/_vendor/, so no file of it is ever hand-downloaded.
+// The chart library, its Simplified Chinese texts and its licence, copied from the pinned npm
+// package into the content tree's animations/_vendor/, so no file of it is ever hand-downloaded.
 import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
 import { REPO } from './modules.mjs';
@@ -11,6 +11,7 @@ export function vendorFiles() {
   const pkgDir = dirname(require.resolve('plotly.js/package.json'));
   return [
     [join(pkgDir, 'dist/plotly-cartesian.min.js'), 'plotly-cartesian.min.js'],
+    [join(pkgDir, 'dist/plotly-locale-zh-cn.js'), 'plotly-locale-zh-cn.js'],
     [join(pkgDir, 'LICENSE'), 'plotly-cartesian-LICENSE'],
     [join(REPO, 'modules/_vendor/README.md'), 'README.md'],
   ];

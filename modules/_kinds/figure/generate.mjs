@@ -14,7 +14,12 @@ const FIT_KEYS = ['padX', 'reserveY', 'maxScale'];
 const ID_PATTERN = /^[a-z0-9]+(-[a-z0-9]+)*$/;
 
 // Shared runtime scripts, in load order; lf-fullscreen.js only for fixed-pixel figures.
-const RUNTIME_SCRIPTS = ['../_theme/lf-theme.js', '../_vendor/plotly-cartesian.min.js', '../_theme/lf-label-drag.js'];
+const RUNTIME_SCRIPTS = [
+  '../_theme/lf-theme.js',
+  '../_vendor/plotly-cartesian.min.js',
+  '../_vendor/plotly-locale-zh-cn.js',
+  '../_theme/lf-label-drag.js',
+];
 const FIT_SCRIPT = '../_theme/lf-fullscreen.js';
 
 /** Raised for a figure source that cannot make a valid document; names the source and the fault. */

@@ -41,7 +41,12 @@ describe('document skeleton', () => {
 
   it('loads the runtime by relative paths, in order, and adds lf-fullscreen.js only for a fitted stage', () => {
     const srcs = (doc) => [...doc.querySelectorAll('script')].map((s) => s.getAttribute('src'));
-    const runtime = ['../_theme/lf-theme.js', '../_vendor/plotly-cartesian.min.js', '../_theme/lf-label-drag.js'];
+    const runtime = [
+      '../_theme/lf-theme.js',
+      '../_vendor/plotly-cartesian.min.js',
+      '../_vendor/plotly-locale-zh-cn.js',
+      '../_theme/lf-label-drag.js',
+    ];
     expect(srcs(template)).toEqual([...runtime, null]);
     const fitted = parse(renderFigure({ id: 'fig-fitted', meta: { ...META, fitStage: { padX: 24, reserveY: 24 } }, chart: CHART }));
     expect(srcs(fitted)).toEqual([...runtime, '../_theme/lf-fullscreen.js', null]);

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <clocale>
 #include <future>
 #include <random>
 #include <set>
@@ -13,6 +14,8 @@
 #include "shell/bridge_js.hpp"
 #include "shell/bridge_world_js.hpp"
 #include "shell/gtk/glib_util.hpp"
+#include "shell/gtk/gtk_downloads.hpp"
+#include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/gtk_recovery.hpp"
 #include "shell/gtk/gtk_snapshot.hpp"
 #include "shell/gtk/js_request.hpp"
@@ -126,8 +129,21 @@ GLogWriterOutput forward_log(GLogLevelFlags level, const GLogField* fields, gsiz
   return G_LOG_WRITER_HANDLED;
 }
 
+// Every text on screen is Chinese, the toolkit's own too (dialog buttons, the file chooser), in
+// whatever language the session runs: messages come from the zh_CN catalogues. Where the zh_CN
+// locale is not installed, C.UTF-8 lets gettext still follow LANGUAGE (plain C ignores it).
+// Translations are converted to the character set of LC_CTYPE, so that stays UTF-8.
+void use_chinese_messages() {
+  setlocale(LC_ALL, "");
+  if (!g_get_charset(nullptr)) setlocale(LC_CTYPE, "C.UTF-8");
+  if (!setlocale(LC_MESSAGES, "zh_CN.UTF-8")) setlocale(LC_MESSAGES, "C.UTF-8");
+  g_setenv("LANGUAGE", "zh_CN", TRUE);
+  gtk_disable_setlocale();
+}
+
 GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   if (app_.on_platform_log) g_log_set_writer_func(forward_log, &app_.on_platform_log, nullptr);
+  use_chinese_messages();
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
   if (!app_.content || !app_.dispatcher) throw std::runtime_error("the application has no content or commands");
 
@@ -150,6 +166,9 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
       WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
   register_content_scheme(context_.get(), *app_.content);
+  handle_downloads(
+      context_.get(), [this] { return window_ ? GTK_WINDOW(window_) : nullptr; },
+      [this](const Json& outcome) { emit(kDownloadEvent, outcome); });
   if (app_.automation) {
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);
     g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
@@ -253,44 +272,18 @@ void GtkShell::emit(std::string_view event, const Json& payload) {
 }
 
 std::optional<std::filesystem::path> GtkShell::save_dialog(const SaveDialogRequest& request) {
-  struct Outcome {
-    std::optional<std::filesystem::path> path;
-    std::string error;
-  };
-  std::promise<Outcome> chosen;
+  std::promise<SaveChoice> chosen;
   on_main_thread([this, &request, &chosen] {
     if (closing_) return chosen.set_value({});
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, request.filter_name.c_str());
-    for (const auto& extension : request.extensions) gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
-    gtk_file_chooser_add_filter(chooser, filter);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                       Outcome outcome;
-                       if (response == GTK_RESPONSE_ACCEPT) {
-                         if (gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
-                           outcome.path = std::filesystem::path(file);
-                           g_free(file);
-                         } else {
-                           outcome.error = "所选位置不是本地文件路径";
-                         }
-                       }
-                       gtk_widget_destroy(GTK_WIDGET(d));
-                       static_cast<std::promise<Outcome>*>(data)->set_value(std::move(outcome));
-                     }),
-                     &chosen);
+    GtkWidget* dialog = open_save_dialog(window_ ? GTK_WINDOW(window_) : nullptr, request,
+                                         [&chosen](SaveChoice choice) { chosen.set_value(std::move(choice)); });
     open_dialogs_.insert(dialog);
     g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer self) { static_cast<GtkShell*>(self)->open_dialogs_.erase(d); }),
                      this);
-    gtk_widget_show(dialog);
   });
-  Outcome outcome = chosen.get_future().get();
-  if (!outcome.error.empty()) throw std::runtime_error(outcome.error);
-  return outcome.path;
+  SaveChoice choice = chosen.get_future().get();
+  if (!choice.error.empty()) throw std::runtime_error(choice.error);
+  return choice.path;
 }
 
 // The shell's own operations on its window; the page reaches them as "shell:" commands.
@@ -464,12 +457,17 @@ gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
 }
 
 // Keeps every page on the application's origin: links that leave it go to the system's
-// default handler (new-window or Ctrl/Shift clicks on web and mail links) or nowhere.
+// default handler (new-window or Ctrl/Shift clicks on web and mail links) or nowhere. Data a page
+// made itself (blob: and data: links) is never shown as a page but saved as a download.
 bool GtkShell::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (is_page_data(uri)) {
+    webkit_policy_decision_download(decision);
+    return true;
+  }
   const std::string_view target = uri ? uri : "";
   const bool inside = is_app_origin(uri) || target == "about:blank" || target == "about:srcdoc";
   if (inside && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {

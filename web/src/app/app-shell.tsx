@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { CatalogPage } from '../pages/catalog/catalog-page';
 import { SettingsPage } from '../pages/settings/settings-page';
+import { SkipToCards } from '../pages/catalog/skip-to-cards';
 import { ViewerPage } from '../pages/viewer/viewer-page';
 import { useAppStore } from '../stores/app-store';
 import { NavBar } from './nav-bar';
@@ -17,13 +18,16 @@ function ActivePage() {
 
 /** Title bar, navigation, the one mounted page and the status bar. */
 export function AppShell() {
+  const page = useAppStore((s) => s.activePage);
   useEffect(() => {
     window.addEventListener('keydown', handleShortcut);
     return () => window.removeEventListener('keydown', handleShortcut);
   }, []);
 
   return (
-    <div className="flex h-screen flex-col bg-background text-foreground">
+    // Chrome text is not selectable (an app, not a page); descriptions opt back in.
+    <div className="flex h-screen flex-col bg-background text-foreground select-none">
+      {page === 'catalog' && <SkipToCards />}
       <TitleBar />
       <div className="flex min-h-0 flex-1">
         <NavBar />

@@ -3,9 +3,11 @@ import { PAGE_IDS, appStore } from '../stores/app-store';
 /** The id of the catalogue's search field, which "/" focuses. */
 export const SEARCH_FIELD_ID = 'catalog-search';
 
+// Checked by shape, not by class: keys handed over from a module frame come from its own realm.
 function isTyping(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  return target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.isContentEditable;
+  const el = target as Partial<HTMLElement> | null;
+  if (!el || typeof el.tagName !== 'string') return false;
+  return el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.isContentEditable === true;
 }
 
 /** Handles one key-down of the shell: Ctrl/Meta+1..3, Escape on the viewer, "/" on the catalogue. */

@@ -28,7 +28,11 @@ function WindowButton({
       title={label}
       aria-label={label}
       onClick={click}
-      className={cn('flex h-9 w-11 shrink-0 items-center justify-center transition-colors', className)}
+      className={cn(
+        // The ring is drawn inside: the button reaches the window's top edge, which would clip it.
+        'flex h-9 w-11 shrink-0 items-center justify-center transition-colors focus-visible:[outline-offset:-3px]',
+        className,
+      )}
     >
       {children}
     </button>

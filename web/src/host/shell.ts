@@ -15,9 +15,16 @@ export interface ShellWindow {
   onResized(handler: (event: unknown) => void): Promise<Unlisten>;
 }
 
+/** An application event as the host delivers it to a listener. */
+export interface ShellEvent<T = unknown> {
+  event: string;
+  payload: T;
+}
+
 export interface ShellInternals {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
   window: ShellWindow;
+  event: { listen<T>(event: string, handler: (e: ShellEvent<T>) => void): Promise<Unlisten> };
 }
 
 declare global {

@@ -35,7 +35,7 @@ function startViewer(mod) {
   const renderer = createRenderer(gl, scene, world, accRead, mod.look);
   if (mod.start) mod.start(gl, scene);
 
-  const { center, radius } = scene;
+  const { radius } = scene;
   initCamera({ yaw: mod.home.yaw, pitch: mod.home.pitch, dist: mod.home.distR * radius }, mod.orbit(scene), radius);
   if (applyPoseQuery(location.search) && mod.autoOff) mod.autoOff();
   installOrbitInput(canvas);
@@ -52,6 +52,7 @@ function startViewer(mod) {
   }
 
   const eye = new Float32Array(3);
+  const target = new Float32Array(3);
   const view = new Float32Array(16);
   const proj = new Float32Array(16);
   let last = performance.now();
@@ -62,7 +63,11 @@ function startViewer(mod) {
     last = now;
     mod.motion(dt, now);
     eyeOf(eye);
-    mLookAt(eye, center, UP, view);
+    // The camera looks at the point it orbits (the module's subject), not the model's centre.
+    target[0] = cam.tx;
+    target[1] = cam.ty;
+    target[2] = cam.tz;
+    mLookAt(eye, target, UP, view);
     mPersp(FOVY, canvas.width / Math.max(1, canvas.height), mod.near(cam.dist, radius), cam.dist + 4 * radius, proj);
     renderer.render(proj, view, eye);
     if (mod.extras) mod.extras(proj, view);
@@ -82,12 +87,23 @@ function startViewer(mod) {
     if (document.visibilityState === 'visible' && now - last >= TIMER_MIN_GAP_MS) frame(now);
   }, TIMER_MS);
 
+  // While the viewer around the frame holds its stage in full screen, the fallback is shown and
+  // the button reads 退出全屏; leaving by the button hands the viewer's full screen back.
+  const bFs = document.getElementById('bFs');
+  let stageFullscreen = false;
   function toggleFallback() {
     wrap.classList.toggle('fixed');
+    if (stageFullscreen && !wrap.classList.contains('fixed')) {
+      stageFullscreen = false;
+      window.parent.postMessage({ type: 'lf-stage-fullscreen', on: false }, '*');
+    }
+    bFs.textContent = stageFullscreen ? '退出全屏' : '全屏';
     resize();
   }
   function toggleFullscreen() {
-    if (document.fullscreenElement) {
+    if (stageFullscreen) {
+      toggleFallback();
+    } else if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
     } else if (stage.requestFullscreen) {
       stage.requestFullscreen().then(resize, toggleFallback);
@@ -95,9 +111,16 @@ function startViewer(mod) {
       toggleFallback();
     }
   }
+  window.addEventListener('message', (ev) => {
+    if (ev.source !== window.parent || !ev.data || ev.data.type !== 'lf-stage-fullscreen') return;
+    const on = ev.data.on === true;
+    if (on === wrap.classList.contains('fixed')) return;
+    stageFullscreen = on;
+    toggleFallback();
+  });
 
   document.getElementById('bReset').addEventListener('click', resetView);
-  document.getElementById('bFs').addEventListener('click', toggleFullscreen);
+  bFs.addEventListener('click', toggleFullscreen);
   document.addEventListener('fullscreenchange', resize);
   new ResizeObserver(resize).observe(canvas);
   if (mod.install) mod.install();

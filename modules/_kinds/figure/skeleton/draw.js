@@ -17,9 +17,11 @@ function drawFigure(fig) {
   const layout = Object.assign({ paper_bgcolor: FIG_BG, plot_bgcolor: FIG_PANEL, font: FONT, showlegend: false }, fig.layout);
   // The logo and the share button would link to or upload to a web service: the figures stay offline.
   // The mode bar shows only while the pointer is over the chart, so it never hides labels or
-  // data on a still picture.
+  // data on a still picture. The camera button is left out: 导出PNG saves the chart with its
+  // title, the viewer's 导出图片 too. The library's own texts are its Simplified Chinese ones.
   const config = Object.assign({
-    responsive: !FIT_STAGE, displayModeBar: EXPORT ? false : 'hover', displaylogo: false, showSendToCloud: false
+    responsive: !FIT_STAGE, displayModeBar: EXPORT ? false : 'hover', displaylogo: false, showSendToCloud: false,
+    modeBarButtonsToRemove: ['toImage'], locale: 'zh-CN'
   }, fig.config);
   return Plotly.newPlot(chartEl, fig.data, layout, config)
     .then(function () { return fig.afterPlot ? fig.afterPlot(chartEl) : undefined; })
@@ -46,9 +48,26 @@ function fsRefit() {
 
 function setOverlay(on) {
   mainrowEl.classList.toggle('fixed', on);
+  if (!on) leaveStageFullscreen();
   fsLabel();
   fsRefit();
 }
+
+// While the viewer around the frame holds its stage in full screen, the page shows its overlay;
+// leaving the overlay (button, Escape) hands the viewer's full screen back.
+let stageFullscreen = false;
+function leaveStageFullscreen() {
+  if (!stageFullscreen) return;
+  stageFullscreen = false;
+  window.parent.postMessage({ type: 'lf-stage-fullscreen', on: false }, '*');
+}
+window.addEventListener('message', function (ev) {
+  if (ev.source !== window.parent || !ev.data || ev.data.type !== 'lf-stage-fullscreen') return;
+  const on = ev.data.on === true;
+  if (on === inOverlay()) return;
+  stageFullscreen = on;
+  setOverlay(on);
+});
 
 // Full screen of #mainrow where the frame allows it, else the fixed overlay that looks the same.
 fsButton.addEventListener('click', function () {

@@ -28,7 +28,9 @@ function viewChanged() {
 function layoutChanged() {}
 
 function escapePressed() {
+  const open = panel.style.display === 'block';
   closePanel();
+  return open;
 }
 
 function selectCat(ci) {

@@ -144,7 +144,9 @@ function layoutChanged() {
   fxResize();
 }
 
-function escapePressed() {}
+function escapePressed() {
+  return false;
+}
 
 /** Students and distinct county names per province, for the region readout. */
 function provinceSummary() {

@@ -3,7 +3,7 @@
 // The document's own script follows this one and defines KMAX and the hooks
 // viewChanged() (after every view change), layoutChanged() (after the map was
 // laid out anew: resize, full screen or fallback) and escapePressed() (Escape
-// outside the fallback).
+// outside the fallback; true when it was used).
 /* global GEO, KMAX, viewChanged, layoutChanged, escapePressed */
 
 const SVGNS = 'http://www.w3.org/2000/svg';
@@ -194,9 +194,27 @@ function fsFallback() {
 
 function leaveFallback() {
   wrap.classList.remove('fixed');
+  leaveStageFullscreen();
   fsLabel();
   relayout();
 }
+
+// While the viewer around the frame holds its stage in full screen, the map shows its fallback
+// layout; leaving it (button, Escape) hands the viewer's full screen back.
+let stageFullscreen = false;
+function leaveStageFullscreen() {
+  if (!stageFullscreen) return;
+  stageFullscreen = false;
+  window.parent.postMessage({ type: 'lf-stage-fullscreen', on: false }, '*');
+}
+window.addEventListener('message', (ev) => {
+  if (ev.source !== window.parent || !ev.data || ev.data.type !== 'lf-stage-fullscreen') return;
+  const on = ev.data.on === true;
+  if (on === wrap.classList.contains('fixed')) return;
+  stageFullscreen = on;
+  if (on) fsFallback();
+  else leaveFallback();
+});
 
 function toggleFullscreen() {
   if (wrap.classList.contains('fixed')) return leaveFallback();
@@ -246,9 +264,11 @@ function bindView(before) {
   // Web fonts or a late style change can move the blocks around the stage.
   if (document.fonts && document.fonts.ready) document.fonts.ready.then(relayout);
   relayout();
+  // A used Escape is cancelled, so that the app around the map does not act on it too.
   document.addEventListener('keydown', (ev) => {
     if (ev.key !== 'Escape') return;
     if (wrap.classList.contains('fixed')) leaveFallback();
-    else escapePressed();
+    else if (!escapePressed()) return;
+    ev.preventDefault();
   });
 }

@@ -26,9 +26,19 @@ export function installFakeShell(handlers: Record<string, Handler> = {}) {
     if (!handler) throw `Command ${cmd} not found`;
     return handler(args);
   });
-  const shell: ShellInternals = { invoke, window: win };
+  const listeners = new Map<string, Set<(e: { event: string; payload: unknown }) => void>>();
+  const event = {
+    listen: vi.fn(async (name: string, handler: (e: { event: string; payload: unknown }) => void) => {
+      if (!listeners.has(name)) listeners.set(name, new Set());
+      listeners.get(name)!.add(handler);
+      return () => listeners.get(name)?.delete(handler);
+    }),
+  } as ShellInternals['event'];
+  const shell: ShellInternals = { invoke, window: win, event };
   window.__SHELL_INTERNALS__ = shell;
-  return { invoke, win, unlisten, fireResized: () => resized?.() };
+  /** Delivers an application event to its listeners, as the host does. */
+  const fireEvent = (name: string, payload: unknown) => listeners.get(name)?.forEach((h) => h({ event: name, payload }));
+  return { invoke, win, unlisten, fireResized: () => resized?.(), fireEvent };
 }
 
 /** Removes the fake bridge again. */

@@ -8,6 +8,7 @@ import { allTags } from '../../registry/lookup';
 import { useCatalogStore } from '../../stores/catalog-store';
 import { loadPreferences, openModule, toggleFavorite } from '../../stores/preferences';
 import { AnimCard } from './anim-card';
+import { CARD_GRID_ID, focusReturnedCard, rememberOpened } from './card-focus';
 import { CatalogToolbar } from './catalog-toolbar';
 import { filterAnims, pinFavorites } from './filter';
 import { RecentsStrip } from './recents-strip';
@@ -15,7 +16,10 @@ import { RecentsStrip } from './recents-strip';
 const starFavorite = (id: string) =>
   toggleFavorite(id).catch((failure) => toast.error(`收藏失败：${errorText(failure)}`));
 
-const open = (id: string) => void openModule(id);
+const open = (id: string) => {
+  rememberOpened(id);
+  void openModule(id);
+};
 
 /** The start page: search, tag filter, recents and the grid of module cards. */
 export function CatalogPage() {
@@ -34,14 +38,15 @@ export function CatalogPage() {
   useEffect(() => {
     markAfterPaint('catalog:first-card');
     loadPreferences();
+    focusReturnedCard();
   }, []);
 
   return (
     <div className="flex h-full flex-col gap-4 overflow-y-auto p-4">
       <PageHeader title="动画目录" subtitle="材料领域演示动画库 · 点击卡片进入播放页，星标收藏，离线可用" />
-      <CatalogToolbar tags={tags} visibleCount={visible.length} />
+      <CatalogToolbar tags={tags} visibleCount={visible.length} onSubmit={() => visible[0] && open(visible[0].id)} />
       {recents.length > 0 && <RecentsStrip recents={recents} onOpen={open} />}
-      <div className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-3">
+      <div id={CARD_GRID_ID} className="grid grid-cols-[repeat(auto-fill,minmax(260px,1fr))] gap-3">
         {visible.map((anim) => (
           <AnimCard
             key={anim.id}

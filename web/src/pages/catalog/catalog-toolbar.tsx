@@ -1,10 +1,19 @@
 import { SEARCH_FIELD_ID } from '../../app/shortcuts';
+import { refuseNonText } from '../../lib/text-drop';
 import { cn } from '../../lib/cn';
 import { ANIMATIONS } from '../../registry/animations';
 import { useCatalogStore } from '../../stores/catalog-store';
 
-/** Search field, tag chips and the count of visible cards. */
-export function CatalogToolbar({ tags, visibleCount }: { tags: readonly string[]; visibleCount: number }) {
+/** Search field (Enter opens the first visible card), tag chips and the count of visible cards. */
+export function CatalogToolbar({
+  tags,
+  visibleCount,
+  onSubmit,
+}: {
+  tags: readonly string[];
+  visibleCount: number;
+  onSubmit: () => void;
+}) {
   const keyword = useCatalogStore((s) => s.keyword);
   const activeTag = useCatalogStore((s) => s.activeTag);
   const setKeyword = useCatalogStore((s) => s.setKeyword);
@@ -17,6 +26,11 @@ export function CatalogToolbar({ tags, visibleCount }: { tags: readonly string[]
         type="text"
         value={keyword}
         onChange={(event) => setKeyword(event.target.value)}
+        onKeyDown={(event) => {
+          if (event.key === 'Enter' && !event.nativeEvent.isComposing) onSubmit();
+        }}
+        onDragOver={refuseNonText}
+        onDrop={refuseNonText}
         placeholder="搜索标题 / 标签 / 摘要…"
         aria-label="搜索动画"
         autoComplete="off"

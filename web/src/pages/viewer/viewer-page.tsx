@@ -13,9 +13,12 @@ import { animDocPath, findAnim } from '../../registry/lookup';
 import { useAppStore } from '../../stores/app-store';
 import { useCatalogStore } from '../../stores/catalog-store';
 import { toggleFavorite } from '../../stores/preferences';
+import { useDownloadRelay } from './use-download-relay';
 import { useFigureExport, type ExportState } from './use-figure-export';
+import { useFrameShortcuts } from './use-frame-shortcuts';
 import { useFullscreen } from './use-fullscreen';
 import { useStageCapture, type CaptureAction, type CaptureState } from './use-stage-capture';
+import { useStageFullscreen } from './use-stage-fullscreen';
 
 const EXPORT_LABEL: Record<ExportState, string> = {
   idle: '导出图片',
@@ -100,6 +103,10 @@ function Viewer({ record }: { record: AnimMeta }) {
     else inkDocument(record.id).redo();
   });
 
+  useDownloadRelay(frameRef, record.id);
+  useFrameShortcuts(frameRef, record.id);
+  useStageFullscreen(stageRef, frameRef, record.id);
+
   return (
     <div className="flex h-full min-h-0 flex-col">
       <div className="flex shrink-0 flex-wrap items-center gap-2 border-b px-3 py-2">
@@ -168,7 +175,7 @@ function Viewer({ record }: { record: AnimMeta }) {
         </div>
       </div>
       {infoOpen && (
-        <p className="shrink-0 border-b bg-muted/30 px-4 py-2 text-xs leading-5 text-muted-foreground">
+        <p className="shrink-0 border-b bg-muted/30 px-4 py-2 text-xs leading-5 text-muted-foreground select-text">
           {record.description || record.summary}
         </p>
       )}

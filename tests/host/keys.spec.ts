@@ -1,0 +1,63 @@
+// The viewer's keys with the focus inside a module frame, pressed as real X key events: Escape
+// goes back to the catalogue unless the module uses it (leaving its own full screen first), and
+// Ctrl+1..3 switch pages from inside the frame too.
+import { test, expect } from './fixtures';
+import { launchApp, waitFor, xdotool } from './harness.mjs';
+import { click, clickButton, rendered, until } from './ui.mjs';
+
+type App = Awaited<ReturnType<typeof launchApp>>;
+
+/** Opens a module and clicks with the real pointer on an element inside its frame. */
+async function openAndClickInside(app: App, id: string, ready: string, css: string) {
+  await rendered(app);
+  await click(app, `[data-anim-id="${id}"]`);
+  await until(app, `document.querySelector('iframe')?.contentDocument?.readyState === 'complete' && (() => { const document = window.document.querySelector('iframe').contentDocument; return ${ready}; })()`, `the module ${id}`);
+  await clickInFrame(app, css);
+}
+
+async function clickInFrame(app: App, css: string) {
+  const { x, y } = (await app.session.execute(
+    `const f = document.querySelector('iframe').getBoundingClientRect();
+     const r = document.querySelector('iframe').contentDocument.querySelector(arguments[0]).getBoundingClientRect();
+     return { x: Math.round(f.x + r.x + r.width / 2), y: Math.round(f.y + r.y + r.height / 2) };`,
+    css,
+  )) as { x: number; y: number };
+  await xdotool(app.display, 'mousemove', '--window', await app.window(), String(x), String(y));
+  await xdotool(app.display, 'click', '1');
+  await until(app, `document.activeElement?.tagName === 'IFRAME'`, 'the module frame to have the focus');
+}
+
+const key = (app: App, name: string) => xdotool(app.display, 'key', '--clearmodifiers', name);
+const page = (app: App) => app.session.execute(`return document.querySelector('iframe') ? 'viewer' : document.querySelector('[data-anim-id]') ? 'catalog' : 'other'`);
+
+test('Escape and Ctrl+1..3 pressed inside a module reach the shell', async ({ app }) => {
+  for (const [id, ready, css] of [
+    ['fig-cutting-tool-speed', `document.getElementById('chart')?._lfLabels === true`, '.pagehead h1'],
+    ['geologic-24-hour-clock', `document.querySelectorAll('#clock path').length > 10`, 'h1'],
+    ['microscope-3d', `document.querySelector('canvas#gl') !== null`, 'canvas#gl'],
+  ]) {
+    await openAndClickInside(app, id, ready, css);
+    await key(app, 'Escape');
+    await waitFor(async () => (await page(app)) === 'catalog', `Escape in ${id} to return to the catalogue`);
+  }
+  await openAndClickInside(app, 'fig-cutting-tool-speed', `document.getElementById('chart')?._lfLabels === true`, '.pagehead h1');
+  await key(app, 'ctrl+3');
+  await until(app, `document.body.textContent.includes('当前生效')`, 'the settings page');
+  await clickButton(app, '目录');
+  await openAndClickInside(app, 'geologic-24-hour-clock', `document.querySelectorAll('#clock path').length > 10`, 'h1');
+  await key(app, 'ctrl+1');
+  await waitFor(async () => (await page(app)) === 'catalog', 'Ctrl+1 to show the catalogue');
+});
+
+test("Escape first leaves the module's own full screen, then the viewer", async ({ app }) => {
+  await openAndClickInside(app, 'fig-cutting-tool-speed', `document.getElementById('chart')?._lfLabels === true`, '.pagehead h1');
+  await clickInFrame(app, '#bFs');
+  const inModuleFullscreen = `(() => { const d = document.querySelector('iframe').contentDocument; return d.fullscreenElement !== null || d.querySelector('.fixed') !== null; })()`;
+  await until(app, inModuleFullscreen, "the module's full screen");
+  await key(app, 'Escape');
+  await until(app, `!${inModuleFullscreen}`, "Escape to leave the module's full screen");
+  expect(await page(app)).toBe('viewer');
+  await clickInFrame(app, '.pagehead h1');
+  await key(app, 'Escape');
+  await waitFor(async () => (await page(app)) === 'catalog', 'the second Escape to return to the catalogue');
+});
