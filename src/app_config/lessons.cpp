@@ -110,9 +110,11 @@ ParsedLessons parse_lessons(std::string_view text) {
     parsed.damage = "nested too deeply";
     return parsed;
   }
-  try {
-    parsed.damage = read_lessons(toml::parse(text), parsed.lessons);
-  } catch (const toml::parse_error& error) {
+  const toml::parse_result result = toml::parse(text);
+  if (result) {
+    parsed.damage = read_lessons(result.table(), parsed.lessons);
+  } else {
+    const toml::parse_error& error = result.error();
     parsed.damage = fmt::format("not valid TOML ({}, line {})", error.description(), error.source().begin.line);
   }
   if (!parsed.damage.empty()) parsed.lessons.clear();

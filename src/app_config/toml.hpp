@@ -12,6 +12,9 @@
 // the toml++ in use carries that fix. Every file that reads TOML includes this header, so all of
 // them compile the same toml++.
 #define TOML_HEADER_ONLY 1
+// Malformed files are common input (hand edits, cut-off writes): a parse result instead of an
+// exception keeps rejecting them cheap.
+#define TOML_EXCEPTIONS 0
 #include <toml++/impl/preprocessor.h>
 #pragma push_macro("TOML_UNREACHABLE")
 #undef TOML_UNREACHABLE

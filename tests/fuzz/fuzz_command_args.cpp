@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app_config/app_config.hpp"
@@ -19,14 +20,24 @@ namespace {
 namespace fs = std::filesystem;
 using lumifa::ipc::Json;
 
-const char* const kCommands[] = {"cmd_get_app_info", "prefs_get",    "fav_toggle",    "recent_touch",  "export_png",
-                                 "lessons_get",      "lessons_save", "lesson_export", "lesson_import", "shell:nope"};
+const char* const kCommands[] = {"cmd_get_app_info", "prefs_get",     "fav_toggle",    "recent_touch",
+                                 "export_png",       "lessons_get",   "lessons_save",  "lesson_export",
+                                 "lesson_import",    "capture_stage", "shell:nope"};
+
+// What a picture of the page is here: a PNG header, and a view of 800 × 600 CSS pixels.
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x03\0\0\0\x02", 24);
+
+std::set<std::string> main_commands() {
+  std::set<std::string> names(std::begin(lumifa::app::kCommandNames), std::end(lumifa::app::kCommandNames));
+  names.insert("capture_stage");
+  return names;
+}
 
 struct Host {
   fs::path home;
   lumifa::config::ConfigStore prefs;
   lumifa::config::LessonStore lessons;
-  lumifa::ipc::Dispatcher dispatcher{{{"main", {std::begin(lumifa::app::kCommandNames), std::end(lumifa::app::kCommandNames)}}}};
+  lumifa::ipc::Dispatcher dispatcher{{{"main", main_commands()}}};
   bool cancel = true;
 
   Host() {
@@ -41,6 +52,14 @@ struct Host {
       return home / "export.file";
     };
     lumifa::app::register_commands(dispatcher, prefs, lessons, {chosen, chosen});
+    lumifa::app::register_capture_command(dispatcher, {
+        [](const lumifa::shell::CssRect& r) {
+          const bool inside = r.x + r.width <= 800 && r.y + r.height <= 600;
+          return lumifa::shell::Snapshot{inside ? kPng : std::string(), 800, 600};
+        },
+        chosen,
+        [](const std::string&) {},
+    });
   }
 };
 
@@ -69,5 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(lumifa::config::load_lessons().lessons == host.lessons.lessons);
   }
   if (outcome.ok && std::string_view(name) == "export_png") FUZZ_CHECK(outcome.value.is_string());
+  if (outcome.ok && std::string_view(name) == "capture_stage")
+    FUZZ_CHECK(outcome.value.is_string() || outcome.value == Json({{"width", 3}, {"height", 2}}));
   return 0;
 }

@@ -15,6 +15,8 @@ export interface FakeHostOptions {
   lessons?: { name: string; modules: string[] }[];
   /** lesson_import's answer: a lesson file's content, or null for a cancelled dialog. */
   importReply?: { lesson: { name: string; modules: string[] }; skipped: number } | null;
+  /** The window starts pinned on top. */
+  pinned?: boolean;
 }
 
 export interface HostCall {
@@ -61,7 +63,7 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
       lesson_export: ({ lesson }) => `/home/user/${(lesson as { name: string }).name}.lumifa-lesson`,
       lesson_import: () => o.importReply ?? null,
       'shell:window.is_maximized': () => o.maximized === true,
-      'shell:window.is_always_on_top': () => false,
+      'shell:window.is_always_on_top': () => o.pinned === true,
     };
     const invoke = async (cmd: string, args: Record<string, unknown> = {}) => {
       calls.push({ cmd, args });
@@ -84,6 +86,7 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
           destroy: op('destroy'),
           startDragging: op('start_dragging'),
           onResized: async () => () => {},
+          onAlwaysOnTopChanged: async () => () => {},
         },
         event: { listen: async () => () => {}, unlisten: () => {}, emit: async () => {} },
       },

@@ -35,7 +35,10 @@ for (const { id, drawn, graphic } of MODULES) {
 
     await fullscreen.click();
     await expect.poll(() => stageIsFullscreen(page)).toBe(true);
-    await expect.poll(async () => (await measure(frame, graphic)).share, { timeout }).toBeGreaterThan(0.85);
+    // A map keeps bands above and below it for its heading, cards, buttons and footer, which
+    // never cover it: it spans about four fifths of the height.
+    const minShare = id.endsWith('-map') ? 0.78 : 0.85;
+    await expect.poll(async () => (await measure(frame, graphic)).share, { timeout }).toBeGreaterThan(minShare);
     await page.waitForTimeout(300);
     await page.screenshot({ path: test.info().outputPath(`${id}-full-screen.png`) });
     const full = await measure(frame, graphic);
