@@ -1,5 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
+import { contrast } from '../../tests/browser/layout';
 
 const DOC = '/animations/geologic-24-hour-clock/index.html';
 const DOTTED_EVENTS = [0, 1, 2, 3, 4, 5, 6, 7, 8];
@@ -55,6 +56,32 @@ async function runUntil(page: Page, done: (text: string) => boolean, maxFrames =
 }
 
 test.describe('geologic 24-hour clock', () => {
+  test('eon names read upright, left to right, at 4.5 : 1 against their halo', async ({ page }) => {
+    await open(page);
+    const names = await page.locator('text.eon').evaluateAll((els) => (els as SVGTextElement[]).map((t) => {
+      const cs = getComputedStyle(t);
+      return {
+        name: t.textContent!,
+        turn: t.getRotationOfChar(1),
+        first: t.getStartPositionOfChar(0).x,
+        last: t.getStartPositionOfChar(t.getNumberOfChars() - 1).x,
+        fill: cs.fill,
+        halo: cs.stroke,
+        width: parseFloat(cs.strokeWidth),
+        order: cs.paintOrder,
+      };
+    }));
+    expect(names.map((n) => n.name)).toEqual(['冥古宙', '太古宙', '元古宙', '显生宙']);
+    for (const n of names) {
+      // Upright: a glyph turned by less than a quarter turn either way.
+      expect(Math.abs(((n.turn + 540) % 360) - 180), n.name).toBeLessThan(90);
+      expect(n.first, n.name).toBeLessThanOrEqual(n.last);
+      expect(n.order, n.name).toBe('stroke');
+      expect(n.width, n.name).toBeGreaterThanOrEqual(3);
+      expect(contrast(n.fill, n.halo), n.name).toBeGreaterThanOrEqual(4.5);
+    }
+  });
+
   test.describe('hover readout', () => {
     type Case = { what: string; at: (page: Page) => Promise<{ x: number; y: number }>; head: string; time: string };
     const cases: Case[] = [

@@ -6,6 +6,9 @@ const DOC = '/animations/materials-tetrahedron/index.html';
 // An independent statement of the drawing's geometry: rotate (yaw, then pitch) and project.
 const P = [[1, 1, 1], [1, -1, -1], [-1, 1, -1], [-1, -1, 1]];
 const EDGES = [[0, 1], [0, 2], [0, 3], [1, 2], [1, 3], [2, 3]];
+// The default pose (pitch, yaw), also the one 重置视角 returns to.
+const PITCH0 = 0.2;
+const YAW0 = 0.35;
 
 function rotated(rx: number, ry: number) {
   return P.map(([x, y, z]) => {
@@ -83,10 +86,10 @@ async function drag(page: Page, from: { x: number; y: number }, dx: number, dy: 
 test.describe('materials tetrahedron', () => {
   test.describe('initial view from the URL', () => {
     const cases: [string, number, number][] = [
-      ['?auto=0', 0.45, 0.7],
-      ['?rx=abc&ry=1', 0.45, 1],
+      ['?auto=0', PITCH0, YAW0],
+      ['?rx=abc&ry=1', PITCH0, 1],
       ['?rx=-0.3&ry=2&auto=0', -0.3, 2],
-      ['?rx=&ry=Infinity', 0.45, 0.7],
+      ['?rx=&ry=Infinity', PITCH0, YAW0],
     ];
     for (const [query, rx, ry] of cases) {
       test(`${query} starts at pitch ${rx}, yaw ${ry}`, async ({ page }) => {
@@ -96,13 +99,41 @@ test.describe('materials tetrahedron', () => {
     }
   });
 
+  test('the default pose and 重置视角 show all four vertices apart and a back edge', async ({ page }) => {
+    // Distance of vertex v from the triangle of the other three, negative when it lies inside.
+    const apart = (pts: number[][], v: number) => {
+      const o = pts.filter((_, i) => i !== v);
+      const seg = (p: number[], a: number[], b: number[]) => {
+        const [dx, dy] = [b[0] - a[0], b[1] - a[1]];
+        const t = Math.max(0, Math.min(1, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / (dx * dx + dy * dy)));
+        return Math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+      };
+      const side = (a: number[], b: number[]) => Math.sign((b[0] - a[0]) * (pts[v][1] - a[1]) - (b[1] - a[1]) * (pts[v][0] - a[0]));
+      const sides = [side(o[0], o[1]), side(o[1], o[2]), side(o[2], o[0])];
+      const d = Math.min(seg(pts[v], o[0], o[1]), seg(pts[v], o[1], o[2]), seg(pts[v], o[2], o[0]));
+      return sides.every((x) => x === sides[0]) ? -d : d;
+    };
+    const check = async () => {
+      const pts = await nodePositions(page);
+      for (let v = 0; v < 4; v++) expect(apart(pts, v), `vertex ${v}`).toBeGreaterThan(25);
+      await expect(page.locator('.edge.hidden')).not.toHaveCount(0);
+    };
+    await open(page, '?auto=0');
+    await check();
+    await open(page, '?rx=1&ry=2&auto=0');
+    await page.getByRole('button', { name: '重置视角' }).click();
+    await page.clock.runFor(3000);
+    await expectView(page, PITCH0, YAW0);
+    await check();
+  });
+
   test('auto-rotation turns the yaw by 0.0032 a frame unless ?auto=0', async ({ page }) => {
     await open(page);
     await expect(page.locator('#bAuto')).toHaveClass(/\bon\b/);
     await page.clock.runFor(16 * 50);
     const got = await nodePositions(page);
     const frames = Array.from({ length: 100 }, (_, n) => n).find((n) => {
-      const want = projected(0.45, 0.7 + n * 0.0032);
+      const want = projected(PITCH0, YAW0 + n * 0.0032);
       return got.every(([x, y], i) => Math.abs(x - want[i][0]) < 0.02 && Math.abs(y - want[i][1]) < 0.02);
     });
     expect(frames).toBeGreaterThan(40);
@@ -110,7 +141,7 @@ test.describe('materials tetrahedron', () => {
     await open(page, '?auto=0');
     await expect(page.locator('#bAuto')).not.toHaveClass(/\bon\b/);
     await page.clock.runFor(2000);
-    await expectView(page, 0.45, 0.7);
+    await expectView(page, PITCH0, YAW0);
   });
 
   test('"自动旋转" toggles rotation and its on state', async ({ page }) => {
@@ -118,7 +149,7 @@ test.describe('materials tetrahedron', () => {
     await page.locator('#bAuto').click();
     await expect(page.locator('#bAuto')).toHaveClass(/\bon\b/);
     await page.clock.runFor(16 * 20);
-    expect(await nodePositions(page)).not.toEqual(projected(0.45, 0.7));
+    expect(await nodePositions(page)).not.toEqual(projected(PITCH0, YAW0));
     await page.locator('#bAuto').click();
     await expect(page.locator('#bAuto')).not.toHaveClass(/\bon\b/);
     const still = await nodePositions(page);
@@ -130,7 +161,7 @@ test.describe('materials tetrahedron', () => {
     test('horizontal travel turns the yaw by 0.008 per pixel', async ({ page }) => {
       await open(page, '?auto=0');
       await drag(page, await screenPoint(page, 60, 500), 100, 0, 5);
-      await expectView(page, 0.45, 0.7 + 0.8);
+      await expectView(page, PITCH0, YAW0 + 0.8);
     });
 
     for (const [dir, dy, pitch] of [['down', 400, 1.57], ['up', -400, -1.57]] as const) {
@@ -138,9 +169,9 @@ test.describe('materials tetrahedron', () => {
         await open(page, '?auto=0');
         const start = await screenPoint(page, 60, dy > 0 ? 40 : 500);
         await drag(page, start, 0, dy, 8);
-        await expectView(page, pitch, 0.7);
+        await expectView(page, pitch, YAW0);
         await drag(page, start, 0, Math.sign(dy) * 50, 2);
-        await expectView(page, pitch, 0.7);
+        await expectView(page, pitch, YAW0);
       });
     }
 
@@ -166,7 +197,7 @@ test.describe('materials tetrahedron', () => {
       await page.evaluate(() => window.dispatchEvent(new Event('blur')));
       await page.mouse.move(start.x + 100, start.y);
       await page.clock.runFor(16);
-      await expectView(page, 0.45, 0.7);
+      await expectView(page, PITCH0, YAW0);
     });
   });
 
@@ -182,7 +213,7 @@ test.describe('materials tetrahedron', () => {
         } else {
           await expect(page.locator('.edge.sel')).toHaveCount(0);
         }
-        await expectView(page, 0.45, 0.7 + travel * 0.008);
+        await expectView(page, PITCH0, YAW0 + travel * 0.008);
       });
     }
 
@@ -215,7 +246,7 @@ test.describe('materials tetrahedron', () => {
       test(`back edges are dashed in the quaternary colour until hovered (${scheme})`, async ({ page }) => {
         await page.emulateMedia({ colorScheme: scheme });
         await open(page, '?auto=0');
-        const hidden = hiddenEdges(0.45, 0.7);
+        const hidden = hiddenEdges(PITCH0, YAW0);
         expect(hidden.length).toBeGreaterThan(0);
         for (let i = 0; i < EDGES.length; i++) {
           const edge = page.locator('.edge').nth(i);
@@ -328,7 +359,7 @@ test.describe('materials tetrahedron', () => {
 
   test.describe('preset views', () => {
     const presets: [string, number, number][] = [
-      ['重置视角', 0.45, 0.7],
+      ['重置视角', PITCH0, YAW0],
       ['平视', 0.1, 0.25],
       ['俯视', 1.25, 0.5],
       ['仰视', -1.25, 0.5],
@@ -354,11 +385,11 @@ test.describe('materials tetrahedron', () => {
       await open(page, '?ry=100');
       await page.getByRole('button', { name: '重置视角' }).click();
       await page.clock.runFor(16);
-      // 100 rad lies 1.21 rad past a whole number of turns from 0.7: the first step covers 14 %.
-      const wrapped = 100 - 2 * Math.PI * Math.round((100 - 0.7) / (2 * Math.PI));
-      await expectView(page, 0.45 + (0.45 - 0.45) * 0.14, wrapped + (0.7 - wrapped) * 0.14);
+      // 100 rad lies less than half a turn from the default yaw: the first step covers 14 % of that.
+      const wrapped = 100 - 2 * Math.PI * Math.round((100 - YAW0) / (2 * Math.PI));
+      await expectView(page, PITCH0, wrapped + (YAW0 - wrapped) * 0.14);
       await page.clock.runFor(3000);
-      await expectView(page, 0.45, 0.7);
+      await expectView(page, PITCH0, YAW0);
     });
   });
 

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { camera, canvasCentre, canvasPixels, drag, open } from '../_kinds/3d/helpers';
+import { camera, canvasCentre, canvasPixels, drag, groundLuminance, open, projectBox } from '../_kinds/3d/helpers';
 
 const DOC = 'microscope-3d';
 
@@ -118,7 +118,52 @@ test.describe('microscope 3D viewer', () => {
     expect((await camera(page)).yaw - y2).toBeCloseTo(0.14, 2);
   });
 
-  test('presets jump at once: 俯视 keeps pitch 1.15 while turning, 正视 keeps the zoom', async ({ page }) => {
+  test('正视 frames the whole model with a margin: from home, and zoomed in; a farther zoom stays', async ({ page }) => {
+    await open(page, DOC);
+    await page.locator('#bAuto').click();
+    const fits = async () => {
+      const { min, max } = await page.evaluate(() => ({ min: SCENE.bbMin, max: SCENE.bbMax }));
+      const s = await projectBox(page, min, max);
+      const size = (await page.locator('#gl').boundingBox())!;
+      const margin = Math.min(s.left, s.top, size.width - s.right, size.height - s.bottom);
+      return margin / size.height;
+    };
+    await page.locator('#bFront').click();
+    expect(await fits()).toBeGreaterThan(0.02);
+    const framed = (await camera(page)).dist;
+    const c = await canvasCentre(page);
+    await page.mouse.move(c.x, c.y);
+    await page.mouse.wheel(0, -300);
+    await expect.poll(async () => (await camera(page)).dist).toBeLessThan(framed);
+    await page.locator('#bFront').click();
+    expect((await camera(page)).dist).toBeCloseTo(framed, 6);
+    await page.mouse.move(c.x, c.y);
+    await page.mouse.wheel(0, 400);
+    await expect.poll(async () => (await camera(page)).dist).toBeGreaterThan(framed);
+    const far = (await camera(page)).dist;
+    await page.locator('#bFront').click();
+    expect((await camera(page)).dist).toBe(far);
+  });
+
+  test('the ground shadow darkens the page beside the base by a visible step', async ({ page }) => {
+    // Seen from high above, the shadow disc reaches past the base along the model's narrower side.
+    await open(page, DOC, '?pose=0,1.45');
+    const g = await page.evaluate(() => {
+      const w = SCENE.bbMax[0] - SCENE.bbMin[0];
+      const d = SCENE.bbMax[2] - SCENE.bbMin[2];
+      const r = 0.62 * Math.max(w, d);
+      const c = [(SCENE.bbMin[0] + SCENE.bbMax[0]) / 2, SCENE.bbMin[1], (SCENE.bbMin[2] + SCENE.bbMax[2]) / 2];
+      const alongZ = d < w;
+      const at = (f: number) => (alongZ ? [c[0], c[1], c[2] + f * r] : [c[0] + f * r, c[1], c[2]]) as [number, number, number];
+      return { near: at(0.58), beyond: at(1.15) };
+    });
+    const near = await groundLuminance(page, g.near);
+    const beyond = await groundLuminance(page, g.beyond);
+    // The disc is 0.135 opaque there (0.30 at its core): at least 8 % darker than just beyond its rim.
+    expect(near / beyond).toBeLessThan(0.92);
+  });
+
+  test('presets jump at once: 俯视 keeps pitch 1.15 while turning, 正视 keeps a zoom at which the model fits', async ({ page }) => {
     await open(page, DOC);
     await page.locator('#bTop').click();
     let cam = await camera(page);
@@ -138,7 +183,8 @@ test.describe('microscope 3D viewer', () => {
     const zoomed = (await camera(page)).dist;
     await page.locator('#bFront').click();
     cam = await camera(page);
-    expect([cam.yaw, cam.pitch, cam.dist]).toEqual([Math.PI / 2, 0.1, zoomed]);
+    const fit = await page.evaluate(() => frontFitDistance());
+    expect([cam.yaw, cam.pitch, cam.dist]).toEqual([Math.PI / 2, 0.1, Math.max(zoomed, fit)]);
 
     await page.locator('#bReset').click();
     cam = await camera(page);

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { camera, canvasPixels, open, project } from '../_kinds/3d/helpers';
+import { camera, canvasPixels, open, project, projectBox } from '../_kinds/3d/helpers';
 
 const DOC = 'microscope-turret';
 const QUARTER = Math.PI / 2;
@@ -68,7 +68,7 @@ test.describe('objective turret demo', () => {
     expect(t.active).toBe(36);
     expect(t.stations).toEqual([36, 34, 33, 35]);
     const c = await camera(page);
-    expect(c.dist).toBeCloseTo(2.3 * c.radius, 6);
+    expect(c.dist).toBeCloseTo(0.8 * c.radius, 6);
 
     const whole = await canvasPixels(page);
     expect(whole.dark / (whole.width * whole.height)).toBeGreaterThan(0.03);
@@ -78,6 +78,21 @@ test.describe('objective turret demo', () => {
     const patch = await canvasPixels(page, { x: Math.round(s.x) - 4, y: Math.round(s.y) - 4, w: 9, h: 9 });
     expect(patch.orange).toBeGreaterThan(40);
     expect(errors).toEqual([]);
+  });
+
+  test('the home view frames the nosepiece: drum and objectives fill a third of the canvas and lie inside it', async ({ page }) => {
+    await open(page, DOC, '?pose=3.14,0.16');
+    const box = await page.evaluate(() => {
+      const boxes = [32, 33, 34, 35, 36].map((n) => nodeBB(modelJson, modelWorld, n));
+      return { min: [0, 1, 2].map((i) => Math.min(...boxes.map((b) => b.min[i]))), max: [0, 1, 2].map((i) => Math.max(...boxes.map((b) => b.max[i]))) };
+    });
+    const s = await projectBox(page, box.min, box.max);
+    const size = (await page.locator('#gl').boundingBox())!;
+    expect((s.right - s.left) / size.width).toBeGreaterThan(0.3);
+    expect(s.left).toBeGreaterThan(0);
+    expect(s.right).toBeLessThan(size.width);
+    expect(s.top).toBeGreaterThan(0);
+    expect(s.bottom).toBeLessThan(size.height);
   });
 
   test('上一个 right after load turns backwards to 100× at detent 4 of 4', async ({ page }) => {

@@ -85,9 +85,12 @@ function createAxisLine(gl, from, to) {
 }
 
 let drawAxisLine = null;
+// Home distance in model radii.
+const HOME_DIST_R = 0.8;
 
 startViewer({
-  home: { yaw: 3.14, pitch: 0.16, distR: 2.3 },
+  // A close-up of the nosepiece: drum and objectives are the subject of the home view.
+  home: { yaw: 3.14, pitch: 0.16, distR: HOME_DIST_R },
   near: (dist, radius) => Math.max(0.05 * radius, dist - 1.2 * radius),
   assemble(json, world) {
     modelJson = json;
@@ -95,9 +98,10 @@ startViewer({
     OBJ_AXIS = assembleTurret(json, world);
     for (const n of TURRET_GROUP) turWorld[n] = new Float32Array(world[n]);
   },
-  orbit(scene) {
-    const d = nodeBB(modelJson, modelWorld, TURRET_NODES.drum);
-    return [0, 1, 2].map((i) => 0.72 * ((d.min[i] + d.max[i]) / 2) + 0.28 * scene.center[i]);
+  // The centre of the drum and its objectives together.
+  orbit() {
+    const boxes = [TURRET_NODES.drum, ...TURRET_NODES.objectives].map((n) => nodeBB(modelJson, modelWorld, n));
+    return [0, 1, 2].map((i) => (Math.min(...boxes.map((b) => b.min[i])) + Math.max(...boxes.map((b) => b.max[i]))) / 2);
   },
   look: {
     modelOf: (d) => turWorld[d.node],

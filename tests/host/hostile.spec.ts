@@ -54,11 +54,13 @@ test('requests outside the channel bounds and arguments that are not data are re
 for (const target of ['about:blank', 'about:srcdoc']) {
   test(`a page that sends the top document to ${target} gets the catalogue back, with its bridge`, async ({ app }) => {
     await rendered(app);
-    await app.session.execute(`location.href = '${target}'; return true`).catch(() => {});
+    // The marker tells the old catalogue from the new one.
+    await app.session.execute(`window.__before = true; location.href = '${target}'; return true`).catch(() => {});
     await waitFor(
       async () =>
-        (await app.session.execute(`return location.href === 'lumifa://localhost/index.html' && document.querySelectorAll('[data-anim-id]').length === 16`)) ===
-        true,
+        (await app.session.execute(
+          `return !window.__before && location.href === 'lumifa://localhost/index.html' && document.querySelectorAll('[data-anim-id]').length === 16`,
+        )) === true,
       'the catalogue to come back',
     );
     expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true });

@@ -89,14 +89,14 @@ TEST_F(WindowsConfig, LivesInAUserFolderWithChineseCharactersAndABlank) {
   ASSERT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename().u8string(), u8"张 老师");
   EXPECT_EQ(read_file(file), kRecordText) << "line feeds only, as on Linux";
-  EXPECT_EQ(load_config(), kRecord);
+  EXPECT_EQ(load_config().config, kRecord);
 }
 
 TEST_F(WindowsConfig, ReadsAFileWrittenOnLinuxAndTheOtherWayRound) {
   write_file(file, kRecordText);
-  EXPECT_EQ(load_config(), kRecord);
+  EXPECT_EQ(load_config().config, kRecord);
   write_file(file, "favorites = [\"a\"]\r\nrecent = []\r\n");
-  EXPECT_EQ(load_config(), (AppConfig{{"a"}, {}})) << "TOML allows CR LF; the next save writes LF";
+  EXPECT_EQ(load_config().config, (AppConfig{{"a"}, {}})) << "TOML allows CR LF; the next save writes LF";
   ConfigStore store(load_config());
   save_config(store);
   EXPECT_EQ(read_file(file), "favorites = [\"a\"]\nrecent = []\n");
@@ -111,7 +111,7 @@ TEST_F(WindowsConfig, WorksInAFolderPastTheOldPathLimit) {
   save_config(store);
   EXPECT_EQ(log.lines(), std::vector<std::string>{});
   EXPECT_EQ(read_file(config_path()), kRecordText);
-  EXPECT_EQ(load_config(), kRecord);
+  EXPECT_EQ(load_config().config, kRecord);
 
   // std::filesystem cannot walk folders this deep: clean up through the Windows API.
   using lumifa::platform::long_path;

@@ -5,6 +5,7 @@
 #include "commands/base64.hpp"
 #include "commands/export_cmd.hpp"
 #include "ipc/dispatch.hpp"
+#include "platform/files.hpp"
 #include "support.hpp"
 
 using lumifa::commands::decode_base64;
@@ -138,7 +139,7 @@ TEST_F(Export, WritesTheDecodedBytesWhereTheDialogSays) {
   // it must not need a longer one.
   std::string stem;
   while (stem.size() + 3 <= 251) stem += "材";
-  const fs::path longest = dir.path() / (stem + ".png");
+  const fs::path longest = dir.path() / lumifa::platform::utf8_path(stem + ".png");
   fake.answer = [&] { return longest; };
   EXPECT_EQ(export_png(fake.dialog(), stem, "iVBORw0KGgo="), Json(longest.string()));
   EXPECT_EQ(fake.asked[1].suggested_name, stem + ".png");

@@ -72,12 +72,13 @@ export async function canvasPixels(page: Page, box?: { x: number; y: number; w: 
   );
 }
 
-/** Screen position (CSS px, relative to the canvas) of a world point under the current camera. */
+/** Screen position (CSS px, relative to the canvas) of a world point under the current camera,
+ *  which looks at the point it orbits. */
 export function project(page: Page, p: [number, number, number]) {
   return page.evaluate((pt) => {
     const canvas = document.getElementById('gl') as HTMLCanvasElement;
     const eye = eyeOf([0, 0, 0]);
-    const view = mLookAt(eye, SCENE.center, [0, 1, 0]);
+    const view = mLookAt(eye, [cam.tx, cam.ty, cam.tz], [0, 1, 0]);
     const proj = mPersp((35 * Math.PI) / 180, canvas.width / canvas.height, 1, 1000);
     const v = mPoint(view, pt);
     const x = proj[0] * v[0];
@@ -85,4 +86,36 @@ export function project(page: Page, p: [number, number, number]) {
     const w = -v[2];
     return { x: ((x / w + 1) / 2) * canvas.clientWidth, y: ((1 - y / w) / 2) * canvas.clientHeight };
   }, p);
+}
+
+/** Screen box (CSS px, relative to the canvas) of the eight corners of a world box. */
+export async function projectBox(page: Page, min: number[], max: number[]) {
+  const pts = [];
+  for (const x of [min[0], max[0]]) for (const y of [min[1], max[1]]) for (const z of [min[2], max[2]]) pts.push(await project(page, [x, y, z]));
+  const xs = pts.map((p) => p.x);
+  const ys = pts.map((p) => p.y);
+  return { left: Math.min(...xs), right: Math.max(...xs), top: Math.min(...ys), bottom: Math.max(...ys) };
+}
+
+/** Mean luminance (0–255) of the canvas in a 5 × 5 px patch around the screen point of world point `p`. */
+export async function groundLuminance(page: Page, p: [number, number, number]) {
+  const s = await project(page, p);
+  const png = await page.locator('#gl').screenshot();
+  return page.evaluate(
+    async ([b64, x, y]) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${b64}`;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.naturalWidth;
+      c.height = img.naturalHeight;
+      const g = c.getContext('2d')!;
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(Math.round(x) - 2, Math.round(y) - 2, 5, 5).data;
+      let sum = 0;
+      for (let i = 0; i < d.length; i += 4) sum += 0.2126 * d[i] + 0.7152 * d[i + 1] + 0.0722 * d[i + 2];
+      return sum / 25;
+    },
+    [png.toString('base64'), s.x, s.y] as const,
+  );
 }

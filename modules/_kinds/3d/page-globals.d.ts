@@ -14,6 +14,8 @@ declare const OBJ_AXIS: { A: number[]; P: number[]; stageTop: number; tipY: numb
 declare const modelWorld: Float32Array[];
 declare const turWorld: Float32Array[];
 declare function eyeOf(out?: number[]): number[];
+declare function frontFitDistance(): number;
+declare function nodeBB(json: unknown, world: Float32Array[], n: number): { min: number[]; max: number[] };
 declare function mLookAt(eye: number[], target: number[], up: number[]): Float32Array;
 declare function mPersp(fovy: number, aspect: number, near: number, far: number): Float32Array;
 declare function mPoint(m: ArrayLike<number>, p: number[]): number[];

@@ -3,7 +3,7 @@
 // page does not scroll, and the blocks named below do not cover each other.
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
-import { SIZES, layoutFaults, type Layout } from '../layout';
+import { SIZES, contrast, layoutFaults, textOnBackground, type Layout } from '../layout';
 
 const MAP_BLOCKS = {
   head: '.pagehead h1, .pagehead p',
@@ -35,6 +35,18 @@ const CHART: Layout = {
 };
 const CHART_READY = "document.getElementById('chart')._lfLabels === true";
 
+// Diagrams and 3D: head, drawing, controls and credit apart.
+const drawing = (sel: string): Layout => ({
+  groups: { head: '.pagehead h1, .pagehead p', drawing: sel, buttons: '.btnrow .kbtn, .btnrow .hint', credit: '.credit' },
+  apart: [['drawing', 'head'], ['drawing', 'buttons'], ['drawing', 'credit'], ['buttons', 'buttons'], ['buttons', 'credit']],
+});
+const DIAGRAM = (sel: string): Layout => {
+  const l = drawing(sel);
+  delete l.groups.credit;
+  l.apart = l.apart.filter(([a, b]) => a !== 'credit' && b !== 'credit');
+  return l;
+};
+
 type Size = keyof typeof SIZES;
 type Case = { id: string; layout: Layout; ready?: string; sizes?: Size[] };
 
@@ -47,6 +59,10 @@ const CASES: Case[] = [
     'fig-material-start-time', 'fig-materials-rel-importance', 'fig-specific-strength-vs-mach',
     'fig-specific-strength-vs-temperature', 'fig-strength-density-evolution',
   ].map((id) => ({ id, layout: CHART, ready: CHART_READY })),
+  { id: 'geologic-24-hour-clock', layout: DIAGRAM('#clock') },
+  { id: 'materials-tetrahedron', layout: DIAGRAM('#tet') },
+  { id: 'microscope-3d', layout: drawing('#gl') },
+  { id: 'microscope-turret', layout: drawing('#gl') },
   // Drawn at 760 × 629 px in every window (only full screen zooms it): a 640 px high window scrolls.
   { id: 'fig-high-temp-composites-timeline', layout: CHART, ready: CHART_READY, sizes: ['viewer', 'full'] },
 ];
@@ -54,7 +70,7 @@ const CASES: Case[] = [
 // Full screen of the element the module takes full screen, or its fixed fallback where refused.
 async function enterFullScreen(page: Page) {
   await page.click('#bFs');
-  await expect(page.locator('#bFs')).toHaveText('退出全屏');
+  await page.waitForFunction(() => document.fullscreenElement || document.querySelector('.fixed'));
   // The layout follows the full-screen change event and the resize after it.
   await page.waitForTimeout(300);
 }
@@ -76,5 +92,30 @@ for (const scheme of ['light', 'dark'] as const) {
         expect(await layoutFaults(page, c.layout)).toEqual([]);
       });
     }
+  }
+}
+
+// Hint, status and credit lines: small texts that must still read from the back of a room.
+const LINES: { id: string; lines: string[]; status?: string; ready?: string }[] = [
+  { id: 'geologic-24-hour-clock', lines: ['.btnrow .hint'] },
+  { id: 'materials-tetrahedron', lines: ['.btnrow .hint'] },
+  { id: 'microscope-3d', lines: ['.btnrow .hint', '.credit'] },
+  { id: 'microscope-turret', lines: ['.credit'], status: '#status' },
+];
+
+for (const scheme of ['light', 'dark'] as const) {
+  for (const c of LINES) {
+    test(`${c.id}: hint, status and credit lines read at 4.5 : 1 (${scheme})`, async ({ page }) => {
+      await page.emulateMedia({ colorScheme: scheme });
+      await page.goto(`/animations/${c.id}/index.html`);
+      for (const sel of [...c.lines, ...(c.status ? [c.status] : [])]) {
+        const { fg, bg } = await textOnBackground(page, sel);
+        expect(contrast(fg, bg), `${sel}: ${fg} on ${bg}`).toBeGreaterThanOrEqual(4.5);
+      }
+      if (c.status) {
+        const size = (sel: string) => page.locator(sel).evaluate((e) => parseFloat(getComputedStyle(e).fontSize));
+        expect(await size(c.status)).toBeGreaterThan(await size('.hint:not(#status), .credit'));
+      }
+    });
   }
 }

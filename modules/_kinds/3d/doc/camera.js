@@ -22,13 +22,14 @@ const clampPitch = (p) => clamp(p, PITCH_MIN, PITCH_MAX);
 const clampDist = (d) => clamp(d, distMin, distMax);
 
 // Sets the home pose, the orbit centre and the zoom limits for a model of the given radius,
-// and puts the camera at home.
+// and puts the camera at home. A home closer than the usual limit (a close-up of one part) is
+// the nearest zoom, so the first wheel turn does not jump.
 function initCamera(home, orbit, radius) {
   HOME = home;
   cam.tx = orbit[0];
   cam.ty = orbit[1];
   cam.tz = orbit[2];
-  distMin = 1.1 * radius;
+  distMin = Math.min(1.1 * radius, home.dist);
   distMax = 8 * radius;
   resetView();
 }

@@ -117,7 +117,9 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
     gl.useProgram(shadow);
     gl.depthMask(false);
     gl.enable(gl.BLEND);
-    gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+    // The canvas is transparent: alpha adds up (a + dst·(1 − a)) instead of being multiplied by
+    // itself, so the shadow and the glass reach their own opacity over the page.
+    gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
     gl.uniformMatrix4fv(S.uProj, false, proj);
     gl.uniformMatrix4fv(S.uView, false, view);
     gl.uniform3fv(S.uC, shadowC);

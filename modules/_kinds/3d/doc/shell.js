@@ -35,7 +35,7 @@ function startViewer(mod) {
   const renderer = createRenderer(gl, scene, world, accRead, mod.look);
   if (mod.start) mod.start(gl, scene);
 
-  const { center, radius } = scene;
+  const { radius } = scene;
   initCamera({ yaw: mod.home.yaw, pitch: mod.home.pitch, dist: mod.home.distR * radius }, mod.orbit(scene), radius);
   if (applyPoseQuery(location.search) && mod.autoOff) mod.autoOff();
   installOrbitInput(canvas);
@@ -52,6 +52,7 @@ function startViewer(mod) {
   }
 
   const eye = new Float32Array(3);
+  const target = new Float32Array(3);
   const view = new Float32Array(16);
   const proj = new Float32Array(16);
   let last = performance.now();
@@ -62,7 +63,11 @@ function startViewer(mod) {
     last = now;
     mod.motion(dt, now);
     eyeOf(eye);
-    mLookAt(eye, center, UP, view);
+    // The camera looks at the point it orbits (the module's subject), not the model's centre.
+    target[0] = cam.tx;
+    target[1] = cam.ty;
+    target[2] = cam.tz;
+    mLookAt(eye, target, UP, view);
     mPersp(FOVY, canvas.width / Math.max(1, canvas.height), mod.near(cam.dist, radius), cam.dist + 4 * radius, proj);
     renderer.render(proj, view, eye);
     if (mod.extras) mod.extras(proj, view);
