@@ -24,7 +24,7 @@
   var CHART_X = 20;
   var CHART_Y = 70;
   var MARGIN = 20;
-  var EXPORT_FONT = "system-ui,-apple-system,'PingFang SC','Microsoft YaHei',sans-serif";
+  var EXPORT_FONT = "system-ui,-apple-system,'PingFang SC','Microsoft YaHei','Noto Sans CJK SC',sans-serif";
 
   // Grab margin around an arrow label's text, and the smallest grab radius of a text-less arrow.
   var GRAB_PAD = 6;

@@ -15,7 +15,7 @@
     accentSoft: 'rgba(255,107,53,.12)',
     warn: '#E11D48',
     ok: '#10B981',
-    font: 'system-ui,-apple-system,"PingFang SC","Hiragino Sans GB","Microsoft YaHei",sans-serif',
+    font: 'system-ui,-apple-system,"PingFang SC","Hiragino Sans GB","Microsoft YaHei","Noto Sans CJK SC",sans-serif',
     series: ['#EC4899', '#F97316', '#F59E0B', '#84CC16', '#10B981', '#06B6D4', '#6366F1', '#A855F7'],
     seriesText: ['#DB2777', '#EA580C', '#D97706', '#65A30D', '#047857', '#0891B2', '#4F46E5', '#9333EA'],
     seriesDeep: ['#4A0E24', '#5F2308', '#5C3A08', '#2A4A10', '#053D2E', '#0B3D4D', '#1E1B6B', '#3D1160']

@@ -15,6 +15,9 @@
 // its character tests answering "no" in that branch, as the upstream fix does. Drop this once
 // the toml++ in use carries that fix.
 #define TOML_HEADER_ONLY 1
+// Malformed files are common input (hand edits, cut-off writes): a parse result instead of an
+// exception keeps rejecting them cheap.
+#define TOML_EXCEPTIONS 0
 #include <toml++/impl/preprocessor.h>
 #pragma push_macro("TOML_UNREACHABLE")
 #undef TOML_UNREACHABLE
@@ -109,15 +112,21 @@ std::optional<std::string> read_file(const fs::path& path, std::size_t limit) {
 
 std::error_code last_os_error() { return {errno, std::generic_category()}; }
 
-// Writes the text to a new file and forces it to the disk.
-std::error_code write_new_file(const fs::path& path, std::string_view text) {
-  std::FILE* file = platform::create_new_file(path);
-  if (!file) return last_os_error();
+// What writing a file did: whether the file could be opened at all, and the error, if any.
+struct Written {
+  bool opened = false;
   std::error_code error;
+};
+
+// Writes the text to a file just opened (null: it could not be), forces it to the disk and
+// closes it.
+Written write_and_close(std::FILE* file, std::string_view text) {
+  if (!file) return {false, last_os_error()};
+  Written written{true, {}};
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0 || !platform::sync_file(file))
-    error = last_os_error();
-  if (std::fclose(file) != 0 && !error) error = last_os_error();
-  return error;
+    written.error = last_os_error();
+  if (std::fclose(file) != 0 && !written.error) written.error = last_os_error();
+  return written;
 }
 
 std::string random_suffix() {
@@ -125,40 +134,65 @@ std::string random_suffix() {
   return fmt::format("{:08x}", device());
 }
 
+// Names of the temporary files of a save: the file's name, a dot, 8 hexadecimal digits, ".tmp".
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kTempDigits = 8;
+
+bool is_temp_name(std::string_view name, std::string_view file_name) {
+  if (name.size() != file_name.size() + 1 + kTempDigits + kTempSuffix.size()) return false;
+  if (!name.starts_with(file_name) || name[file_name.size()] != '.' || !name.ends_with(kTempSuffix)) return false;
+  const auto digits = name.substr(file_name.size() + 1, kTempDigits);
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// What replacing the file did; `in_place` tells why it was written in place, when it was.
+struct Replaced {
+  std::error_code error;
+  std::error_code in_place;
+};
+
 // Replaces the file's content without ever leaving it partly written: a save that stops
 // part-way (disk full, the process killed) would otherwise truncate the old record away. The
 // text goes to a temporary file beside it, which then takes the file's place in one rename.
-std::error_code replace_file(const fs::path& path, std::string_view text) {
+// A folder that allows no new file but holds a writable config.toml (read-only, shared) gets
+// the old in-place write instead: not crash-safe, but the preferences are still kept.
+Replaced replace_file(const fs::path& path, std::string_view text) {
   std::error_code error, not_there;
   // Through a symbolic link, replace the file it points to, not the link.
   const fs::path target = fs::is_symlink(path, not_there) ? fs::canonical(path, error) : path;
-  if (error) return error;
+  if (error) return {error, {}};
+  // One look at the file, without exceptions: they would leave the store's lock poisoned.
+  const fs::file_status status = fs::status(target, error);
+  if (error && status.type() != fs::file_type::not_found) return {error, {}};
+  const bool exists = fs::exists(status);
   // A file that cannot be written to (read-only, a folder) keeps its content.
-  const bool exists = fs::exists(target, error);
   if (exists) {
-    if (const auto refused = platform::check_replaceable(target)) return refused;
+    if (const auto refused = platform::check_replaceable(target)) return {refused, {}};
   }
-  const fs::path temp = target.parent_path() / (target.filename().string() + "." + random_suffix() + ".tmp");
-  error = write_new_file(temp, text);
-  if (!error && exists) fs::permissions(temp, fs::status(target).permissions(), error);
+  const fs::path temp = target.parent_path() / (target.filename().string() + "." + random_suffix() + std::string(kTempSuffix));
+  const Written written = write_and_close(platform::create_new_file(temp), text);
+  if (!written.opened) {
+    if (!exists) return {written.error, {}};
+    return {write_and_close(platform::open_file(target, "wb"), text).error, written.error};
+  }
+  error = written.error;
+  if (!error && exists) fs::permissions(temp, status.permissions(), error);
   if (!error) error = platform::replace_file(temp, target);
   if (!error) platform::sync_folder(target.parent_path());  // the rename itself must survive a power cut
   if (error) {
     std::error_code ignored;
     fs::remove(temp, ignored);
   }
-  return error;
+  return {error, {}};
 }
 
 }  // namespace
 
 std::optional<AppConfig> try_parse_config(std::string_view text) {
   if (!valid_utf8(text) || !within_toml_bounds(text)) return std::nullopt;
-  try {
-    return read_config(toml::parse(text));
-  } catch (const toml::parse_error&) {
-    return std::nullopt;
-  }
+  const toml::parse_result parsed = toml::parse(text);
+  if (!parsed) return std::nullopt;
+  return read_config(parsed.table());
 }
 
 AppConfig parse_config(std::string_view text) { return try_parse_config(text).value_or(AppConfig{}); }
@@ -210,7 +244,8 @@ void save_config(ConfigStore& store) {
     std::error_code error;
     if (store.damaged_file_) {
       const fs::path aside = keep_damaged_file(path, std::chrono::system_clock::now(), error);
-      if (error && fs::exists(path)) {
+      std::error_code not_there;
+      if (error && fs::exists(path, not_there)) {
         log::warn(log::kConfigTarget, "cannot keep damaged config {} aside: {}", path.string(), error.message());
         return;
       }
@@ -228,9 +263,30 @@ void save_config(ConfigStore& store) {
       log::warn(log::kConfigTarget, "cannot serialize config: {}", serialized.error);
       return;
     }
-    if (const auto written = replace_file(path, serialized.text))
-      log::warn(log::kConfigTarget, "cannot write config {}: {}", path.string(), written.message());
+    const Replaced replaced = replace_file(path, serialized.text);
+    if (replaced.in_place)
+      log::warn(log::kConfigTarget, "cannot create a temporary file beside {}: {}; wrote the file in place, which is not crash-safe",
+                path.string(), replaced.in_place.message());
+    if (replaced.error) log::warn(log::kConfigTarget, "cannot write config {}: {}", path.string(), replaced.error.message());
   });
+}
+
+std::size_t remove_stale_temp_files(fs::file_time_type started) {
+  const fs::path path = config_path();
+  const std::string file_name = path.filename().string();
+  std::error_code error;
+  std::size_t removed = 0;
+  for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    // Only our own leftovers: regular files of the temporary name, written before this process began.
+    if (!is_temp_name(it->path().filename().string(), file_name) || !it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+    const auto written = fs::last_write_time(it->path(), ignored);
+    if (ignored || written >= started) continue;
+    if (fs::remove(it->path(), ignored)) ++removed;
+    else if (ignored) log::warn(log::kConfigTarget, "cannot remove stale temporary file {}: {}", it->path().string(), ignored.message());
+  }
+  if (removed > 0) log::info(log::kConfigTarget, "removed {} stale temporary config file(s) from {}", removed, path.parent_path().string());
+  return removed;
 }
 
 }  // namespace lumifa::config

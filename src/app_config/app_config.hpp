@@ -77,10 +77,18 @@ std::filesystem::path config_path();
 LoadedConfig load_config();
 
 /// Writes the store's record to config.toml, holding the lock for the whole save. The file is
-/// replaced whole (a temporary file renamed over it), so it never holds a partial record. A file
-/// that failed to load is first kept aside (keep_damaged_file) and where it went is logged; while
-/// that fails, nothing is written. Failures are logged as warnings and never reach the caller.
+/// replaced whole (a temporary file renamed over it), so it never holds a partial record; where
+/// the folder allows no new file but config.toml is writable, it is written in place (with a
+/// warning). A file that failed to load is first kept aside (keep_damaged_file) and where it went
+/// is logged; while that fails, nothing is written. Failures are logged as warnings and never
+/// reach the caller.
 void save_config(ConfigStore& store);
+
+/// Removes the temporary files that saves killed part-way left beside config.toml: only files
+/// of the save's own naming pattern last written before `started` (when this process began),
+/// so a save running in another copy of the app keeps its file. Logs how many it removed and
+/// returns that number.
+std::size_t remove_stale_temp_files(std::filesystem::file_time_type started);
 
 /// Parses the text of a config.toml; none for anything that is not a valid one, or that goes
 /// past the bounds of toml_bounds.hpp.

@@ -1,43 +1,18 @@
 #include "commands/capture_cmd.hpp"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
-#include <system_error>
 
 #include <fmt/format.h>
 
-#include "platform/files.hpp"
+#include "commands/export_cmd.hpp"
+#include "files/atomic_write.hpp"
 
 namespace lumifa::commands {
 namespace {
 
 using ipc::CommandError;
-
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-// Writes the bytes to a new temporary file beside the target, forces it to the disk and moves it
-// over the target: a failed save leaves no partial file, and an existing file stays whole.
-std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temp = path.parent_path() / ".";
-  temp += path.filename();
-  temp += fmt::format(".{:08x}.tmp", std::random_device{}());
-  std::FILE* file = platform::create_new_file(temp);
-  if (!file) return last_error();
-  std::error_code error;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0 || !platform::sync_file(file))
-    error = last_error();
-  if (std::fclose(file) != 0 && !error) error = last_error();
-  if (!error) error = platform::replace_file(temp, path);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-  }
-  return error;
-}
 
 shell::CssRect checked_rect(const ipc::Args& args) {
   const shell::CssRect rect{args.number("x"), args.number("y"), args.number("width"), args.number("height")};
@@ -69,7 +44,8 @@ struct Release {
 nlohmann::json StageCapture::operator()(const ipc::Args& args) {
   const shell::CssRect rect = checked_rect(args);
   const bool copy = args.boolean("copy");
-  const std::string name = copy ? std::string() : args.string("name");
+  // The page names the picture; a suggestion with path syntax would choose the dialog's folder.
+  const std::string name = copy ? std::string() : export_file_name(args.string("name"));
 
   if (busy_.exchange(true)) throw CommandError{"正在截图：请等上一次截图完成"};
   Release release{busy_};
@@ -100,7 +76,7 @@ nlohmann::json StageCapture::operator()(const ipc::Args& args) {
     throw CommandError{error.what()};
   }
   if (!path) return "";
-  if (const auto error = write_whole_file(*path, shot.png)) throw CommandError{"写入文件失败：" + error.message()};
+  if (const auto error = files::write_atomically(*path, shot.png)) throw CommandError{"写入文件失败：" + error.message()};
   return path->string();
 }
 

@@ -21,7 +21,7 @@ struct CaptureOps {
 };
 
 /// `capture_stage` with "x", "y", "width", "height" (numbers: the rectangle in CSS pixels),
-/// "copy" (boolean) and, when saving, "name" (the suggested file name). Takes the picture first,
+/// "copy" (boolean) and, when saving, "name" (suggested as export_file_name(name)). Takes the picture first,
 /// then saves it through the dialog (filter "PNG 图片"; result: the path, or "" when cancelled) or
 /// copies it (result: {"width", "height"} of the picture in pixels). One capture runs at a time.
 /// Rejects with "截图区域无效：…" for a rectangle that is negative, empty or outside the view,

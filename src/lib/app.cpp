@@ -1,6 +1,7 @@
 #include "lib/app.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -41,6 +42,7 @@ log::EventSink& install_logger() {
 }  // namespace
 
 int run(const Options& options) {
+  const auto started = std::filesystem::file_time_type::clock::now();
   std::unique_ptr<content::Table> content;
   std::unique_ptr<ipc::Dispatcher> dispatcher;
   std::unique_ptr<config::ConfigStore> prefs;
@@ -57,6 +59,7 @@ int run(const Options& options) {
       return 0;
     }
     prefs = std::make_unique<config::ConfigStore>(config::load_config());
+    config::remove_stale_temp_files(started);
 
     content = content::make_embedded_table();
     dispatcher = std::make_unique<ipc::Dispatcher>(access_rules());

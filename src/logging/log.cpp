@@ -38,9 +38,18 @@ void Logger::add(std::unique_ptr<Sink> sink) {
 }
 
 void Logger::write(Level level, std::string_view target, std::string_view message) {
-  std::lock_guard lock(mutex_);
-  const std::string line = format_line(clock_(), level, target, message);
-  for (const auto& sink : sinks_) sink->write(level, line);
+  std::vector<Sink*> sinks;
+  {
+    std::lock_guard lock(mutex_);
+    const std::string line = format_line(clock_(), level, target, message);
+    for (const auto& sink : sinks_) {
+      sink->write(level, line);
+      sinks.push_back(sink.get());
+    }
+  }
+  // Without the lock: a record raised during a delivery comes back in here instead of waiting
+  // for a lock its own thread holds.
+  for (Sink* sink : sinks) sink->deliver();
 }
 
 void install(std::shared_ptr<Logger> logger) { installed().store(std::move(logger)); }

@@ -30,12 +30,15 @@ std::string_view level_name(Level level);
 std::string format_line(std::chrono::system_clock::time_point time, Level level, std::string_view target,
                         std::string_view message);
 
-/// One output of the logger. The logger calls it under its lock, so lines never interleave.
+/// One output of the logger. The logger calls `write` under its lock, so lines never interleave.
 class Sink {
  public:
   virtual ~Sink() = default;
   /// Writes one formatted line (without a line end); a failure drops the line for this sink only.
   virtual void write(Level level, std::string_view line) = 0;
+  /// Called after each record with the logger's lock released: an output that calls out of the
+  /// logger (into the web view, which may log in turn) queues in `write` and delivers here.
+  virtual void deliver() {}
 };
 
 class Logger {

@@ -49,14 +49,42 @@ void FileSink::write(Level, std::string_view line) {
   std::fflush(file_);
 }
 
+thread_local const EventSink::Event* EventSink::delivering_here_ = nullptr;
+
 void EventSink::attach(Emitter emitter) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (!delivering_here_) idle_.wait(lock, [this] { return !delivering_; });
   emitter_ = std::move(emitter);
+  if (!emitter_) queue_.clear();
 }
 
 void EventSink::write(Level level, std::string_view line) {
   std::lock_guard lock(mutex_);
-  if (emitter_) emitter_("log://log", {{"message", line}, {"level", event_level(level)}});
+  if (!emitter_ || (delivering_here_ && delivering_here_->raised_by_delivery)) return;
+  queue_.push_back({level, std::string(line), delivering_here_ != nullptr});
+}
+
+void EventSink::deliver() {
+  std::unique_lock lock(mutex_);
+  // The thread already delivering takes this line too, after the one it is emitting.
+  if (delivering_) return;
+  delivering_ = true;
+  while (!queue_.empty() && emitter_) {
+    const Event event = std::move(queue_.front());
+    queue_.pop_front();
+    const Emitter emitter = emitter_;
+    lock.unlock();
+    delivering_here_ = &event;
+    try {
+      emitter("log://log", {{"message", event.line}, {"level", event_level(event.level)}});
+    } catch (...) {
+      // Logging never fails towards its caller: the event is dropped.
+    }
+    delivering_here_ = nullptr;
+    lock.lock();
+  }
+  delivering_ = false;
+  idle_.notify_all();
 }
 
 }  // namespace lumifa::log

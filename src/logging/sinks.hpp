@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +50,10 @@ class FileSink final : public Sink {
 
 /// Turns each line into the application event "log://log" with {message, level}, once an
 /// emitter is attached (the window shell, when it exists); lines before that are dropped.
+/// Lines are queued by `write` and emitted by `deliver`, in order, by one thread at a time and
+/// outside the logger's lock: the emitter may run page script, which may log in turn. A line
+/// raised while delivering a line that a delivery raised is not sent as an event (it still
+/// reaches the other outputs), so a delivery that always logs cannot feed itself for ever.
 class EventSink final : public Sink {
  public:
   using Emitter = std::function<void(std::string_view event, const nlohmann::json& payload)>;
@@ -54,13 +61,26 @@ class EventSink final : public Sink {
   /// Returns the event's level number: 1 trace, 2 debug, 3 information, 4 warning, 5 error.
   static int event_level(Level level) { return 6 - static_cast<int>(level); }
 
-  /// Starts sending events through `emitter`; an empty emitter stops them.
+  /// Starts sending events through `emitter`; an empty emitter stops them and drops what is
+  /// queued. Waits for a delivery running on another thread, so the old emitter is unused after.
   void attach(Emitter emitter);
   void write(Level level, std::string_view line) override;
+  void deliver() override;
 
  private:
+  struct Event {
+    Level level;
+    std::string line;
+    bool raised_by_delivery;
+  };
+  // The event this thread is emitting, if any.
+  static thread_local const Event* delivering_here_;
+
   std::mutex mutex_;
+  std::condition_variable idle_;
   Emitter emitter_;
+  std::deque<Event> queue_;
+  bool delivering_ = false;
 };
 
 }  // namespace lumifa::log

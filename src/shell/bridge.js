@@ -120,6 +120,7 @@
     startDragging: op('window.start_dragging'),
     destroy: op('window.destroy'),
     onResized: (handler) => listen('shell://resized', (e) => handler(e)),
+    onAlwaysOnTopChanged: (handler) => listen('shell://always-on-top-changed', (e) => handler(e)),
   });
 
   // Drag region: a primary press on an element marked with data-drag-region moves the window,

@@ -1,4 +1,4 @@
-// The command channel with the host's five commands: any command name from the page and any
+// The command channel with the host's six commands: any command name from the page and any
 // arguments, valid JSON or not, end in a result or a string rejection; the process never stops
 // and config.toml always holds exactly the store's record.
 #include <stdlib.h>
@@ -17,12 +17,15 @@ namespace {
 namespace fs = std::filesystem;
 using lumifa::ipc::Json;
 
-const char* const kCommands[] = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "shell:nope"};
+const char* const kCommands[] = {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "capture_stage", "shell:nope"};
+
+// What a picture of the page is here: a PNG header, and a view of 800 × 600 CSS pixels.
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x03\0\0\0\x02", 24);
 
 struct Host {
   fs::path home;
   lumifa::config::ConfigStore prefs;
-  lumifa::ipc::Dispatcher dispatcher{{{"main", {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"}}}};
+  lumifa::ipc::Dispatcher dispatcher{{{"main", {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "capture_stage"}}}};
   bool cancel = true;
 
   Host() {
@@ -31,9 +34,18 @@ struct Host {
     home = folder;
     setenv("HOME", folder.c_str(), 1);
     unsetenv("USERPROFILE");
-    lumifa::app::register_commands(dispatcher, prefs, [this](const auto&) -> std::optional<fs::path> {
+    const lumifa::shell::SaveDialog dialog = [this](const auto&) -> std::optional<fs::path> {
       if (cancel) return std::nullopt;
       return home / "export.png";
+    };
+    lumifa::app::register_commands(dispatcher, prefs, dialog);
+    lumifa::app::register_capture_command(dispatcher, {
+        [](const lumifa::shell::CssRect& r) {
+          const bool inside = r.x + r.width <= 800 && r.y + r.height <= 600;
+          return lumifa::shell::Snapshot{inside ? kPng : std::string(), 800, 600};
+        },
+        dialog,
+        [](const std::string&) {},
     });
   }
 };
@@ -59,5 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(lumifa::config::load_config().config == record);
   }
   if (outcome.ok && std::string_view(name) == "export_png") FUZZ_CHECK(outcome.value.is_string());
+  if (outcome.ok && std::string_view(name) == "capture_stage")
+    FUZZ_CHECK(outcome.value.is_string() || outcome.value == Json({{"width", 3}, {"height", 2}}));
   return 0;
 }

@@ -1,7 +1,8 @@
 # Builds the fuzz targets with clang in their own build folder and runs each one briefly on its
 # seed corpus; fails on any crash, leak or failed check (the input is kept in BUILD/artifacts).
-# Usage: cmake -DSOURCE=<tests/fuzz> -DBUILD=<folder> -DGENERATED=<main build>/generated -DSECONDS=<per target>
-#        -P short_run.cmake
+# Usage: cmake -DSOURCE=<tests/fuzz> -DBUILD=<folder> -DGENERATED=<main build>/generated
+#              -DSECONDS=<per target> -P short_run.cmake
+#   or   -DRUNS=<executions per target> in place of SECONDS; -DTARGETS=config+resolve picks targets.
 find_program(CLANGXX NAMES clang++-14 clang++ REQUIRED)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -DCMAKE_CXX_COMPILER=${CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
                         -DGENERATED=${GENERATED}
@@ -14,19 +15,33 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "building the fuzz targets failed:\n${out}")
 endif()
 
+if(DEFINED RUNS)
+  set(limit -runs=${RUNS})
+else()
+  set(limit -max_total_time=${SECONDS})
+endif()
+if(DEFINED TARGETS)
+  string(REPLACE "+" ";" targets "${TARGETS}")
+else()
+  set(targets base64 config command_args resolve)
+endif()
+
 set(failed "")
-foreach(target base64 config command_args)
+foreach(target IN LISTS targets)
+  string(TIMESTAMP started "%s")
   set(corpus ${BUILD}/corpus/${target})
   file(MAKE_DIRECTORY ${corpus} ${BUILD}/artifacts)
   execute_process(
-    COMMAND ${BUILD}/fuzz_${target} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+    COMMAND ${BUILD}/fuzz_${target} ${limit} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
             -artifact_prefix=${BUILD}/artifacts/${target}- ${corpus} ${SOURCE}/corpus/${target}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   string(REGEX MATCH "stat::number_of_executed_units: *([0-9]+)" _ "${out}")
   set(runs "${CMAKE_MATCH_1}")
   string(REGEX MATCH "cov: *([0-9]+)" _ "${out}")
   if(status EQUAL 0)
-    message(STATUS "fuzz_${target}: ${runs} runs in ${SECONDS} s, no crash")
+    string(TIMESTAMP ended "%s")
+    math(EXPR took "${ended} - ${started}")
+    message(STATUS "fuzz_${target}: ${runs} runs in ${took} s, no crash")
   else()
     string(LENGTH "${out}" length)
     math(EXPR from "${length} - 6000")

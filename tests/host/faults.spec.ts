@@ -7,7 +7,7 @@
 // as the home folder, filled to the last byte (a real ENOSPC, not a file-size limit). Where
 // mounting is not permitted these tests are skipped and say so.
 import { execFile, execFileSync, spawn } from 'node:child_process';
-import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -295,10 +295,21 @@ test('kill -9 during a burst of favourite toggles: the file is always one whole 
   }
   test.info().annotations.push({ type: 'kill -9 rounds', description: rounds.join('; ') });
 
-  // The restart reads the state the file holds.
+  // The restart reads the state the file holds and removes the temporary files that cut-short
+  // saves left (one planted, in case no kill landed inside a save), and nothing else.
+  const planted = join(folder, 'config.toml.0badf00d.tmp');
+  writeFileSync(planted, 'favorites = [');
+  utimesSync(planted, new Date(Date.now() - 3600_000), new Date(Date.now() - 3600_000));
+  writeFileSync(join(folder, 'notes.txt'), 'mine');
+  const leftovers = readdirSync(folder).filter((f) => /^config\.toml\.[0-9a-f]{8}\.tmp$/.test(f)).length;
+  const logged = readFileSync(appFiles(home).log, 'utf8').length;
   const app = await launchApp(display, home);
   try {
     expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: favouritesAfter(stored), recents: [] } });
+    expect(readFileSync(appFiles(home).log, 'utf8').slice(logged)).toContain(
+      `[lumifa_app_lib::app_config][INFO] removed ${leftovers} stale temporary config file(s) from ${folder}`,
+    );
+    expect(readdirSync(folder).sort()).toEqual(['config.toml', 'notes.txt']);
   } finally {
     await app.close();
   }

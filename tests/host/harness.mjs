@@ -46,8 +46,8 @@ async function freePort() {
   });
 }
 
-/** Starts Xvfb on a free display number with openbox managing it. */
-export async function startDisplay() {
+/** Starts Xvfb on a free display number with openbox managing it (`openboxConfig`: its rc.xml). */
+export async function startDisplay({ openboxConfig } = {}) {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
@@ -61,7 +61,7 @@ export async function startDisplay() {
   });
   const display = `:${number}`;
   const env = { ...process.env, DISPLAY: display };
-  const wm = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
+  const wm = spawn('openbox', ['--sm-disable', ...(openboxConfig ? ['--config-file', openboxConfig] : [])], { env, stdio: 'ignore' });
   await waitFor(async () => (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout.includes('window id'), 'openbox');
   return {
     display,

@@ -95,6 +95,8 @@ test('log lines carry the UTC time, and a failed save warns on the file, the con
     const stamp = /^\[(\d{4}-\d\d-\d\d)\]\[(\d\d:\d\d:\d\d)\]\[lumifa_app_lib\]\[INFO\] main webview finished loading$/.exec(loaded);
     expect(stamp, loaded).not.toBeNull();
     expect(Math.abs(Date.now() - Date.parse(`${stamp![1]}T${stamp![2]}Z`))).toBeLessThan(10 * 60_000);
+    // A clean start trips no library assertion (they are logged as glib errors).
+    expect(readFileSync(log, 'utf8').split('\n').filter((l) => l.includes('][glib][ERROR]'))).toEqual([]);
 
     // A file where the config folder belongs: saving fails, the toggle still succeeds.
     writeFileSync(join(home, '.lumifa_app'), 'not a folder');

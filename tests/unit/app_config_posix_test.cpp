@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "app_config/app_config.hpp"
 #include "support.hpp"
@@ -29,6 +33,15 @@ namespace fs = std::filesystem;
 namespace {
 
 const AppConfig kExample = {{"materials-tetrahedron", "microscope-3d"}, {{"microscope-3d", "2026-03-01"}}};
+const char* const kExampleText =
+    "favorites = [\n"
+    "    \"materials-tetrahedron\",\n"
+    "    \"microscope-3d\",\n"
+    "]\n"
+    "\n"
+    "[[recent]]\n"
+    "id = \"microscope-3d\"\n"
+    "opened_at = \"2026-03-01\"\n";
 
 TEST(ConfigPath, SkipsAHomeVariableThatIsNotUtf8) {
   ScopedEnv profile("USERPROFILE", "/users/\xff\xfe"), home("HOME", "/home/ann");
@@ -128,6 +141,136 @@ TEST(ConfigSave, LogsEachFailureOnceAndLeavesTheOldFile) {
   }
 }
 
+TEST(ConfigSave, WritesInPlaceWhereTheFolderAllowsNoNewFile) {
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write;
+  struct Case {
+    const char* name;
+    bool folder_writable;
+    bool replaced;  // by a new file renamed over it, rather than written in place
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"a writable folder", true, true, nullptr},
+      {"a read-only folder", false, false,
+       "cannot create a temporary file beside {}: Permission denied; wrote the file in place, which is not crash-safe"},
+  };
+  WithoutPermissionOverride unprivileged;
+  for (const auto& c : cases) {
+    TempDir dir;
+    ScopedHome home(dir.path());
+    const fs::path file = home.config();
+    write_file(file, "favorites = [\"old\"]\nrecent = []\n");
+    fs::permissions(file, mode);
+    const auto inode = [&] {
+      struct stat info {};
+      stat(file.c_str(), &info);
+      return info.st_ino;
+    };
+    const auto before = inode();
+    if (!c.folder_writable) fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    CapturedLog log;
+    ConfigStore store(kExample);
+    save_config(store);
+    EXPECT_EQ(read_file(file), kExampleText) << c.name;
+    EXPECT_EQ(inode() != before, c.replaced) << c.name;
+    EXPECT_EQ(fs::status(file).permissions(), mode) << c.name;
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), c.warning ? 1u : 0u) << c.name;
+    if (c.warning) {
+      const std::string text = fmt::format(fmt::runtime(c.warning), file.string());
+      EXPECT_TRUE(lines[0].ends_with("[lumifa_app_lib::app_config][WARN] " + text)) << lines[0];
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1) << c.name;
+  }
+}
+
+class ConfigFolder : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ScopedHome home{dir.path()};
+  fs::path file = home.config();
+};
+
+TEST_F(ConfigFolder, RemovesOnlyItsOwnStaleTemporaryFiles) {
+  const auto started = fs::file_time_type::clock::now();
+  const auto before = started - std::chrono::hours(1);
+  const fs::path folder = file.parent_path();
+  struct Case {
+    const char* name;
+    bool stale;  // written before the process started
+    bool removed;
+  };
+  const Case cases[] = {
+      {"config.toml.0a1b2c3d.tmp", true, true},
+      {"config.toml.ffffffff.tmp", true, true},
+      {"config.toml.12345678.tmp", false, false},  // a save in another copy of the app, running now
+      {"config.toml.tmp", true, false},
+      {"config.toml.1234567.tmp", true, false},
+      {"config.toml.123456789.tmp", true, false},
+      {"config.toml.ABCDEF12.tmp", true, false},
+      {"config.toml.1234567g.tmp", true, false},
+      {"lessons.toml.12345678.tmp", true, false},
+      {"config.toml.12345678.tmp.bak", true, false},
+      {"notes.txt", true, false},
+  };
+  write_file(file, kExampleText);
+  for (const auto& c : cases) {
+    write_file(folder / c.name, "x");
+    fs::last_write_time(folder / c.name, c.stale ? before : started + std::chrono::seconds(1));
+  }
+  // Neither a folder nor a link of the pattern is a file this code wrote.
+  fs::create_directories(folder / "config.toml.0000000a.tmp");
+  fs::last_write_time(folder / "config.toml.0000000a.tmp", before);
+  write_file(dir.path() / "elsewhere", "keep");
+  fs::create_symlink(dir.path() / "elsewhere", folder / "config.toml.0000000b.tmp");
+
+  CapturedLog log;
+  EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 2u);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(folder / "config.toml.0000000a.tmp"));
+  EXPECT_TRUE(fs::is_symlink(folder / "config.toml.0000000b.tmp"));
+  EXPECT_EQ(read_file(dir.path() / "elsewhere"), "keep");
+  EXPECT_EQ(read_file(file), kExampleText);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.lines().at(0).ends_with("[INFO] removed 2 stale temporary config file(s) from " + folder.string())) << log.lines().at(0);
+
+  EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 0u) << "nothing left to remove";
+  EXPECT_EQ(log.lines().size(), 1u) << "and nothing to say";
+  fs::remove_all(folder);
+  EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 0u) << "no folder yet";
+}
+
+// A file that changes under the save (another program replacing it by a link loop, for one)
+// makes looking at it fail: a warning, never an exception that would poison the store's lock.
+TEST_F(ConfigFolder, AFileChangingUnderTheSaveNeverPoisonsTheStore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const fs::path folder = file.parent_path();
+        fs::create_directories(folder);
+        std::atomic<bool> stop = false;
+        std::thread flipper([&] {
+          for (int i = 0; !stop; ++i) {
+            const fs::path regular = folder / ("r" + std::to_string(i)), loop = folder / ("l" + std::to_string(i));
+            write_file(regular, kExampleText);
+            std::error_code ignored;
+            fs::rename(regular, file, ignored);
+            fs::create_symlink("config.toml", loop, ignored);  // named config.toml, it points at itself
+            fs::rename(loop, file, ignored);
+          }
+        });
+        CapturedLog log;
+        ConfigStore store(kExample);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) save_config(store);
+        stop = true;
+        flipper.join();
+        std::exit(store.with([](const AppConfig& c) { return c == kExample; }) ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // Crash safety: a save that stops part-way (disk full, quota, the process killed) must not
 // cost the user the preferences that were already on disk.
 class ConfigCrashSafety : public ::testing::Test {
@@ -191,6 +334,11 @@ TEST_F(ConfigCrashSafety, AProcessKilledWhileSavingLeavesAWholeFile) {
     const AppConfig loaded = load_config().config;
     ASSERT_TRUE(loaded == old_config || loaded == new_config) << "round " << round << ": " << read_file(file);
   }
+  // The killed saves' temporary files go at the next start, and nothing else does.
+  lumifa::config::remove_stale_temp_files(fs::file_time_type::clock::now() + std::chrono::seconds(1));
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  const AppConfig after = load_config().config;
+  EXPECT_TRUE(after == old_config || after == new_config);
 }
 
 }  // namespace

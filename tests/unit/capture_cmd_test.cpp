@@ -133,6 +133,14 @@ TEST_F(Capture, TakesThePictureThenSavesItWhereTheDialogSays) {
 #endif
 }
 
+TEST_F(Capture, SuggestsOnlyAPlainFileName) {
+  // The dialog reads path syntax in its suggestion; the page's name must not choose the folder.
+  for (const char* name : {"../../显微镜 截图.png", "~/显微镜 截图.png", "/tmp/显微镜 截图.png", "显微镜\u202e 截图"}) {
+    EXPECT_EQ(call(capture, saving(rect(0, 0, 10, 10), name)), Json("")) << name;
+    EXPECT_EQ(platform.dialogs.back().suggested_name, "显微镜 截图.png") << name;
+  }
+}
+
 TEST_F(Capture, CancelledDialogWritesNothing) {
   EXPECT_EQ(call(capture, saving(rect(0, 0, 10, 10))), Json(""));
   EXPECT_TRUE(files().empty());

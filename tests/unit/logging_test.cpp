@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "logging/log.hpp"
@@ -178,14 +180,53 @@ TEST(EventOutput, SendsLogEventsOnlyOnceAttached) {
   sink.attach([&sent](std::string_view event, const nlohmann::json& payload) { sent.push_back({std::string(event), payload}); });
   const std::pair<Level, int> levels[] = {{Level::trace, 1}, {Level::debug, 2}, {Level::info, 3}, {Level::warn, 4}, {Level::error, 5}};
   for (const auto& [level, number] : levels) sink.write(level, "line " + std::to_string(number));
+  EXPECT_TRUE(sent.empty()) << "written lines wait for the delivery";
+  sink.deliver();
   sink.attach(nullptr);
   sink.write(Level::info, "after the shell");
+  sink.deliver();
 
   ASSERT_EQ(sent.size(), 5u);
   for (std::size_t i = 0; i < sent.size(); ++i) {
     EXPECT_EQ(sent[i].event, "log://log");
     EXPECT_EQ(sent[i].payload, (nlohmann::json{{"message", "line " + std::to_string(i + 1)}, {"level", i + 1}}));
   }
+}
+
+// The web-view output runs page script on the main thread, and the toolkit may log from inside
+// it; that record must come back into the logger instead of waiting on the logger's own lock.
+TEST(EventOutput, TakesRecordsLoggedFromInsideItsDelivery) {
+  struct Outcome {
+    std::vector<std::string> events;
+    std::vector<std::string> file;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  std::promise<void> finished;
+  auto done = finished.get_future();
+  std::thread([outcome, finished = std::move(finished)]() mutable {
+    TempDir dir;
+    auto logger = std::make_shared<Logger>();
+    logger->add(std::make_unique<FileSink>(dir.path() / "Lumifa.log"));
+    auto events = std::make_unique<EventSink>();
+    EventSink& sink = *events;
+    logger->add(std::move(events));
+    // Every delivery logs a warning of its own, as a failing script evaluation would.
+    sink.attach([&](std::string_view, const nlohmann::json& payload) {
+      const std::string line = payload["message"];
+      outcome->events.push_back(line.substr(line.find("] ") + 2));
+      logger->write(Level::warn, "glib", "while delivering " + outcome->events.back());
+    });
+    logger->write(Level::info, "t", "outer");
+    sink.attach(nullptr);
+    std::istringstream lines(read_file(dir.path() / "Lumifa.log"));
+    for (std::string line; std::getline(lines, line);) outcome->file.push_back(line.substr(line.find("] ") + 2));
+    finished.set_value();
+  }).detach();
+  ASSERT_EQ(done.wait_for(seconds(20)), std::future_status::ready) << "the logger deadlocked on a record logged by its output";
+  // The record raised by the delivery is delivered too; the one raised by delivering that is not.
+  EXPECT_EQ(outcome->events, (std::vector<std::string>{"outer", "while delivering outer"}));
+  EXPECT_EQ(outcome->file,
+            (std::vector<std::string>{"outer", "while delivering outer", "while delivering while delivering outer"}));
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 // 1920 × 1080 window, roughly), posts the request and times the round trip with the page clock.
 // Measured: the runtime's sample fixture and every figure module present (animations/fig-*).
 //
-// Usage: node tools/bench/export-time.mjs [--root build/content] [--runs 10] [--cpu-slowdown 1]
+// Usage: node tools/bench/export-time.mjs [--root build/content] [--runs 10] [--cpu-slowdown 1] [--save <folder>]
+// --save writes each document's first exported picture to <folder>/<id>.png, for comparing the
+// pictures of two content trees pixel by pixel (e.g. ImageMagick: compare -metric AE a.png b.png null:).
 import { chromium } from '@playwright/test';
-import { existsSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
 import { REPO, startServer } from '../../tests/support/serve.mjs';
@@ -19,6 +21,7 @@ const { values } = parseArgs({
     root: { type: 'string', default: 'build/content' },
     runs: { type: 'string', default: '10' },
     'cpu-slowdown': { type: 'string', default: '1' },
+    save: { type: 'string' },
   },
 });
 const RUNS = Number(values.runs);
@@ -26,19 +29,19 @@ const SLOWDOWN = Number(values['cpu-slowdown']);
 
 const SAMPLE = 'fx-sample';
 const sampleHtml = buildFigure(SAMPLE, join(REPO, 'modules/_runtime/fixtures', SAMPLE));
-const animations = join(REPO, values.root, 'animations');
+const animations = resolve(REPO, values.root, 'animations');
 const figures = readdirSync(animations).filter((id) => id.startsWith('fig-') && existsSync(join(animations, id, 'index.html')));
 
 const viewer = (id) => `<!DOCTYPE html><html><body style="margin:0">
 <iframe id="m" src="/animations/${id}/index.html" style="width:1400px;height:918px;border:0"></iframe>
 <script>
-window.exportOnce = () => new Promise((done) => {
+window.exportOnce = (keep) => new Promise((done) => {
   const frame = document.getElementById('m').contentWindow;
   const t0 = performance.now();
   addEventListener('message', function onResult(e) {
     if (e.source !== frame || !e.data || e.data.type !== 'lf-export-png-result') return;
     removeEventListener('message', onResult);
-    done({ ms: performance.now() - t0, ok: e.data.ok, bytes: e.data.ok ? e.data.dataUrl.length : 0 });
+    done({ ms: performance.now() - t0, ok: e.data.ok, bytes: e.data.ok ? e.data.dataUrl.length : 0, dataUrl: keep ? e.data.dataUrl : undefined });
   });
   frame.postMessage({ type: 'lf-export-png' }, location.origin);
 });
@@ -67,8 +70,12 @@ try {
     await frame.waitForFunction(() => document.getElementById('chart')?._lfLabels === true);
     const times = [];
     for (let i = 0; i < RUNS; i++) {
-      const r = await page.evaluate(() => window.exportOnce());
+      const r = await page.evaluate((keep) => window.exportOnce(keep), Boolean(values.save) && i === 0);
       if (!r.ok) throw new Error(`${id}: export failed on run ${i + 1}`);
+      if (r.dataUrl) {
+        mkdirSync(values.save, { recursive: true });
+        writeFileSync(join(values.save, `${id}.png`), Buffer.from(r.dataUrl.split(',')[1], 'base64'));
+      }
       times.push(r.ms);
     }
     const first = times[0];

@@ -12,6 +12,7 @@
 // the events sent.
 //
 // Usage: node tools/bench/ink.mjs [--root web/public] [--strokes 500] [--points 60] [--idle 10]
+//        [--size 1400x918] [--scale 1]   (viewport in CSS pixels; device pixels per CSS pixel)
 import { chromium } from '@playwright/test';
 import { parseArgs } from 'node:util';
 import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
@@ -23,10 +24,14 @@ const { values } = parseArgs({
     strokes: { type: 'string', default: '500' },
     points: { type: 'string', default: '60' },
     idle: { type: 'string', default: '10' },
+    size: { type: 'string', default: '1400x918' },
+    scale: { type: 'string', default: '1' },
   },
 });
 const STROKES = Number(values.strokes);
 const POINTS = Number(values.points);
+const [WIDTH, HEIGHT] = values.size.split('x').map(Number);
+const SCALE = Number(values.scale);
 
 // Runs in the page: times `moves` pointer events of one gesture on the layer (a down, then moves
 // of a random walk), and its closing pointerup.
@@ -57,7 +62,7 @@ function timeGesture({ moves, seed }) {
 const server = await startServer(values.root);
 const browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });
 try {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 918 } });
+  const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: SCALE });
   await page.goto(`${server.url}/index.html`);
   await page.locator('[data-anim-id="xj-enterprise-map"]').click();
   await page.waitForFunction(() => document.querySelector('iframe')?.contentDocument?.readyState === 'complete');
@@ -107,7 +112,7 @@ try {
     );
   };
 
-  console.log(`ink layer: ${STROKES} strokes of ${POINTS} points drawn in ${built.toFixed(0)} ms (viewport 1400 × 918, device scale 1)`);
+  console.log(`ink layer: ${STROKES} strokes of ${POINTS} points drawn in ${built.toFixed(0)} ms (viewport ${WIDTH} × ${HEIGHT}, device scale ${SCALE})`);
   report('pen, drawing a further stroke', await timed('笔', 2000));
   report('highlighter, drawing a further stroke', await timed('荧光笔', 2000));
   // The eraser's moves: nearly every one is a miss that tests all strokes' bounds; a hit removes

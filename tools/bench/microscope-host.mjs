@@ -1,16 +1,42 @@
 // Opens both 3D modules in the real host (the lumifa executable under Xvfb + openbox, driven by
 // WebKitWebDriver, through the catalogue's viewer) and reports what WebKitGTK does with them:
 // the WebGL2 renderer, whether the model is drawn (dark pixels of a screenshot), and the
-// frames per second the document's loop draws.
+// frames per second the document's loop draws, in the viewer's stage and with the module's own
+// full-screen button (the window then fills the 1920 × 1080 screen). Counting starts after a
+// warm-up, once the document has settled on its antialiasing. Then, in the default stage's
+// size and on 64 × 64, the cost of one frame's passes with each antialiasing mode
+// (microscope-frame-cost.mjs): figures that the rest of a loaded machine disturbs less.
 //
-// Usage: node tools/bench/microscope-host.mjs [--seconds 5] [--shots <folder for the screenshots>]
+// Usage: node tools/bench/microscope-host.mjs [--seconds 5] [--warmup 3] [--shots <folder for the screenshots>] [--fps-only]
+// LUMIFA_BUILD_DIR=<another build folder> measures that build's executable (with --fps-only for
+// builds whose documents lack this one's antialiasing code).
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
+import { frameCostInPage } from './microscope-frame-cost.mjs';
+import { cpuMs, loadAverage } from './cpu.mjs';
 
-const { values } = parseArgs({ options: { seconds: { type: 'string', default: '5' }, shots: { type: 'string' } } });
+const { values } = parseArgs({
+  options: { seconds: { type: 'string', default: '5' }, warmup: { type: 'string', default: '3' }, shots: { type: 'string' }, 'fps-only': { type: 'boolean' } },
+});
 const SECONDS = Number(values.seconds);
+const WARMUP = Number(values.warmup);
+const sleep = (s) => new Promise((r) => setTimeout(r, s * 1000));
+
+// Frames the document's loop draws per second over SECONDS (each frame clears the depth buffer
+// once), and the CPU milliseconds the app's processes spent per frame meanwhile: a figure that
+// other work on a loaded machine disturbs less than the frame rate.
+async function framesPerSecond(s, pid) {
+  const f0 = await s.execute('return window.__frames');
+  const c0 = cpuMs(pid);
+  const t0 = Date.now();
+  await sleep(SECONDS);
+  const f1 = await s.execute('return window.__frames');
+  const c1 = cpuMs(pid);
+  return { fps: (f1 - f0) / ((Date.now() - t0) / 1000), cpuPerFrame: (c1 - c0) / Math.max(1, f1 - f0) };
+}
+const rate = ({ fps, cpuPerFrame }) => `${fps.toFixed(1)} frames/s over ${SECONDS} s (CPU ${cpuPerFrame.toFixed(1)} ms per frame)`;
 
 const display = await startDisplay();
 const home = makeHome();
@@ -32,18 +58,15 @@ try {
       const ext = gl.getExtension('WEBGL_debug_renderer_info');
       window.__frames = 0;
       const clear = gl.clear;
-      gl.clear = function (mask) { window.__frames++; return clear.call(this, mask); };
+      gl.clear = function (mask) { if (mask & gl.DEPTH_BUFFER_BIT) window.__frames++; return clear.call(this, mask); };
       return { webgl2: true, renderer: ext ? gl.getParameter(ext.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER),
                version: gl.getParameter(gl.VERSION), bitmap: [canvas.width, canvas.height] };`);
     if (!info.webgl2) {
       console.log(`${id}: no WebGL2 in the host — "${info.message}"`);
       continue;
     }
-    const f0 = await s.execute('return window.__frames');
-    const t0 = Date.now();
-    await new Promise((r) => setTimeout(r, SECONDS * 1000));
-    const f1 = await s.execute('return window.__frames');
-    const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
+    await sleep(WARMUP);
+    const fps = await framesPerSecond(s, app.pid);
     const canvasBox = await s.execute(`const r = document.getElementById('gl').getBoundingClientRect(); return [r.x, r.y, r.width, r.height];`);
     const png = await s.screenshot();
     if (values.shots) writeFileSync(join(values.shots, `${id}-host.png`), png);
@@ -73,8 +96,27 @@ try {
     );
     console.log(
       `${id}: WebGL2 "${info.version}" on "${info.renderer}", bitmap ${info.bitmap.join(' × ')}; ` +
-        `${fps.toFixed(1)} frames/s over ${SECONDS} s; dark pixels ${(100 * px.dark).toFixed(1)} % of the ${px.size?.join(' × ')} canvas (an empty stage has none)`,
+        `${rate(fps)}, load average ${loadAverage()}; dark pixels ${(100 * px.dark).toFixed(1)} % of the ${px.size?.join(' × ')} canvas (an empty stage has none)`,
     );
+    await s.switchToFrame(await s.find('iframe'));
+    for (const [w, h] of values['fps-only'] ? [] : [info.bitmap, [64, 64]]) {
+      const costs = [];
+      for (const mode of ['msaa', 'fxaa']) {
+        const c = await s.execute(`return (${frameCostInPage})(arguments[0]);`, { frames: 30, width: w, height: h, mode });
+        costs.push(`${mode} ${c.median.toFixed(1)} ms (${c.min.toFixed(1)}–${c.max.toFixed(1)})`);
+      }
+      console.log(`${id}: one frame's passes on ${w} × ${h}, median (min–max) of 30: ${costs.join(', ')}`);
+    }
+    await s.click(await s.find('#bFs'));
+    await waitFor(() => s.execute('return document.fullscreenElement !== null && screen.width - innerWidth < 2'), `${id} in full screen`);
+    await sleep(WARMUP);
+    const fsFps = await framesPerSecond(s, app.pid);
+    const fsBitmap = await s.execute("const c = document.getElementById('gl'); return [c.width, c.height];");
+    if (values.shots) writeFileSync(join(values.shots, `${id}-host-fullscreen.png`), await s.screenshot());
+    console.log(`${id}: full screen, bitmap ${fsBitmap.join(' × ')}; ${rate(fsFps)}, load average ${loadAverage()}`);
+    await s.execute('document.exitFullscreen(); return true;');
+    await waitFor(() => s.execute('return document.fullscreenElement === null'), `${id} out of full screen`);
+    await s.switchToFrame(null);
     await s.execute(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('返回目录')).click(); return true;`);
   }
 } finally {

@@ -2,7 +2,9 @@
 //   start-up  base64 decode + container parse + scene + GPU upload (shader compile included),
 //             re-run in the loaded page with its own functions on a fresh WebGL2 context;
 //   frames    drawn per second by the document's own loop at 1400 × 918, and the cost of one
-//             frame's passes timed with gl.finish() on a canvas of the same size;
+//             frame's passes, timed to completion on a canvas of the same size, with each of the
+//             two antialiasing modes (4× multisampling, fast approximate pass) and on a 64 × 64
+//             canvas (what drawing the model costs with next to no pixels);
 //   heap      JS allocations made by the document's code while it runs for 10 s after a warm-up
 //             (sampling heap profiler, collected objects included).
 //
@@ -11,6 +13,7 @@ import { chromium } from '@playwright/test';
 import { parseArgs } from 'node:util';
 import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
 import { startServer } from '../../tests/support/serve.mjs';
+import { frameCostInPage } from './microscope-frame-cost.mjs';
 
 const { values } = parseArgs({
   options: { root: { type: 'string' }, seconds: { type: 'string', default: '10' }, warmup: { type: 'string', default: '5' } },
@@ -43,34 +46,6 @@ function startupInPage() {
     runs.push({ decodeParse: t1 - t0, scene: t2 - t1, context: t3 - t2, upload: t4 - t3, total: t1 - t0 + (t2 - t1) + (t4 - t3) });
   }
   return runs;
-}
-
-// In the page: one frame's passes, timed to completion, on a canvas the size of the document's.
-function frameCostInPage(frames) {
-  const page = document.getElementById('gl');
-  const canvas = document.createElement('canvas');
-  canvas.width = page.width;
-  canvas.height = page.height;
-  const gl = canvas.getContext('webgl2', { antialias: true, alpha: true, premultipliedAlpha: false });
-  const gltf = parseGlb(decodeB64(GLB_B64));
-  const world = evalWorld(gltf.json);
-  const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
-  const r = createRenderer(gl, scene, world, accessorReader(gltf));
-  const eye = eyeOf([0, 0, 0]);
-  const view = mLookAt(eye, scene.center, [0, 1, 0]);
-  const proj = mPersp((35 * Math.PI) / 180, canvas.width / canvas.height, 1, cam.dist + 4 * scene.radius);
-  const px = new Uint8Array(4);
-  const sync = () => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
-  r.render(proj, view, eye);
-  sync();
-  const times = [];
-  for (let i = 0; i < frames; i++) {
-    const t = performance.now();
-    r.render(proj, view, eye);
-    sync();
-    times.push(performance.now() - t);
-  }
-  return { width: canvas.width, height: canvas.height, times };
 }
 
 const server = await startServer(values.root);
@@ -121,9 +96,11 @@ try {
     console.log(`${id}: ${fps.toFixed(1)} frames/s drawn by the page's loop over ${SECONDS} s at 1400 × 918 (${f1 - f0} frames)`);
     console.log(`${id}: JS bytes allocated by the document's code during those ${SECONDS} s: ${docBytes} (${(docBytes / Math.max(1, f1 - f0)).toFixed(1)} B/frame)${top ? ` — ${top}` : ''}`);
 
-    const cost = await page.evaluate(frameCostInPage, 60);
-    const ms = median(cost.times);
-    console.log(`${id}: one frame's passes on a ${cost.width} × ${cost.height} canvas: median ${ms.toFixed(1)} ms (≈ ${(1000 / ms).toFixed(0)} fps equivalent), max ${Math.max(...cost.times).toFixed(1)} ms`);
+    const size = await page.evaluate(() => [document.getElementById('gl').width, document.getElementById('gl').height]);
+    for (const [w, h, mode] of [[...size, 'msaa'], [...size, 'fxaa'], [64, 64, 'msaa'], [64, 64, 'fxaa']]) {
+      const cost = await page.evaluate(frameCostInPage, { frames: 40, width: w, height: h, mode });
+      console.log(`${id}: one frame's passes on a ${w} × ${h} canvas with ${mode}: median ${cost.median.toFixed(1)} ms (≈ ${(1000 / cost.median).toFixed(0)} fps equivalent), min ${cost.min.toFixed(1)}, max ${cost.max.toFixed(1)} ms`);
+    }
     await page.close();
   }
 } finally {

@@ -1,8 +1,9 @@
 // Start-up and memory of Lumifa against the bare-engine baseline (lumifa-baseline), each run
 // on its own Xvfb + openbox display.
 //
-// Usage: node tools/bench/startup.mjs [--runs 10]
-// Prints, for both programs: median time from exec to the window being shown, the RSS of each of
+// Usage: node tools/bench/startup.mjs [--runs 10] [--compare <another lumifa executable>]
+// --compare adds a third row, run in turn with the other two: an earlier build for a
+// before/after table from one run. Prints, for every program: median time from exec to the window being shown, the RSS of each of
 // its processes (the UI process and the web engine's children) 2 s after the window appeared, and
 // the executable size. tools/bench/report.mjs prints these beside the module figures.
 import { spawn, execFile } from 'node:child_process';
@@ -25,7 +26,7 @@ function diskCopyOfCatalogue() {
   return dir;
 }
 
-function descendants(pid) {
+export function descendants(pid) {
   const parents = new Map();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -53,7 +54,7 @@ function processInfo(pid) {
 async function measure(display, program) {
   const home = makeHome();
   const started = performance.now();
-  const child = spawn(program.binary, program.args, { env: { ...display.env, ...homeEnv(home) }, stdio: 'ignore' });
+  const child = spawn(program.binary, program.args, { env: { ...display.env, ...homeEnv(home), ...program.env }, stdio: 'ignore' });
   await waitFor(async () => {
     const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', `^${program.title}$`], { env: display.env });
     return stdout.trim();
@@ -69,12 +70,16 @@ async function measure(display, program) {
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-/** Runs both programs `runs` times, alternating; returns one summary row per program. */
-export async function measureStartup(display, runs) {
+/**
+ * Runs the programs `runs` times, in turn; returns one summary row per program: Lumifa, the
+ * baseline, then each of `others` ({name, binary, env?}: further Lumifa executables or settings).
+ */
+export async function measureStartup(display, runs, others = []) {
   const diskCopy = diskCopyOfCatalogue();
   const programs = [
     { name: 'lumifa', binary: APP, args: [], title: 'Lumifa · 材料演示动画' },
     { name: 'baseline', binary: join(BUILD, 'lumifa-baseline'), args: [diskCopy], title: 'Lumifa baseline' },
+    ...others.map((o) => ({ args: [], title: 'Lumifa · 材料演示动画', ...o })),
   ];
   const results = Object.fromEntries(programs.map((p) => [p.name, []]));
   try {
@@ -97,7 +102,7 @@ export async function measureStartup(display, runs) {
 }
 
 /** Prints the start-up rows and their ratios against the baseline. */
-export function printStartup([app, base], runs) {
+export function printStartup([app, base, ...others], runs) {
   const cell = (row) => ({
     program: row.program,
     'exec → shown (ms)': row.shownMs.toFixed(0),
@@ -105,16 +110,20 @@ export function printStartup([app, base], runs) {
     ...Object.fromEntries(Object.entries(row.rssByProcessMiB).map(([n, v]) => [`RSS ${n}`, v.toFixed(1)])),
     'executable (KiB)': row.executableKiB.toFixed(0),
   });
-  console.table([cell(app), cell(base)]);
-  console.log(`start-up ratio ${(app.shownMs / base.shownMs).toFixed(3)} (target ≤ 1.10), RSS ratio ${(app.rssMiB / base.rssMiB).toFixed(3)} (target ≤ 1.15); medians of ${runs} runs each, alternating`);
+  console.table([cell(app), cell(base), ...others.map(cell)]);
+  for (const row of [app, ...others]) {
+    console.log(`${row.program}: start-up ratio ${(row.shownMs / base.shownMs).toFixed(3)}, RSS ratio ${(row.rssMiB / base.rssMiB).toFixed(3)} against the baseline`);
+  }
+  console.log(`medians of ${runs} runs each, in turn`);
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const { values } = parseArgs({ options: { runs: { type: 'string', default: '10' } } });
+  const { values } = parseArgs({ options: { runs: { type: 'string', default: '10' }, compare: { type: 'string' } } });
   const runs = Number(values.runs);
+  const others = values.compare ? [{ name: 'compared', binary: values.compare }] : [];
   const display = await startDisplay();
   try {
-    printStartup(await measureStartup(display, runs), runs);
+    printStartup(await measureStartup(display, runs, others), runs);
   } finally {
     await display.stop();
   }

@@ -1,7 +1,9 @@
-// The chart library, its Simplified Chinese texts and its licence, copied from the pinned npm
-// package into the content tree's animations/_vendor/, so no file of it is ever hand-downloaded.
+// The chart library (bundled from the pinned npm package, chart-bundle.mjs), its Simplified
+// Chinese texts and its licence, put into the content tree's animations/_vendor/, so no file of
+// it is ever hand-downloaded.
 import { dirname, join } from 'node:path';
 import { createRequire } from 'node:module';
+import { chartBundle } from './chart-bundle.mjs';
 import { REPO } from './modules.mjs';
 
 const require = createRequire(join(REPO, 'package.json'));
@@ -10,7 +12,7 @@ const require = createRequire(join(REPO, 'package.json'));
 export function vendorFiles() {
   const pkgDir = dirname(require.resolve('plotly.js/package.json'));
   return [
-    [join(pkgDir, 'dist/plotly-cartesian.min.js'), 'plotly-cartesian.min.js'],
+    [chartBundle(), 'plotly-cartesian.min.js'],
     [join(pkgDir, 'dist/plotly-locale-zh-cn.js'), 'plotly-locale-zh-cn.js'],
     [join(pkgDir, 'LICENSE'), 'plotly-cartesian-LICENSE'],
     [join(REPO, 'modules/_vendor/README.md'), 'README.md'],

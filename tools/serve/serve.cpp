@@ -4,15 +4,13 @@
 // Usage: lumifa-serve [--port N] [--root FOLDER]
 //   --port N       port to listen on; 0 (the default) picks a free one
 //   --root FOLDER  serve a content folder read live instead of the embedded table
-#include <httplib.h>
-
 #include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "content/content.hpp"
+#include "http_server.hpp"
 
 namespace {
 
@@ -42,26 +40,15 @@ int main(int argc, char** argv) {
   }
 
   const auto table = root.empty() ? lumifa::content::make_embedded_table() : lumifa::content::make_directory_table(root);
-  httplib::Server server;
-  server.Get(".*", [&](const httplib::Request& request, httplib::Response& reply) {
-    const auto response = lumifa::content::resolve(*table, request.target);
-    reply.status = response.status;
-    for (const auto& [name, value] : response.headers)
-      if (name != "Content-Type") reply.set_header(name, value);
-    // A provider with a known length is sent as it is: httplib would otherwise compress every
-    // text response on the fly, seconds for a large module document.
-    auto body = response.body;
-    reply.set_content_provider(body->size(), response.media_type,
-                               [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 return sink.write(body->data() + offset, length);
-                               });
+  lumifa::serve::HttpServer server([&table](std::string_view target) {
+    auto response = lumifa::content::resolve(*table, target);
+    return lumifa::serve::Reply{response.status, std::move(response.headers), std::move(response.body)};
   });
-
-  const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+  const int bound = server.listen(port);
   if (bound < 0) {
     std::cerr << "lumifa-serve: cannot listen on 127.0.0.1:" << port << "\n";
     return 1;
   }
   std::cout << "listening on http://127.0.0.1:" << bound << std::endl;
-  return server.listen_after_bind() ? 0 : 1;
+  server.run();
 }

@@ -20,3 +20,18 @@ declare function mLookAt(eye: number[], target: number[], up: number[]): Float32
 declare function mPersp(fovy: number, aspect: number, near: number, far: number): Float32Array;
 declare function mPoint(m: ArrayLike<number>, p: number[]): number[];
 declare function tubeAxis(json: unknown, world: Float32Array[], n: number): { tip: number[]; attach: number[] };
+declare function parseGlb(u8: Uint8Array): { json: unknown; bin: Uint8Array };
+declare function decodeB64(s: string): Uint8Array;
+declare function evalWorld(json: unknown): Float32Array[];
+declare function bodyRoot(json: unknown): number;
+declare function collectScene(json: unknown, world: Float32Array[], root: number): typeof SCENE;
+declare function accessorReader(gltf: unknown): (ai: number) => ArrayLike<number>;
+declare function createRenderer(
+  gl: WebGL2RenderingContext,
+  scene: unknown,
+  world: Float32Array[],
+  accRead: unknown,
+): { render(proj: Float32Array, view: Float32Array, eye: ArrayLike<number>): void; screenRect(proj: Float32Array, view: Float32Array, width: number, height: number): Int32Array };
+declare function createAntialias(gl: WebGL2RenderingContext, mode?: 'msaa' | 'fxaa'): { begin(rect?: ArrayLike<number>): void; end(): void; observe(intervalMs: number): void; mode(): string };
+declare function antialiasModeFor(gl: WebGL2RenderingContext): 'msaa' | 'fxaa';
+declare const GLB_B64: string;

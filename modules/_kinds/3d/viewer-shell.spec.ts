@@ -34,6 +34,145 @@ test.describe('viewer shell', () => {
     await context.close();
   });
 
+  test('antialiases silhouettes in both modes without shifting or darkening the picture', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const result = await page.evaluate(() => {
+      // One frame of the home view drawn plainly and through each antialiasing mode, read back.
+      const draw = (mode: 'msaa' | 'fxaa' | null) => {
+        const canvas = document.createElement('canvas');
+        canvas.width = 480;
+        canvas.height = 320;
+        const gl = canvas.getContext('webgl2', { antialias: false, depth: mode === null, alpha: true, premultipliedAlpha: false, preserveDrawingBuffer: true })!;
+        const gltf = parseGlb(decodeB64(GLB_B64));
+        const world = evalWorld(gltf.json);
+        const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
+        const r = createRenderer(gl, scene, world, accessorReader(gltf));
+        const eye = eyeOf([0, 0, 0]);
+        const aa = mode ? createAntialias(gl, mode) : null;
+        aa?.begin();
+        r.render(mPersp((35 * Math.PI) / 180, 1.5, 1, cam.dist + 4 * scene.radius), mLookAt(eye, scene.center, [0, 1, 0]), eye);
+        aa?.end();
+        const px = new Uint8Array(480 * 320 * 4);
+        gl.readPixels(0, 0, 480, 320, gl.RGBA, gl.UNSIGNED_BYTE, px);
+        gl.getExtension('WEBGL_lose_context')?.loseContext();
+        return px;
+      };
+      // Pixels whose neighbour to the right goes from background to opaque model (or back).
+      const silhouetteSteps = (px: Uint8Array, partial: boolean) => {
+        let n = 0;
+        for (let i = 3; i < px.length - 4; i += 4) {
+          const a = px[i];
+          if (partial ? a > 24 && a < 232 : (a === 0 && px[i + 4] === 255) || (a === 255 && px[i + 4] === 0)) n++;
+        }
+        return n;
+      };
+      const plain = draw(null);
+      const out: Record<string, { partial: number; meanDiff: number }> = {};
+      for (const mode of ['msaa', 'fxaa'] as const) {
+        const px = draw(mode);
+        let diff = 0;
+        for (let i = 0; i < px.length; i++) diff += Math.abs(px[i] - plain[i]);
+        out[mode] = { partial: silhouetteSteps(px, true), meanDiff: diff / px.length };
+      }
+      return { plainSteps: silhouetteSteps(plain, false), plainPartial: silhouetteSteps(plain, true), ...out, chosen: antialiasModeFor(document.createElement('canvas').getContext('webgl2')!) };
+    });
+    // The plain picture has hard steps from background to model; antialiasing turns them into
+    // partly covered pixels, and changes the picture only along edges.
+    expect(result.plainSteps).toBeGreaterThan(400);
+    for (const mode of ['msaa', 'fxaa'] as const) {
+      expect(result[mode].partial).toBeGreaterThan(result.plainPartial + 0.5 * result.plainSteps);
+      expect(result[mode].meanDiff).toBeLessThan(3);
+    }
+    // Chromium renders WebGL in software here (SwiftShader): the cheaper pass is chosen.
+    expect(result.chosen).toBe('fxaa');
+  });
+
+  test('multisampling gives way to the cheaper pass only when frames keep coming slowly', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const modes = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2')!;
+      // Intervals between animation frames (ms) fed to a loop that starts multisampled.
+      const runs: Record<string, number[]> = {
+        'steady 60 Hz': Array(40).fill(16.7),
+        'steady 30 Hz': Array(10).fill(33),
+        'a few hitches at 60 Hz': Array.from({ length: 40 }, (_, i) => (i % 4 === 0 ? 80 : 16.7)),
+        'too few slow frames to judge': Array(9).fill(50),
+      };
+      const out: Record<string, string> = {};
+      for (const [name, intervals] of Object.entries(runs)) {
+        const aa = createAntialias(gl, 'msaa');
+        for (const ms of intervals) aa.observe(ms);
+        out[name] = aa.mode();
+      }
+      return out;
+    });
+    expect(modes).toEqual({ 'steady 60 Hz': 'msaa', 'steady 30 Hz': 'fxaa', 'a few hitches at 60 Hz': 'msaa', 'too few slow frames to judge': 'msaa' });
+  });
+
+  test('a frame kept to the scene\'s screen rectangle is the same picture as one drawn whole', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const result = await page.evaluate(() => {
+      // The viewer stage's proportions (978 × 496).
+      const W = 640;
+      const H = 324;
+      const canvas = document.createElement('canvas');
+      canvas.width = W;
+      canvas.height = H;
+      const gl = canvas.getContext('webgl2', { antialias: false, depth: false, alpha: true, premultipliedAlpha: false, preserveDrawingBuffer: true })!;
+      const gltf = parseGlb(decodeB64(GLB_B64));
+      const world = evalWorld(gltf.json);
+      const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
+      const r = createRenderer(gl, scene, world, accessorReader(gltf));
+      const out: Record<string, unknown> = {};
+      for (const mode of ['fxaa', 'msaa'] as const) {
+        const aa = createAntialias(gl, mode);
+        const frame = (yaw: number, pitch: number, distR: number, restricted: boolean) => {
+          const d = distR * scene.radius;
+          const c = scene.center;
+          const eye = [c[0] + d * Math.cos(pitch) * Math.sin(yaw), c[1] + d * Math.sin(pitch), c[2] + d * Math.cos(pitch) * Math.cos(yaw)];
+          const view = mLookAt(eye, c, [0, 1, 0]);
+          const proj = mPersp((35 * Math.PI) / 180, W / H, 0.05 * scene.radius, d + 4 * scene.radius);
+          const rect = restricted ? Array.from(r.screenRect(proj, view, W, H)) : null;
+          aa.begin(rect ?? undefined);
+          r.render(proj, view, eye);
+          aa.end();
+          const px = new Uint8Array(W * H * 4);
+          gl.readPixels(0, 0, W, H, gl.RGBA, gl.UNSIGNED_BYTE, px);
+          return { px, rect };
+        };
+        // Poses (yaw, pitch, distance in radii): the home view, from above, from below the stage, and so close that the box
+        // reaches behind the eye. Each restricted frame follows a whole one of another pose, so
+        // stale pixels left outside the rectangle would show.
+        const poses: [number, number, number][] = [[-0.62, 0.3, 3.8], [0.4, 1.3, 3.5], [2.6, -0.2, 3], [0.9, 0.2, 0.6]];
+        const rows = poses.map(([yaw, pitch, distR], i) => {
+          const whole = frame(yaw, pitch, distR, false).px;
+          const [oy, op, od] = poses[(i + 1) % poses.length];
+          frame(oy, op, od, false);
+          const { px, rect } = frame(yaw, pitch, distR, true);
+          let differing = 0;
+          let painted = 0;
+          for (let k = 0; k < px.length; k += 4) {
+            if (whole[k + 3] > 0) painted++;
+            if (px[k] !== whole[k] || px[k + 1] !== whole[k + 1] || px[k + 2] !== whole[k + 2] || px[k + 3] !== whole[k + 3]) differing++;
+          }
+          return { pose: [yaw, pitch, distR], differing, painted, area: rect![2] * rect![3] };
+        });
+        out[mode] = rows;
+      }
+      gl.getExtension('WEBGL_lose_context')?.loseContext();
+      return out as Record<'fxaa' | 'msaa', { pose: number[]; differing: number; painted: number; area: number }[]>;
+    });
+    for (const mode of ['fxaa', 'msaa'] as const) {
+      for (const row of result[mode]) {
+        expect(row.painted, `${mode} ${row.pose}`).toBeGreaterThan(1000);
+        expect(row.differing, `${mode} ${row.pose}`).toBe(0);
+      }
+    }
+    // At the home view the rectangle is a fraction of the buffer; in the closest view all of it.
+    expect(result.fxaa[0].area).toBeLessThan(0.75 * 640 * 324);
+    expect(result.fxaa[3].area).toBe(640 * 324);
+  });
+
   test('falls back to the fixed overlay when full screen is refused, and back out', async ({ page }) => {
     await open(page, DOC, '?pose=0,0.3', () => {
       Element.prototype.requestFullscreen = () => Promise.reject(new Error('refused'));
@@ -83,8 +222,9 @@ test.describe('viewer shell', () => {
       w.pending = 0;
       w.maxPending = 0;
       const clear = WebGL2RenderingContext.prototype.clear;
+      // Each frame clears the depth buffer once (the canvas itself is cleared without depth).
       WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
-        w.frames_++;
+        if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
         return clear.call(this, mask);
       };
       const raf = window.requestAnimationFrame.bind(window);
@@ -122,8 +262,9 @@ test.describe('viewer shell', () => {
       w.frames_ = 0;
       w.hidden = false;
       const clear = WebGL2RenderingContext.prototype.clear;
+      // Each frame clears the depth buffer once (the canvas itself is cleared without depth).
       WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
-        w.frames_++;
+        if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
         return clear.call(this, mask);
       };
       window.requestAnimationFrame = () => 0;

@@ -18,8 +18,10 @@
 #include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/gtk_recovery.hpp"
 #include "shell/gtk/gtk_snapshot.hpp"
+#include "shell/gtk/gtk_window_frame.hpp"
 #include "shell/gtk/js_request.hpp"
 #include "shell/gtk/scheme.hpp"
+#include "shell/gtk/web_settings.hpp"
 #include "shell/shell.hpp"
 #include "shell/task_pool.hpp"
 
@@ -142,6 +144,7 @@ void use_chinese_messages() {
 }
 
 GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
+  auto gl_renderer = probe_gl_renderer();
   if (app_.on_platform_log) g_log_set_writer_func(forward_log, &app_.on_platform_log, nullptr);
   use_chinese_messages();
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
@@ -158,9 +161,10 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   // engine's default is to measure every 30 s and never to end the process).
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMB);
-  webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
-  webkit_memory_pressure_settings_set_strict_threshold(memory, 0.75);
+  // Set from the top down: each threshold must stay below the one above it at every step.
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_strict_threshold(memory, 0.75);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
   webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
   context_ = Ref<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(
       WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(), "memory-pressure-settings", memory, nullptr)));
@@ -195,11 +199,9 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
 
   register_window_operations(*app_.dispatcher);
 
-  auto settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
-  webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
-  webkit_settings_set_enable_webgl(settings.get(), TRUE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  const std::string renderer = gl_renderer.get();
+  if (app_.on_platform_log) app_.on_platform_log(3, "lumifa_app_lib::shell", "GL renderer: " + (renderer.empty() ? "none" : renderer));
+  auto settings = Ref<WebKitSettings>::adopt(new_view_settings(renderer));
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                                        scripts.get(), "settings", settings.get(), "is-controlled-by-automation",
@@ -219,13 +221,19 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_window_set_decorated(window, FALSE);
   gtk_window_set_resizable(window, TRUE);
-  gtk_window_set_icon_name(window, app_.identifier.c_str());
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  const auto icon = app_.content->find("/lumifa.svg");
+  set_app_icon(window, app_.identifier.c_str(), icon ? std::string_view(*icon) : std::string_view());
+  add_with_resize_borders(window, GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+  // The desktop may pin or unpin the window too (a window-manager shortcut): follow its state.
+  watch_keep_above(window, [this](bool above) {
+    always_on_top_ = above;
+    emit("shell://always-on-top-changed", Json{{"value", above}});
+  });
   recovery_ = std::make_unique<PageRecovery>(window_, view_, [this](std::string_view message) {
     if (app_.on_platform_log) app_.on_platform_log(2, "lumifa_app_lib::shell", message);
   });

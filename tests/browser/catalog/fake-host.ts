@@ -11,6 +11,8 @@ export interface FakeHostOptions {
   /** export_png's answer: a path, "" for a cancelled dialog, or { reject } for a failed save. */
   exportReply?: string | { reject: string };
   maximized?: boolean;
+  /** The window starts pinned on top. */
+  pinned?: boolean;
 }
 
 export interface HostCall {
@@ -43,7 +45,7 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
         return reply;
       },
       'shell:window.is_maximized': () => o.maximized === true,
-      'shell:window.is_always_on_top': () => false,
+      'shell:window.is_always_on_top': () => o.pinned === true,
     };
     const invoke = async (cmd: string, args: Record<string, unknown> = {}) => {
       calls.push({ cmd, args });
@@ -66,6 +68,7 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
           destroy: op('destroy'),
           startDragging: op('start_dragging'),
           onResized: async () => () => {},
+          onAlwaysOnTopChanged: async () => () => {},
         },
         event: { listen: async () => () => {}, unlisten: () => {}, emit: async () => {} },
       },

@@ -1,10 +1,32 @@
 // The catalogue with a fake host bridge: preferences, the title bar and the viewer's export.
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
+import { decodePng } from '../../host/ui.mjs';
 import { hostCalls, installFakeHost, serveModule, type FakeHostOptions } from './fake-host';
 import { readModules } from '../../../tools/modules/modules.mjs';
 
 const FIGURE = 'fig-cutting-tool-speed';
+
+/** WCAG contrast between an image's most common colour (its background) and the pixel farthest from it. */
+function iconContrast({ pixels }: { pixels: Buffer }) {
+  const luminance = (r: number, g: number, b: number) => {
+    const lin = (c: number) => (c / 255 <= 0.04045 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+  };
+  const counts = new Map<number, number>();
+  for (let i = 0; i < pixels.length; i += 4) {
+    const key = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+    counts.set(key, (counts.get(key) ?? 0) + 1);
+  }
+  const background = [...counts].sort((a, b) => b[1] - a[1])[0][0];
+  const back = luminance(background >> 16, (background >> 8) & 255, background & 255);
+  let best = 1;
+  for (const key of counts.keys()) {
+    const l = luminance(key >> 16, (key >> 8) & 255, key & 255);
+    best = Math.max(best, (Math.max(l, back) + 0.05) / (Math.min(l, back) + 0.05));
+  }
+  return best;
+}
 const cards = (page: Page) => page.locator('[data-anim-id]');
 const exportButton = (page: Page) => page.getByTitle('导出为高清 PNG（内容自适应、无大留白，采用当前图内文字位置）');
 const commands = async (page: Page, cmd: string) => (await hostCalls(page)).filter((c) => c.cmd === cmd);
@@ -96,6 +118,22 @@ test.describe('title bar', () => {
       { cmd: 'shell:window.destroy', args: {} },
     ]);
   });
+
+  for (const theme of ['light', 'dark']) {
+    test(`the pinned button's icon stands at least 3 : 1 against its background (${theme})`, async ({ page }) => {
+      await page.addInitScript((mode) => {
+        localStorage.setItem('lumifa:theme', mode);
+        localStorage.setItem('lumifa:theme:chosen', '1');
+        localStorage.setItem('lumifa:theme:version', '2');
+      }, theme);
+      await start(page, { pinned: true });
+      const button = page.getByRole('button', { name: '取消置顶' });
+      await expect(button).toBeVisible();
+      await expect(page.locator('html')).toHaveClass(theme === 'dark' ? /dark/ : /^(?!.*dark)/);
+      await page.mouse.move(600, 400); // no hover tint
+      expect(iconContrast(decodePng(await button.screenshot()))).toBeGreaterThanOrEqual(3);
+    });
+  }
 
   test('the breadcrumb is cut at 448 px with the full title as tooltip', async ({ page }) => {
     await start(page);

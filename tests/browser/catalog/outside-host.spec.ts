@@ -42,6 +42,28 @@ test('reports a failed favourite in a toast that closes through its icon', async
   await expect(toast).toHaveCount(0);
 });
 
+test('the toolbar keeps the count on the search row and wraps the chips as one block', async ({ page }) => {
+  for (const [width, height] of [[1400, 918], [1024, 768], [1920, 1080]]) {
+    await page.setViewportSize({ width, height });
+    const field = (await search(page).boundingBox())!;
+    const counter = (await count(page).boundingBox())!;
+    const chips = await search(page)
+      .locator('xpath=..')
+      .locator('button[aria-pressed]')
+      .evaluateAll((buttons) => buttons.map((b) => b.getBoundingClientRect().toJSON()));
+    const size = `${width} × ${height}`;
+    expect(chips.length, size).toBeGreaterThan(0);
+    // The count shares the search field's line, at the row's right end.
+    expect(counter.y, size).toBeLessThan(field.y + field.height);
+    expect(counter.y + counter.height, size).toBeGreaterThan(field.y);
+    // Every chip lies between the two, however many lines the chips take.
+    for (const chip of chips) {
+      expect(chip.x, size).toBeGreaterThanOrEqual(field.x + field.width);
+      expect(chip.x + chip.width, size).toBeLessThanOrEqual(counter.x);
+    }
+  }
+});
+
 test('filters by keyword and tag, with the empty state after the failed load', async ({ page }) => {
   const cases: [string, string | null, number, string | null][] = [
     ['tetrahedron', null, 0, '没有匹配「tetrahedron」的动画——换个关键词或清除标签试试。'],

@@ -166,12 +166,20 @@ test.describe('eraser, undo, redo and clear', () => {
     await drag(page, [[box.x + 100, yb], [box.x + 500, yb]]);
     const shown = async () => (await pixels(page, [[box.x + 450, ya], [box.x + 450, yb]])).map((c) => near(c, BLUE));
     expect(await shown()).toEqual([true, true]);
+    // A red stroke across both, drawn later, so it lies on top where they cross.
+    await pickColour(page, '红色');
+    await drag(page, [[box.x + 300, ya - 60], [box.x + 300, yb + 60]]);
+    const crossing = async () => near(await pixel(page, box.x + 300, ya), RED);
+    expect(await crossing()).toBe(true);
 
     const toolbar = page.getByRole('toolbar', { name: '批注工具' });
     await toolbar.getByRole('button', { name: '橡皮' }).click();
-    // Crossing the first stroke near its start removes all of it.
+    // Crossing the first stroke near its start removes all of it, and only it: the red stroke
+    // over it stays whole where they crossed.
     await drag(page, [[box.x + 120, ya - 40], [box.x + 120, ya + 40]]);
     expect(await shown()).toEqual([false, true]);
+    expect(await crossing()).toBe(true);
+    expect(near(await pixel(page, box.x + 300, ya + 40), RED)).toBe(true);
 
     await page.keyboard.press('Control+z');
     expect(await shown()).toEqual([true, true]);

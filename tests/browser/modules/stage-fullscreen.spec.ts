@@ -41,10 +41,12 @@ for (const { id, drawn, graphic } of MODULES) {
 
     await fullscreen.click();
     await expect.poll(() => stageIsFullscreen(page)).toBe(true);
-    // The layout covers the stage; the picture takes most of it, beside the module's own blocks
-    // (buttons, legend, cards).
+    // The layout covers the stage and the picture takes most of it. A map keeps bands above and
+    // below it for its heading, cards, buttons and footer, which never cover it: it spans about
+    // four fifths of the height.
     await expect.poll(async () => (await measure(frame, graphic)).covers, { timeout }).toBeGreaterThan(0.99);
-    await expect.poll(async () => (await measure(frame, graphic)).share, { timeout }).toBeGreaterThan(0.75);
+    const minShare = id.endsWith('-map') ? 0.78 : 0.85;
+    await expect.poll(async () => (await measure(frame, graphic)).share, { timeout }).toBeGreaterThan(minShare);
     await page.waitForTimeout(300);
     await page.screenshot({ path: test.info().outputPath(`${id}-full-screen.png`) });
     const full = await measure(frame, graphic);

@@ -44,7 +44,7 @@ describe('TitleBar', () => {
     expect(button('最大化')).toBeTruthy();
   });
 
-  it('starts from the window state and follows maximize through resizes', async () => {
+  it('starts from the window state, follows maximize through resizes and the pin through the window manager', async () => {
     const shell = installFakeShell();
     shell.win.isMaximized.mockResolvedValue(true);
     shell.win.isAlwaysOnTop.mockResolvedValue(true);
@@ -58,8 +58,14 @@ describe('TitleBar', () => {
     await flush();
     expect(button('最大化')).toBeTruthy();
 
+    // Unpinned by a desktop shortcut, not by the page.
+    shell.win.isAlwaysOnTop.mockResolvedValue(false);
+    shell.firePinChanged();
+    await flush();
+    expect(button('置顶窗口')).toBeTruthy();
+
     view.unmount();
-    expect(shell.unlisten).toHaveBeenCalledOnce();
+    expect(shell.unlisten).toHaveBeenCalledTimes(2);
   });
 
   it('runs the window operations', async () => {
@@ -92,12 +98,12 @@ describe('TitleBar', () => {
     expect(button('置顶窗口')).toBeTruthy();
   });
 
-  it('ends a resize subscription that the shell confirms only after unmount', async () => {
+  it('ends the resize and pin subscriptions that the shell confirms only after unmount', async () => {
     const shell = installFakeShell();
     const view = render(<TitleBar />);
     view.unmount();
     expect(shell.unlisten).not.toHaveBeenCalled();
     await flush();
-    expect(shell.unlisten).toHaveBeenCalledOnce();
+    expect(shell.unlisten).toHaveBeenCalledTimes(2);
   });
 });

@@ -48,18 +48,24 @@ function useWindowFlags() {
     const win = isInHost() ? hostWindow() : null;
     if (!win) return;
     let alive = true;
-    let unlisten: (() => void) | undefined;
+    const unlisteners: (() => void)[] = [];
+    const keep = (subscription: Promise<() => void>) =>
+      subscription.then(
+        (stop) => (alive ? unlisteners.push(stop) : stop()),
+        () => {},
+      );
     const syncMaximized = () =>
       win.isMaximized().then((value) => alive && setMaximized(value === true), () => {});
+    const syncPinned = () =>
+      win.isAlwaysOnTop().then((value) => alive && setAlwaysOnTop(value === true), () => {});
     syncMaximized();
-    win.isAlwaysOnTop().then((value) => alive && setAlwaysOnTop(value === true), () => {});
-    win.onResized(syncMaximized).then(
-      (stop) => (alive ? (unlisten = stop) : stop()),
-      () => {},
-    );
+    syncPinned();
+    keep(win.onResized(syncMaximized));
+    // The desktop can pin or unpin the window behind the page's back.
+    keep(win.onAlwaysOnTopChanged(syncPinned));
     return () => {
       alive = false;
-      unlisten?.();
+      for (const stop of unlisteners) stop();
     };
   }, []);
 
@@ -103,7 +109,8 @@ export function TitleBar() {
         <WindowButton
           label={alwaysOnTop ? '取消置顶' : '置顶窗口'}
           onClick={togglePin}
-          className={alwaysOnTop ? 'bg-accent/15 text-accent' : QUIET}
+          // On the accent, in the accent's own text colour: the accent alone as icon colour is too pale to see.
+          className={alwaysOnTop ? 'bg-accent text-accent-foreground' : QUIET}
         >
           {alwaysOnTop ? <Pin className="size-4" /> : <PinOff className="size-4" />}
         </WindowButton>

@@ -13,6 +13,8 @@ export interface ShellWindow {
   destroy(): Promise<unknown>;
   startDragging(): Promise<unknown>;
   onResized(handler: (event: unknown) => void): Promise<Unlisten>;
+  /** Called when the window manager pins or unpins the window, whoever asked for it. */
+  onAlwaysOnTopChanged(handler: (event: unknown) => void): Promise<Unlisten>;
 }
 
 /** An application event as the host delivers it to a listener. */

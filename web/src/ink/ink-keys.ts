@@ -29,11 +29,11 @@ export function inkKeyCommand(event: KeyboardEvent, inkOn: boolean): InkKeyComma
 }
 
 /**
- * Hands the ink's keys pressed in the top document or inside `frame` (a new element, a new
- * `frameKey`) to `onCommand`; the key's default is prevented.
+ * Hands the ink's keys pressed in the top document or inside a frame of `container` (looked up
+ * again when `frameKey` changes) to `onCommand`; the key's default is prevented.
  */
 export function useInkKeys(
-  frame: RefObject<HTMLIFrameElement | null>,
+  container: RefObject<HTMLElement | null>,
   frameKey: unknown,
   inkOn: boolean,
   onCommand: (command: InkKeyCommand) => void,
@@ -47,12 +47,12 @@ export function useInkKeys(
       event.preventDefault();
       current.current.onCommand(command);
     };
-    const element = frame.current;
+    const frames = [...(container.current?.querySelectorAll('iframe') ?? [])];
     window.addEventListener('keydown', onKey);
-    const stopFrame = element ? listenFrameKeys(element, onKey) : undefined;
+    const stops = frames.map((frame) => listenFrameKeys(frame, onKey));
     return () => {
       window.removeEventListener('keydown', onKey);
-      stopFrame?.();
+      for (const stop of stops) stop();
     };
-  }, [frame, frameKey]);
+  }, [container, frameKey]);
 }

@@ -1,7 +1,17 @@
 import { useEffect, useRef } from 'react';
 import { paintGrowth, paintStroke, HIGHLIGHTER_ALPHA } from './paint';
 import { ERASER_RADIUS, toolWidth, type PaletteSettings } from './palette-settings';
-import { addPoint, pressureWidth, startStroke, toStage, type InkDocument, type StageSize, type Stroke } from './stroke-model';
+import {
+  addPoint,
+  pressureWidth,
+  startStroke,
+  strokeArea,
+  toStage,
+  type InkDocument,
+  type StageArea,
+  type StageSize,
+  type Stroke,
+} from './stroke-model';
 
 interface InkLayerProps {
   doc: InkDocument;
@@ -63,13 +73,36 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
     let [ctxHigh, ctxPen, ctxLive] = contexts as CanvasRenderingContext2D[];
     let drawing: Drawing | null = null;
 
-    const repaint = () => {
-      clear(ctxHigh);
-      clear(ctxPen);
-      ctxHigh.globalAlpha = HIGHLIGHTER_ALPHA;
-      for (const s of doc.strokes) if (s.kind === 'highlighter') paintStroke(ctxHigh, s, size);
-      ctxHigh.globalAlpha = 1;
-      for (const s of doc.strokes) if (s.kind === 'pen') paintStroke(ctxPen, s, size);
+    // Paints both canvases again, within `area` only when given: what lies outside it stays.
+    const repaint = (area?: StageArea) => {
+      const ratio = high.width / Math.max(1, size.width);
+      // The clip's edges on whole device pixels, so no seam shows where old and new paint meet.
+      const box = area && {
+        x: Math.floor(area.x0 * ratio) / ratio,
+        y: Math.floor(area.y0 * ratio) / ratio,
+        w: (Math.ceil(area.x1 * ratio) - Math.floor(area.x0 * ratio)) / ratio,
+        h: (Math.ceil(area.y1 * ratio) - Math.floor(area.y0 * ratio)) / ratio,
+      };
+      const within = (s: Stroke) => {
+        if (!area) return true;
+        const a = strokeArea(s, size);
+        return a.x1 >= area.x0 && a.x0 <= area.x1 && a.y1 >= area.y0 && a.y0 <= area.y1;
+      };
+      for (const [ctx, kind] of [
+        [ctxHigh, 'highlighter'],
+        [ctxPen, 'pen'],
+      ] as const) {
+        ctx.save();
+        if (box) {
+          ctx.beginPath();
+          ctx.rect(box.x, box.y, box.w, box.h);
+          ctx.clip();
+          ctx.clearRect(box.x, box.y, box.w, box.h);
+        } else clear(ctx);
+        ctx.globalAlpha = kind === 'pen' ? 1 : HIGHLIGHTER_ALPHA;
+        for (const s of doc.strokes) if (s.kind === kind && within(s)) paintStroke(ctx, s, size);
+        ctx.restore();
+      }
     };
 
     const resize = () => {
@@ -87,19 +120,28 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
     const observer = new ResizeObserver(resize);
     observer.observe(root);
 
-    // Removals (erase, undo, clear) repaint once in the coming frame, however many pointer
-    // events of that frame removed strokes.
+    // Removals and restorations (erase, undo, redo, clear) repaint once in the coming frame,
+    // where the strokes they concern lie, however many pointer events of that frame made them.
     let frame = 0;
-    const repaintSoon = () => {
+    let dirty: StageArea | null = null;
+    const repaintSoon = (strokes: readonly Stroke[]) => {
+      for (const s of strokes) {
+        const a = strokeArea(s, size);
+        dirty = dirty
+          ? { x0: Math.min(dirty.x0, a.x0), y0: Math.min(dirty.y0, a.y0), x1: Math.max(dirty.x1, a.x1), y1: Math.max(dirty.y1, a.y1) }
+          : a;
+      }
       if (!frame)
         frame = requestAnimationFrame(() => {
           frame = 0;
-          repaint();
+          const area = dirty;
+          dirty = null;
+          if (area) repaint(area);
         });
     };
 
     const unsubscribe = doc.subscribe((change) => {
-      if (!change.added) return repaintSoon();
+      if (!change.added) return repaintSoon(change.changed ?? []);
       // A finished stroke only adds itself on top of its own canvas.
       const ctx = change.added.kind === 'pen' ? ctxPen : ctxHigh;
       ctx.globalAlpha = change.added.kind === 'pen' ? 1 : HIGHLIGHTER_ALPHA;

@@ -1,5 +1,4 @@
 import { useState } from 'react';
-import { createPortal } from 'react-dom';
 import { inkDocument } from './ink-store';
 import { InkLayer } from './ink-layer';
 import { InkPalette } from './ink-palette';
@@ -8,28 +7,27 @@ import { loadSettings, saveSettings, type PaletteSettings } from './palette-sett
 interface InkOverlayProps {
   /** Whose ink is shown and drawn. */
   moduleId: string;
-  /** The element the ink covers (positioned); the overlay is rendered into it. */
-  stage: HTMLElement | null;
   /** Ink on: the layer takes the pointer and the palette shows. */
   active: boolean;
   /** Hides the palette, for a picture of the stage. */
   paletteHidden?: boolean;
 }
 
-/** A module's ink over a stage: the drawing layer and, while ink is on, the palette. */
-export function InkOverlay({ moduleId, stage, active, paletteHidden = false }: InkOverlayProps) {
+/**
+ * A module's ink over a stage: the drawing layer and, while ink is on, the palette. Rendered
+ * inside the stage's element, which must be positioned; the ink fills it.
+ */
+export function InkOverlay({ moduleId, active, paletteHidden = false }: InkOverlayProps) {
   const [settings, setSettings] = useState(loadSettings);
-  if (!stage) return null;
   const change = (next: PaletteSettings) => {
     setSettings(next);
     saveSettings(next);
   };
   const doc = inkDocument(moduleId);
-  return createPortal(
+  return (
     <>
       <InkLayer key={moduleId} doc={doc} active={active} settings={settings} />
       {active && !paletteHidden && <InkPalette doc={doc} settings={settings} onChange={change} />}
-    </>,
-    stage,
+    </>
   );
 }

@@ -1,7 +1,18 @@
 import { describe, expect, it } from 'vitest';
 import { inkKeyCommand } from './ink-keys';
 import { DEFAULT_SETTINGS, loadSettings, SETTINGS_KEY } from './palette-settings';
-import { addPoint, InkDocument, pointCount, pressureWidth, startStroke, toStage, touches, type StageSize, type Stroke } from './stroke-model';
+import {
+  addPoint,
+  InkDocument,
+  pointCount,
+  pressureWidth,
+  startStroke,
+  strokeArea,
+  toStage,
+  touches,
+  type StageSize,
+  type Stroke,
+} from './stroke-model';
 
 const STAGE: StageSize = { width: 1000, height: 500 };
 
@@ -67,6 +78,33 @@ describe('undo and redo', () => {
     expect(ids(doc)).toEqual(strokes.map((s) => s.id));
   });
 
+  it('tells each change with the strokes it concerns, where a painter must draw again', () => {
+    const doc = new InkDocument();
+    const told: { added?: number; changed?: number[] }[] = [];
+    doc.subscribe((c) => told.push({ added: c.added?.id, changed: c.changed?.map((s) => s.id) }));
+    const [a, b] = [line([[0, 0], [10, 0]]), line([[0, 50], [10, 50]])];
+    doc.add(a);
+    doc.add(b);
+    doc.erase([a], 1);
+    doc.undo();
+    doc.redo();
+    doc.clear();
+    doc.undo();
+    doc.undo(); // the erase: puts a back
+    doc.undo(); // the adding of b: takes b away
+    expect(told).toEqual([
+      { added: a.id, changed: undefined },
+      { added: b.id, changed: undefined },
+      { added: undefined, changed: [a.id] },
+      { added: undefined, changed: [a.id] },
+      { added: undefined, changed: [a.id] },
+      { added: undefined, changed: [b.id] },
+      { added: undefined, changed: [b.id] },
+      { added: undefined, changed: [a.id] },
+      { added: undefined, changed: [b.id] },
+    ]);
+  });
+
   it('clearing or erasing nothing records no step and tells nobody', () => {
     const doc = new InkDocument();
     let told = 0;
@@ -121,6 +159,15 @@ describe('eraser hit test', () => {
     const [a, b, c] = [line([[0, 100], [400, 100]]), line([[0, 110], [400, 110]]), line([[0, 300], [400, 300]])];
     [a, b, c].forEach((s) => doc.add(s));
     expect(doc.hits(200, 105, 10, STAGE)).toEqual([a, b]);
+  });
+});
+
+describe('stroke area', () => {
+  it('holds every point with half the widest width and a pixel, at the stage size given', () => {
+    const s = line([[100, 100], [300, 50], [200, 400]], 6);
+    expect(strokeArea(s, STAGE)).toEqual({ x0: 96, y0: 46, x1: 304, y1: 404 });
+    // Twice the stage: twice the place and the width.
+    expect(strokeArea(s, { width: 2000, height: 1000 })).toEqual({ x0: 193, y0: 93, x1: 607, y1: 807 });
   });
 });
 

@@ -25,9 +25,13 @@ export interface Stroke {
 
 type Action = { kind: 'add'; strokes: Stroke[] } | { kind: 'remove'; strokes: Stroke[]; gesture?: number };
 
-/** What changed: `added` names the one stroke appended, which a painter may draw on its own. */
+/**
+ * What changed: `added` names the one stroke appended, which a painter may draw on its own;
+ * `changed` the strokes removed or put back, so a painter redraws only where they lie.
+ */
 export interface InkChange {
   added?: Stroke;
+  changed?: readonly Stroke[];
 }
 
 let nextStrokeId = 1;
@@ -120,6 +124,26 @@ function bounds(stroke: Stroke): Bounds {
   return b;
 }
 
+/** A rectangle of the stage in CSS pixels. */
+export interface StageArea {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+/** The area a stroke covers when drawn at this stage size, its line's width and a pixel included. */
+export function strokeArea(stroke: Stroke, stage: StageSize): StageArea {
+  const b = bounds(stroke);
+  const margin = (b.maxW * widthScale(stage)) / 2 + 1;
+  return {
+    x0: b.minU * stage.width - margin,
+    y0: b.minV * stage.height - margin,
+    x1: b.maxU * stage.width + margin,
+    y1: b.maxV * stage.height + margin,
+  };
+}
+
 /**
  * Whether an eraser of `radius` CSS pixels at stage pixel (x, y) touches the stroke drawn at this
  * stage size: its distance to the stroke's centre line is at most the radius plus half the width.
@@ -189,7 +213,7 @@ export class InkDocument {
     const top = this.undoStack[this.undoStack.length - 1];
     if (top?.kind === 'remove' && top.gesture === gesture && this.redoStack.length === 0) top.strokes.push(...gone);
     else this.record({ kind: 'remove', strokes: gone, gesture });
-    this.notify({});
+    this.notify({ changed: gone });
   }
 
   /** Finds the strokes touched by an eraser of `radius` CSS pixels at stage pixel (x, y). */
@@ -200,9 +224,10 @@ export class InkDocument {
   /** Removes every stroke as one undoable step. */
   clear(): void {
     if (this.list.length === 0) return;
-    this.record({ kind: 'remove', strokes: [...this.list] });
+    const all = this.list;
+    this.record({ kind: 'remove', strokes: [...all] });
     this.list = [];
-    this.notify({});
+    this.notify({ changed: all });
   }
 
   undo(): boolean {
@@ -211,7 +236,7 @@ export class InkDocument {
     this.redoStack.push(action);
     if (action.kind === 'add') this.remove(action.strokes);
     else this.insert(action.strokes);
-    this.notify({});
+    this.notify({ changed: action.strokes });
     return true;
   }
 
@@ -221,7 +246,7 @@ export class InkDocument {
     this.undoStack.push(action);
     if (action.kind === 'add') this.insert(action.strokes);
     else this.remove(action.strokes);
-    this.notify({});
+    this.notify({ changed: action.strokes });
     return true;
   }
 

@@ -33,11 +33,20 @@ function read(storage: Storage, key: string): string | null {
 
 /**
  * Returns the mode to start with: the stored one only when the user picked it under the
- * current scheme, otherwise the default.
+ * current scheme, otherwise the default. A pick made under another scheme loses its "chosen"
+ * mark here: the version is rewritten at start-up, and the old pick must not count on the
+ * next start either.
  */
 export function readInitialMode(storage: Storage | null, key: string, defaultTheme: ThemeMode): ThemeMode {
   if (!storage) return defaultTheme;
-  if (read(storage, `${key}:version`) !== THEME_SCHEMA_VERSION) return defaultTheme;
+  if (read(storage, `${key}:version`) !== THEME_SCHEMA_VERSION) {
+    try {
+      storage.removeItem(`${key}:chosen`);
+    } catch {
+      // A storage that refuses writes also keeps the old version, so the pick stays ignored.
+    }
+    return defaultTheme;
+  }
   const stored = read(storage, key);
   // A value that names no mode (hand-edited storage) would leave the page in no theme at all.
   if (read(storage, `${key}:chosen`) === '1' && stored && MODES.includes(stored)) return stored as ThemeMode;

@@ -124,15 +124,27 @@ describe('ThemeProvider', () => {
     expect(isDark()).toBe(true);
   });
 
-  it('ignores a choice of an earlier scheme but rewrites the version', () => {
+  it('ignores a choice of an earlier scheme on this and every later start, until the user picks again', () => {
     fakeColorScheme(false);
     localStorage.setItem(K, 'dark');
     localStorage.setItem(`${K}:chosen`, '1');
     localStorage.setItem(`${K}:version`, '1');
-    mount();
+    const first = mount();
     expect(state()).toBe('light/light');
     expect(localStorage.getItem(`${K}:version`)).toBe('2');
     expect(localStorage.getItem(K)).toBe('dark');
+    first.unmount();
+
+    // The rewritten version must not revive the old choice on the next start.
+    const second = mount();
+    expect(state()).toBe('light/light');
+    expect(isDark()).toBe(false);
+    act(() => screen.getByText('dark').click());
+    second.unmount();
+    document.documentElement.className = '';
+
+    mount();
+    expect(state()).toBe('dark/dark');
   });
 
   it('follows the system only while the mode is "system"', () => {

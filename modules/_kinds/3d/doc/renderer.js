@@ -94,6 +94,46 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
   const shadowC = new Float32Array([center[0], bbMin[1] + 0.015 * radius, center[2]]);
   const shadowRR = new Float32Array([shadowR, shadowR]);
 
+  // Corners of a box holding everything the passes draw: the model (with room for parts that
+  // a module moves, such as a turning nosepiece) and the shadow disc on the ground.
+  const margin = 0.15 * radius;
+  const lo = [Math.min(bbMin[0], center[0] - shadowR) - margin, bbMin[1] - margin, Math.min(bbMin[2], center[2] - shadowR) - margin];
+  const hi = [Math.max(bbMax[0], center[0] + shadowR) + margin, bbMax[1] + margin, Math.max(bbMax[2], center[2] + shadowR) + margin];
+  const corners = [];
+  for (let i = 0; i < 8; i++) corners.push([i & 1 ? hi[0] : lo[0], i & 2 ? hi[1] : lo[1], i & 4 ? hi[2] : lo[2]]);
+  const rect = new Int32Array(4);
+
+  // The drawing-buffer pixels [x, y, width, height] (from the bottom left) that the passes can
+  // touch for this camera; the whole buffer when the box reaches behind the eye.
+  function screenRect(proj, view, width, height) {
+    let x0 = Infinity;
+    let y0 = Infinity;
+    let x1 = -Infinity;
+    let y1 = -Infinity;
+    for (const [x, y, z] of corners) {
+      const vx = view[0] * x + view[4] * y + view[8] * z + view[12];
+      const vy = view[1] * x + view[5] * y + view[9] * z + view[13];
+      const vz = view[2] * x + view[6] * y + view[10] * z + view[14];
+      const w = proj[3] * vx + proj[7] * vy + proj[11] * vz + proj[15];
+      if (w <= 1e-6) {
+        rect.set([0, 0, width, height]);
+        return rect;
+      }
+      const sx = (proj[0] * vx + proj[4] * vy + proj[8] * vz + proj[12]) / w;
+      const sy = (proj[1] * vx + proj[5] * vy + proj[9] * vz + proj[13]) / w;
+      x0 = Math.min(x0, sx);
+      x1 = Math.max(x1, sx);
+      y0 = Math.min(y0, sy);
+      y1 = Math.max(y1, sy);
+    }
+    const px0 = Math.max(0, Math.floor(((x0 + 1) / 2) * width));
+    const py0 = Math.max(0, Math.floor(((y0 + 1) / 2) * height));
+    const px1 = Math.min(width, Math.ceil(((x1 + 1) / 2) * width));
+    const py1 = Math.min(height, Math.ceil(((y1 + 1) / 2) * height));
+    rect.set([px0, py0, Math.max(0, px1 - px0), Math.max(0, py1 - py0)]);
+    return rect;
+  }
+
   function drawIt(d) {
     gl.bindVertexArray(d.vao);
     gl.uniformMatrix4fv(U.uModel, false, (look.modelOf && look.modelOf(d)) || world[d.node]);
@@ -138,5 +178,5 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
     gl.depthMask(true);
   }
 
-  return { draws, drawIt, render };
+  return { draws, drawIt, render, screenRect };
 }

@@ -24,7 +24,9 @@ function startViewer(mod) {
   SCENE = scene;
 
   const canvas = document.getElementById('gl');
-  const gl = canvas.getContext('webgl2', { antialias: true, alpha: true, premultipliedAlpha: false });
+  // The frame is drawn offscreen and antialiased on its way to the canvas (antialias.js), so
+  // the canvas itself needs neither multisampling nor depth.
+  const gl = canvas.getContext('webgl2', { antialias: false, depth: false, alpha: true, premultipliedAlpha: false });
   if (!gl) {
     const msg = document.createElement('p');
     msg.className = 'nogl';
@@ -33,6 +35,7 @@ function startViewer(mod) {
     return;
   }
   const renderer = createRenderer(gl, scene, world, accRead, mod.look);
+  const aa = createAntialias(gl);
   if (mod.start) mod.start(gl, scene);
 
   const { radius } = scene;
@@ -57,6 +60,7 @@ function startViewer(mod) {
   const proj = new Float32Array(16);
   let last = performance.now();
   let rafPending = false;
+  let lastAnimationFrame = 0;
 
   function frame(now) {
     const dt = Math.min(0.05, (now - last) / 1000);
@@ -69,8 +73,10 @@ function startViewer(mod) {
     target[2] = cam.tz;
     mLookAt(eye, target, UP, view);
     mPersp(FOVY, canvas.width / Math.max(1, canvas.height), mod.near(cam.dist, radius), cam.dist + 4 * radius, proj);
+    aa.begin(renderer.screenRect(proj, view, gl.drawingBufferWidth, gl.drawingBufferHeight));
     renderer.render(proj, view, eye);
     if (mod.extras) mod.extras(proj, view);
+    aa.end();
     gl.bindVertexArray(null);
     if (!rafPending) {
       rafPending = true;
@@ -79,7 +85,10 @@ function startViewer(mod) {
   }
   function onAnimationFrame() {
     rafPending = false;
-    frame(performance.now());
+    const now = performance.now();
+    if (lastAnimationFrame) aa.observe(now - lastAnimationFrame);
+    lastAnimationFrame = now;
+    frame(now);
   }
   // Some full-screen and compositor states stop animation frames; the timer keeps drawing.
   setInterval(() => {

@@ -7,6 +7,7 @@ type Handler = (args: Record<string, unknown>) => unknown;
 /** Installs a fake bridge whose commands answer through `handlers`; returns it with its spies. */
 export function installFakeShell(handlers: Record<string, Handler> = {}) {
   let resized: (() => void) | undefined;
+  let pinChanged: (() => void) | undefined;
   const unlisten = vi.fn();
   const win = {
     minimize: vi.fn(async () => {}),
@@ -18,6 +19,10 @@ export function installFakeShell(handlers: Record<string, Handler> = {}) {
     startDragging: vi.fn(async () => {}),
     onResized: vi.fn(async (handler: () => void) => {
       resized = handler;
+      return unlisten;
+    }),
+    onAlwaysOnTopChanged: vi.fn(async (handler: () => void) => {
+      pinChanged = handler;
       return unlisten;
     }),
   };
@@ -38,7 +43,7 @@ export function installFakeShell(handlers: Record<string, Handler> = {}) {
   window.__SHELL_INTERNALS__ = shell;
   /** Delivers an application event to its listeners, as the host does. */
   const fireEvent = (name: string, payload: unknown) => listeners.get(name)?.forEach((h) => h({ event: name, payload }));
-  return { invoke, win, unlisten, fireResized: () => resized?.(), fireEvent };
+  return { invoke, win, unlisten, fireResized: () => resized?.(), firePinChanged: () => pinChanged?.(), fireEvent };
 }
 
 /** Removes the fake bridge again. */

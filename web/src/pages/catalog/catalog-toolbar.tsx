@@ -37,7 +37,8 @@ export function CatalogToolbar({
         spellCheck={false}
         className="h-8 w-64 rounded-md border border-input bg-transparent px-2 py-1 text-sm shadow-sm outline-none placeholder:text-muted-foreground focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring"
       />
-      <div className="flex flex-wrap gap-1.5">
+      {/* The chips share the search row and wrap as one block, so the count never drops to a line of its own. */}
+      <div className="flex min-w-0 flex-1 flex-wrap gap-1.5">
         {tags.map((tag) => {
           const active = tag === activeTag;
           return (
@@ -58,7 +59,7 @@ export function CatalogToolbar({
           );
         })}
       </div>
-      <span className="ml-auto text-xs text-muted-foreground" data-testid="catalog-count">
+      <span className="ml-auto shrink-0 text-xs text-muted-foreground" data-testid="catalog-count">
         {visibleCount} / {ANIMATIONS.length}
       </span>
     </div>

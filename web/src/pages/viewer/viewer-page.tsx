@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { Camera, ChevronLeft, Copy, Download, Info, Maximize2, Minimize2, PenLine } from 'lucide-react';
 import { Button } from '../../components/ui/button';
 import { FavoriteStar } from '../../components/ui/favorite-star';
@@ -97,7 +98,7 @@ function Viewer({ record }: { record: AnimMeta }) {
   const capturing = capture.save.state === 'busy' || capture.copy.state === 'busy';
   const inHost = isInHost();
 
-  useInkKeys(frameRef, record.id, inkOn, (command) => {
+  useInkKeys(stageRef, record.id, inkOn, (command) => {
     if (command === 'toggle') setInkOn((on) => !on);
     else if (command === 'undo') inkDocument(record.id).undo();
     else inkDocument(record.id).redo();
@@ -195,7 +196,7 @@ function Viewer({ record }: { record: AnimMeta }) {
           className="block h-full w-full border-0"
         />
       </div>
-      <InkOverlay moduleId={record.id} stage={stage} active={inkOn} paletteHidden={clean} />
+      {stage && createPortal(<InkOverlay moduleId={record.id} active={inkOn} paletteHidden={clean} />, stage)}
     </div>
   );
 }

@@ -1,0 +1,88 @@
+#include "shell/gtk/web_settings.hpp"
+
+#include <EGL/egl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace lumifa::shell::gtk {
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+
+// Creates a throw-away 1 × 1 OpenGL ES context on the default display and reads its renderer.
+std::string query_renderer() {
+  EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return "";
+  std::string name;
+  const EGLint config_attrs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+  const EGLint context_attrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  const EGLint surface_attrs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(eglGetProcAddress("glGetString"));
+  if (eglBindAPI(EGL_OPENGL_ES_API) && eglChooseConfig(display, config_attrs, &config, 1, &count) && count == 1 && get_string) {
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attrs);
+    EGLSurface surface = eglCreatePbufferSurface(display, config, surface_attrs);
+    if (context != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE && eglMakeCurrent(display, surface, surface, context)) {
+      if (const auto* text = get_string(kGlRenderer)) name = reinterpret_cast<const char*>(text);
+      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+    if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+  }
+  eglTerminate(display);
+  return name;
+}
+
+// A GPU that the driver can use shows up as a DRM render node this user may open.
+bool has_render_node() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const auto name = entry.path().filename().string();
+    if (name.starts_with("renderD") && access(entry.path().c_str(), R_OK | W_OK) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::future<std::string> probe_gl_renderer() {
+  // Without a render node GL can only run on the CPU: no need to load the driver to know that
+  // (loading it would leave some 20 MB of it in this process).
+  if (!has_render_node()) return std::async(std::launch::deferred, [] { return std::string(); });
+  return std::async(std::launch::async, query_renderer);
+}
+
+bool composite_with_gl(const std::string& renderer) {
+  if (renderer.empty()) return false;
+  std::string lower(renderer);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  constexpr std::array<std::string_view, 5> kRasterisers{"llvmpipe", "softpipe", "swiftshader", "software", "swrast"};
+  return std::none_of(kRasterisers.begin(), kRasterisers.end(), [&](std::string_view r) { return lower.find(r) != std::string::npos; });
+}
+
+WebKitSettings* new_view_settings(const std::string& renderer) {
+  WebKitSettings* settings = webkit_settings_new();
+  // Module documents go full screen with the Fullscreen API and the 3D ones draw with WebGL2.
+  webkit_settings_set_enable_fullscreen(settings, TRUE);
+  webkit_settings_set_enable_webgl(settings, TRUE);
+  // The app opens no windows and has no history to swipe through.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // With no GPU (or no driver for it) the engine's GL compositor runs on the CPU as well: it
+  // costs the web process about 90 MB and buys no speed. Painting without it keeps WebGL2, whose
+  // frames are then copied into the page; with a real GPU the compositor stays on.
+  if (!composite_with_gl(renderer)) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  return settings;
+}
+
+}  // namespace lumifa::shell::gtk

@@ -1,0 +1,29 @@
+#!/usr/bin/env python3
+"""Prints the X pointer's current cursor as JSON: its name (as the cursor theme set it) and size.
+
+The real-host tests use it to see which cursor the window shows where; no X library for Node
+reads cursors, so this goes through XFixes with ctypes.
+"""
+import ctypes
+import json
+
+
+class CursorImage(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort),
+                ('height', ctypes.c_ushort), ('xhot', ctypes.c_ushort), ('yhot', ctypes.c_ushort),
+                ('cursor_serial', ctypes.c_ulong), ('pixels', ctypes.POINTER(ctypes.c_ulong)),
+                ('atom', ctypes.c_ulong), ('name', ctypes.c_char_p)]
+
+
+x11 = ctypes.CDLL('libX11.so.6')
+xfixes = ctypes.CDLL('libXfixes.so.3')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+
+display = x11.XOpenDisplay(None)
+if not display:
+    raise SystemExit('cannot open the display')
+image = xfixes.XFixesGetCursorImage(display).contents
+print(json.dumps({'name': (image.name or b'').decode(), 'width': image.width, 'height': image.height}))
