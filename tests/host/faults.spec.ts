@@ -72,7 +72,8 @@ test.describe('folders the app cannot write', () => {
       await starred(app, 'microscope-3d');
       await click(app, star('mse-origin-map'));
       await starred(app, 'mse-origin-map');
-      const warning = `[lumifa_app_lib::app_config][WARN] cannot write config ${config}: Read-only file system`;
+      // The app's messages are Chinese whatever the session's language, the system's error texts too.
+      const warning = `[lumifa_app_lib::app_config][WARN] cannot write config ${config}: 只读文件系统`;
       await waitFor(async () => readFileSync(log, 'utf8').includes(warning), 'the warning in the log file');
       expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: ['microscope-3d', 'mse-origin-map'], recents: [] } });
       expect(readFileSync(config, 'utf8')).toBe(favouritesFile(['microscope-3d']));
@@ -120,7 +121,7 @@ test.describe('folders the app cannot write', () => {
       await click(app, star('mse-origin-map'));
       await starred(app, 'mse-origin-map');
       // The log file is on the full disk too: the console is where the warning gets through.
-      await waitFor(async () => app!.output.includes(`[lumifa_app_lib::app_config][WARN] cannot write config ${config}: No space left on device`), 'the warning on standard output');
+      await waitFor(async () => app!.output.includes(`[lumifa_app_lib::app_config][WARN] cannot write config ${config}: 设备上没有空间`), 'the warning on standard output');
       expect(readFileSync(config, 'utf8')).toBe(favouritesFile(['microscope-3d']));
       expect(readdirSync(join(home, '.lumifa_app'))).toEqual(['config.toml']);
 

@@ -104,7 +104,8 @@ test('log lines carry the UTC time, and a failed save warns on the file, the con
       window.__logs = [];
       window.__SHELL_INTERNALS__.event.listen('log://log', (e) => window.__logs.push(e.payload));`);
     expect(await call(app, 'fav_toggle', { id: 'microscope-3d' })).toEqual({ resolved: ['microscope-3d'] });
-    const warning = `[lumifa_app_lib::app_config][WARN] cannot create config dir ${home}/.lumifa_app: Not a directory`;
+    // The system's error text is Chinese, as every text the app shows.
+    const warning = `[lumifa_app_lib::app_config][WARN] cannot create config dir ${home}/.lumifa_app: 不是目录`;
     type LogEvent = { message: string; level: number };
     const events: LogEvent[] = await waitFor(async () => {
       const seen: LogEvent[] = await app.session.execute('return window.__logs');
