@@ -110,7 +110,7 @@ test('the theme choice survives a restart', async ({ display, home }) => {
   const first = await launchApp(display, home);
   try {
     await rendered(first);
-    await click(first, 'nav button:nth-of-type(3)');
+    await click(first, 'nav button:nth-of-type(4)'); // 设置
     await click(first, 'button[aria-pressed]:nth-of-type(2)'); // 深色
     await until(first, `document.documentElement.classList.contains('dark')`);
   } finally {
