@@ -2,6 +2,7 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { hostCalls, installFakeHost, type FakeHostOptions } from './fake-host';
+import { decodePng } from '../../host/ui.mjs';
 
 type Lesson = { name: string; modules: string[] };
 
@@ -185,6 +186,43 @@ test.describe('presenting', () => {
     await page.locator('[data-lesson="三个动画"]').getByRole('button', { name: '开始授课' }).click();
     await expect(strip(page)).toContainText('1 / 3 · 切削刀具材料切削速度趋势');
   }
+
+  test('ink from the strip and key I; each module keeps its own strokes; the keys still present', async ({ page }) => {
+    await present(page);
+    const box = (await shown(page).boundingBox())!;
+    const y = box.y + box.height * 0.5;
+    const blue = async () => {
+      const shot = decodePng(await page.screenshot());
+      const i = (Math.round(y) * shot.width + Math.round(box.x + box.width * 0.5)) * 4;
+      const [r, g, b] = shot.pixels.subarray(i, i + 3);
+      return Math.abs(r - 37) <= 8 && Math.abs(g - 99) <= 8 && Math.abs(b - 235) <= 8;
+    };
+    const toggle = strip(page).getByRole('button', { name: '批注' });
+    await toggle.click();
+    await expect(toggle).toHaveAttribute('aria-pressed', 'true');
+    await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '蓝色', exact: true }).click();
+    await page.mouse.move(box.x + box.width * 0.3, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.7, y, { steps: 8 });
+    await page.mouse.up();
+    expect(await blue()).toBe(true);
+
+    // I turns ink off, also with the focus in the module; the remote keys move on.
+    await page.keyboard.press('i');
+    await expect(toggle).toHaveAttribute('aria-pressed', 'false');
+    await page.keyboard.press('PageDown');
+    await expect(strip(page)).toContainText('2 / 3');
+    await expect(shown(page)).toHaveAttribute('data-anim-id', MAP);
+    expect(await blue()).toBe(false);
+    await page.frameLocator('[data-testid="present-stage"] iframe[data-shown="true"]').locator('body').click();
+    await page.keyboard.press('i');
+    await expect(toggle).toHaveAttribute('aria-pressed', 'true');
+    await page.keyboard.press('PageUp');
+    await expect(strip(page)).toContainText('1 / 3');
+    expect(await blue()).toBe(true);
+    await page.keyboard.press('Escape');
+    await expect(page.getByTestId('presenter')).toHaveCount(0);
+  });
 
   test('moves with the keys wherever the focus is, blanks, ends with the end slide', async ({ page }) => {
     await present(page);

@@ -1,7 +1,7 @@
 import { useEffect } from 'react';
 import { CatalogPage } from '../pages/catalog/catalog-page';
 import { LessonsPage } from '../pages/lessons/lessons-page';
-import { Presenter } from '../pages/present/presenter';
+import { PresenterWithInk } from '../pages/present/presenting-ink';
 import { SettingsPage } from '../pages/settings/settings-page';
 import { SkipToCards } from '../pages/catalog/skip-to-cards';
 import { ViewerPage } from '../pages/viewer/viewer-page';
@@ -23,7 +23,7 @@ function ActivePage() {
 /** Title bar, navigation, the one mounted page and the status bar; only the presenter while presenting. */
 export function AppShell() {
   const presenting = usePresentSession();
-  return presenting ? <Presenter session={presenting} /> : <Shell />;
+  return presenting ? <PresenterWithInk session={presenting} /> : <Shell />;
 }
 
 function Shell() {

@@ -18,8 +18,10 @@ interface PresenterProps {
   session: PresentSession;
   /** Further controls for the strip, placed before "结束放映". */
   stripControls?: ReactNode;
-  /** Further layers over the stage (for example ink), below the blank screens. */
-  stageLayers?: ReactNode;
+  /** Further layers over the stage for the shown module (for example its ink), below the blank screens. */
+  stageLayers?: (moduleId: string) => ReactNode;
+  /** Told the id of the module shown, at first and on every change. */
+  onModule?: (moduleId: string) => void;
 }
 
 type Reduced = PresentState & { left: boolean };
@@ -34,7 +36,7 @@ function reduce(state: Reduced, action: PresentAction): Reduced {
  * Presents a lesson full screen: one module at a time, the presenting keys wherever the focus is
  * (also inside a module's frame), black and white screens, the strip and the end slide.
  */
-export function Presenter({ session, stripControls, stageLayers }: PresenterProps) {
+export function Presenter({ session, stripControls, stageLayers, onModule }: PresenterProps) {
   const { lesson } = session;
   const rootRef = useRef<HTMLDivElement>(null);
   const [state, dispatch] = useReducer(reduce, { ...initialPresent(lesson.modules.length, session.start), left: false });
@@ -56,6 +58,11 @@ export function Presenter({ session, stripControls, stageLayers }: PresenterProp
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     };
   }, []);
+
+  const shownId = lesson.modules[state.index];
+  useEffect(() => {
+    if (shownId !== undefined) onModule?.(shownId);
+  }, [shownId, onModule]);
 
   useEffect(() => {
     if (state.left) stopPresenting();
@@ -99,7 +106,7 @@ export function Presenter({ session, stripControls, stageLayers }: PresenterProp
     <div ref={rootRef} className="fixed inset-0 z-50 flex flex-col bg-background text-foreground" data-testid="presenter">
       <div className="min-h-0 flex-1">
         <PresentingStage ids={lesson.modules} index={state.index} onShown={onShown}>
-          {stageLayers}
+          {shownId !== undefined && stageLayers?.(shownId)}
           {state.screen !== 'show' && (
             <div data-testid="present-blank" data-screen={state.screen} className={`absolute inset-0 ${state.screen === 'black' ? 'bg-black' : 'bg-white'}`} />
           )}

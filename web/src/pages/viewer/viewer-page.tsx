@@ -1,15 +1,15 @@
 import { useCallback, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { Camera, ChevronLeft, Copy, Download, Info, ListPlus, Maximize2, Minimize2, PenLine } from 'lucide-react';
+import { Camera, ChevronLeft, Copy, Download, Info, ListPlus, Maximize2, Minimize2 } from 'lucide-react';
 import { AddToLessonMenu } from '../../components/add-to-lesson-menu';
 import { Button } from '../../components/ui/button';
 import { FavoriteStar } from '../../components/ui/favorite-star';
 import { TagList } from '../../components/ui/tag-list';
 import { isInHost } from '../../host/shell';
-import { useInkKeys } from '../../ink/ink-keys';
 import { InkOverlay } from '../../ink/ink-overlay';
 import { inkPicture } from '../../ink/ink-picture';
 import { inkDocument } from '../../ink/ink-store';
+import { InkToggle, useInkControl } from '../../ink/ink-toggle';
 import type { AnimMeta } from '../../registry/anim-meta';
 import { animDocPath, findAnim } from '../../registry/lookup';
 import { useAppStore } from '../../stores/app-store';
@@ -85,8 +85,8 @@ function Viewer({ record }: { record: AnimMeta }) {
   const stageRef = useRef<HTMLDivElement | null>(null);
   const [stage, setStage] = useState<HTMLDivElement | null>(null);
   const frameRef = useRef<HTMLIFrameElement>(null);
-  const [inkOn, setInkOn] = useState(false);
   const [clean, setClean] = useState(false);
+  const ink = useInkControl(stageRef, record.id);
   const { isFullscreen, toggle: toggleFullscreen } = useFullscreen(stageRef);
   const exportInk = useCallback(() => {
     const doc = inkDocument(record.id);
@@ -99,11 +99,6 @@ function Viewer({ record }: { record: AnimMeta }) {
   const capturing = capture.save.state === 'busy' || capture.copy.state === 'busy';
   const inHost = isInHost();
 
-  useInkKeys(stageRef, record.id, inkOn, (command) => {
-    if (command === 'toggle') setInkOn((on) => !on);
-    else if (command === 'undo') inkDocument(record.id).undo();
-    else inkDocument(record.id).redo();
-  });
 
   useDownloadRelay(frameRef, record.id);
   useFrameShortcuts(frameRef, record.id);
@@ -151,17 +146,7 @@ function Viewer({ record }: { record: AnimMeta }) {
               />
             </>
           )}
-          <Button
-            variant="ghost"
-            aria-pressed={inkOn}
-            title="批注（I）"
-            // Lit while on: the stage then takes no pointer input, which the teacher must see.
-            className={inkOn ? 'bg-accent text-accent-foreground hover:bg-accent' : undefined}
-            onClick={() => setInkOn((on) => !on)}
-          >
-            <PenLine />
-            批注
-          </Button>
+          <InkToggle on={ink.inkOn} onToggle={ink.toggle} />
           <Button variant="ghost" aria-pressed={infoOpen} onClick={() => setInfoOpen((open) => !open)}>
             <Info />
             说明
@@ -206,7 +191,7 @@ function Viewer({ record }: { record: AnimMeta }) {
           className="block h-full w-full border-0"
         />
       </div>
-      {stage && createPortal(<InkOverlay moduleId={record.id} active={inkOn} paletteHidden={clean} />, stage)}
+      {stage && createPortal(<InkOverlay moduleId={record.id} active={ink.inkOn} paletteHidden={clean} />, stage)}
     </div>
   );
 }
