@@ -208,7 +208,7 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
 
   const std::string renderer = gl_renderer.get();
   if (app_.on_platform_log) app_.on_platform_log(3, "lumifa_app_lib::shell", "GL renderer: " + (renderer.empty() ? "none" : renderer));
-  auto settings = Ref<WebKitSettings>::adopt(new_view_settings(renderer));
+  auto settings = Ref<WebKitSettings>::adopt(new_view_settings());
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                                        scripts.get(), "settings", settings.get(), "is-controlled-by-automation",

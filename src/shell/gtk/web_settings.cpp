@@ -3,11 +3,7 @@
 #include <EGL/egl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cctype>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 namespace lumifa::shell::gtk {
@@ -60,15 +56,8 @@ std::future<std::string> probe_gl_renderer() {
   return std::async(std::launch::async, query_renderer);
 }
 
-bool composite_with_gl(const std::string& renderer) {
-  if (renderer.empty()) return false;
-  std::string lower(renderer);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  constexpr std::array<std::string_view, 5> kRasterisers{"llvmpipe", "softpipe", "swiftshader", "software", "swrast"};
-  return std::none_of(kRasterisers.begin(), kRasterisers.end(), [&](std::string_view r) { return lower.find(r) != std::string::npos; });
-}
 
-WebKitSettings* new_view_settings(const std::string& renderer) {
+WebKitSettings* new_view_settings() {
   WebKitSettings* settings = webkit_settings_new();
   // Module documents go full screen with the Fullscreen API and the 3D ones draw with WebGL2.
   webkit_settings_set_enable_fullscreen(settings, TRUE);
@@ -76,12 +65,6 @@ WebKitSettings* new_view_settings(const std::string& renderer) {
   // The app opens no windows and has no history to swipe through.
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  // With no GPU (or no driver for it) the engine's GL compositor runs on the CPU as well: it
-  // costs the web process about 90 MB and buys no speed. Painting without it keeps WebGL2, whose
-  // frames are then copied into the page; with a real GPU the compositor stays on.
-  if (!composite_with_gl(renderer)) {
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
   return settings;
 }
 

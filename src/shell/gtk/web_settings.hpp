@@ -1,5 +1,5 @@
-// The web engine's settings for the app's one view: what the content needs switched on, and what
-// a software-only machine is better off without.
+// The web engine's settings for the app's one view, and the GL renderer the machine has (logged
+// at start-up: it tells a slow classroom PC's software rendering apart from its GPU).
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -13,12 +13,7 @@ namespace lumifa::shell::gtk {
 /// (it takes tens of milliseconds); "" when there is no GPU or no usable driver.
 std::future<std::string> probe_gl_renderer();
 
-/// Tells whether the engine should composite with GL on a machine whose GL renderer is named
-/// `renderer` ("" for none): only where a GPU does the work, not a CPU rasteriser (llvmpipe,
-/// softpipe, SwiftShader…).
-bool composite_with_gl(const std::string& renderer);
-
-/// Makes the settings object of the main view for a machine whose GL renderer is `renderer`.
-WebKitSettings* new_view_settings(const std::string& renderer);
+/// Makes the settings object of the main view.
+WebKitSettings* new_view_settings();
 
 }  // namespace lumifa::shell::gtk
