@@ -104,6 +104,7 @@ startViewer({
     return [0, 1, 2].map((i) => (Math.min(...boxes.map((b) => b.min[i])) + Math.max(...boxes.map((b) => b.max[i]))) / 2);
   },
   look: {
+    ownDraw: (item) => TURRET_GROUP.includes(item.node),
     modelOf: (d) => turWorld[d.node],
     emissiveOf: (d) => (d.node === ACTIVE_NODE ? HIGHLIGHT : null),
   },

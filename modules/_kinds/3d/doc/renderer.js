@@ -29,11 +29,33 @@ function uniformsOf(gl, prog, names) {
   return out;
 }
 
+const IDENTITY = new Float32Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+
+// Interleaved vertices (x, y, z, nx, ny, nz) moved into world space by the column-major matrix
+// m, in place: positions by m, normals by its upper 3 × 3 part as the mesh program does.
+function toWorld(verts, m) {
+  for (let i = 0; i < verts.length; i += 6) {
+    const x = verts[i];
+    const y = verts[i + 1];
+    const z = verts[i + 2];
+    const nx = verts[i + 3];
+    const ny = verts[i + 4];
+    const nz = verts[i + 5];
+    verts[i] = m[0] * x + m[4] * y + m[8] * z + m[12];
+    verts[i + 1] = m[1] * x + m[5] * y + m[9] * z + m[13];
+    verts[i + 2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+    verts[i + 3] = m[0] * nx + m[4] * ny + m[8] * nz;
+    verts[i + 4] = m[1] * nx + m[5] * ny + m[9] * nz;
+    verts[i + 5] = m[2] * nx + m[6] * ny + m[10] * nz;
+  }
+  return verts;
+}
+
 const SHADOW_QUAD = new Float32Array([-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1]);
 
 // Builds the programs, the shadow quad and one draw record per scene item.
 // `look` may override per item: modelOf(d) → world matrix, emissiveOf(d) → RGB Float32Array
-// (null: keep the material's).
+// (null: keep the material's), for the items that ownDraw(item) names.
 function createRenderer(gl, scene, world, accRead, look = {}) {
   const mesh = compile(gl, SHADERS['mesh.vert'], SHADERS['mesh.frag']);
   const shadow = compile(gl, SHADERS['shadow.vert'], SHADERS['shadow.frag']);
@@ -50,10 +72,8 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
 
   const aPos = gl.getAttribLocation(mesh, 'aPos');
   const aNrm = gl.getAttribLocation(mesh, 'aNrm');
-  const draws = scene.items.map((item) => {
-    const attrs = item.prim.attributes;
-    const pos = accRead(attrs.POSITION);
-    const verts = interleave(pos, attrs.NORMAL !== undefined ? accRead(attrs.NORMAL) : null);
+  // One draw record: interleaved vertices and optional indices in a vertex array of their own.
+  function drawRecord(base, md, verts, idx) {
     const vao = gl.createVertexArray();
     gl.bindVertexArray(vao);
     gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
@@ -63,12 +83,12 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
     gl.enableVertexAttribArray(aNrm);
     gl.vertexAttribPointer(aNrm, 3, gl.FLOAT, false, 24, 12);
     // Uniform values as typed arrays made once: per-frame uploads then pass no fresh numbers.
-    const md = item.md;
     const params = new Float32Array([md.g, md.sh, md.a === undefined ? 1 : md.a]);
     const draw = {
-      ...item,
+      ...base,
+      md,
       vao,
-      count: pos.length / 3,
+      count: verts.length / 6,
       idxFmt: 0,
       color: new Float32Array(md.c),
       emissive: new Float32Array(md.e || [0, 0, 0]),
@@ -76,18 +96,53 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
       shin: params.subarray(1, 2),
       alpha: params.subarray(2, 3),
     };
-    if (item.prim.indices !== undefined) {
-      const idx = accRead(item.prim.indices);
+    if (idx) {
       gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
       gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, idx, gl.STATIC_DRAW);
       draw.count = idx.length;
       draw.idxFmt = idx instanceof Uint32Array ? gl.UNSIGNED_INT : idx instanceof Uint16Array ? gl.UNSIGNED_SHORT : gl.UNSIGNED_BYTE;
     }
     return draw;
+  }
+  const itemVerts = (item) => {
+    const attrs = item.prim.attributes;
+    return interleave(accRead(attrs.POSITION), attrs.NORMAL !== undefined ? accRead(attrs.NORMAL) : null);
+  };
+  const itemIndices = (item) => (item.prim.indices !== undefined ? accRead(item.prim.indices) : null);
+
+  // Parts the module moves or lights up (look.ownDraw) and the glass (drawn in order, blended)
+  // keep a draw each. The other parts never move: their vertices are put into world space once
+  // and merged per material, so a frame makes about one draw call per material instead of one
+  // per part — on a software renderer each call costs more than its triangles.
+  const own = (item) => item.md.glass || (look.ownDraw && look.ownDraw(item));
+  const byMaterial = new Map();
+  for (const item of scene.items) {
+    if (own(item)) continue;
+    if (!byMaterial.has(item.mat)) byMaterial.set(item.mat, []);
+    byMaterial.get(item.mat).push(item);
+  }
+  const merged = [...byMaterial.values()].map((items) => {
+    const parts = items.map((item) => ({ verts: toWorld(itemVerts(item), world[item.node]), idx: itemIndices(item) }));
+    const vertexCount = parts.reduce((n, p) => n + p.verts.length / 6, 0);
+    const indexCount = parts.reduce((n, p) => n + (p.idx ? p.idx.length : p.verts.length / 6), 0);
+    const verts = new Float32Array(6 * vertexCount);
+    const idx = new Uint32Array(indexCount);
+    let v = 0;
+    let i = 0;
+    for (const p of parts) {
+      verts.set(p.verts, 6 * v);
+      const n = p.verts.length / 6;
+      if (p.idx) for (let j = 0; j < p.idx.length; j++) idx[i++] = v + p.idx[j];
+      else for (let j = 0; j < n; j++) idx[i++] = v + j;
+      v += n;
+    }
+    return drawRecord({ mat: items[0].mat, model: IDENTITY }, items[0].md, verts, idx);
   });
+  const separate = scene.items.filter(own).map((item) => drawRecord(item, item.md, itemVerts(item), itemIndices(item)));
   gl.bindVertexArray(null);
+  const draws = [...merged, ...separate];
   const opaque = draws.filter((d) => !d.md.glass);
-  const glass = draws.filter((d) => d.md.glass);
+  const glass = separate.filter((d) => d.md.glass);
 
   const { bbMin, bbMax, center, radius } = scene;
   const shadowR = 0.62 * Math.max(bbMax[0] - bbMin[0], bbMax[2] - bbMin[2]);
@@ -136,9 +191,9 @@ function createRenderer(gl, scene, world, accRead, look = {}) {
 
   function drawIt(d) {
     gl.bindVertexArray(d.vao);
-    gl.uniformMatrix4fv(U.uModel, false, (look.modelOf && look.modelOf(d)) || world[d.node]);
+    gl.uniformMatrix4fv(U.uModel, false, d.model || (look.modelOf && look.modelOf(d)) || world[d.node]);
     gl.uniform3fv(U.uColor, d.color);
-    gl.uniform3fv(U.uEmissive, (look.emissiveOf && look.emissiveOf(d)) || d.emissive);
+    gl.uniform3fv(U.uEmissive, (!d.model && look.emissiveOf && look.emissiveOf(d)) || d.emissive);
     gl.uniform1fv(U.uGloss, d.gloss);
     gl.uniform1fv(U.uShin, d.shin);
     gl.uniform1fv(U.uAlpha, d.alpha);

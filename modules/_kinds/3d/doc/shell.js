@@ -2,7 +2,7 @@
 // calls startViewer(mod) with its parameters and hooks:
 //   home {yaw, pitch, distR}, near(dist, radius), orbit(scene) → point,
 //   assemble(json, world) before the draw list is collected, motion(dt, now) every frame,
-//   look {modelOf, emissiveOf} for the renderer, start(gl, scene) once the renderer exists,
+//   look {ownDraw, modelOf, emissiveOf} for the renderer, start(gl, scene) once the renderer exists,
 //   extras(proj, view) after the glass pass, autoOff() when a `pose` freezes the view,
 //   install() to wire the module's own buttons.
 
