@@ -154,6 +154,12 @@ export async function launchApp(display, home, extraEnv = {}) {
   app.pid = Number(await waitFor(async () => readFileSync(`${exitFile}.pid`, 'utf8').trim(), 'the app pid'));
   /** Returns the X id of this app's main window. */
   app.window = () => findWindow(display, app.pid);
+  // Pictures come from the X server, as the screen shows the window, not from the engine's own
+  // snapshot: without a GPU the engine presents frames through shared memory, and there
+  // WebKitWebDriver's screenshot waits, after a module's frame has been replaced, for a frame
+  // it is never told about (while the window shows the module).
+  app.session.screenshot = async () =>
+    (await run('import', ['-window', await app.window(), 'PNG24:-'], { env: display.env, encoding: 'buffer', maxBuffer: 64 << 20 })).stdout;
   /** Ends the session (the driver stops the app), waits for the app to be gone, stops the driver. */
   app.close = async () => {
     await app.session.delete().catch(() => {});

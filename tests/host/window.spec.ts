@@ -5,7 +5,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
-import { APP, findWindow, homeEnv, launchApp, mapState, waitFor, xdotool } from './harness.mjs';
+import { APP, appFiles, findWindow, homeEnv, launchApp, mapState, waitFor, xdotool } from './harness.mjs';
 
 const run = promisify(execFile);
 
@@ -235,5 +235,34 @@ test('web links that leave the app go to the system handler, other links do not 
     expect(readFileSync(opened, 'utf8').trim().split('\n')).toEqual(['https://example.com/blank']);
   } finally {
     await app.close();
+  }
+});
+
+// Without a GPU the engine would read every frame of the window back through the software
+// rasteriser; the app has it present frames through shared memory, unless the user chose.
+test.describe('how frames reach the screen', () => {
+  const webProcessEnv = async (app: Awaited<ReturnType<typeof launchApp>>) => {
+    const pid = await waitFor(async () => (await run('pgrep', ['-P', String(app.pid), '-f', 'WebKitWebProcess'])).stdout.trim().split('\n')[0], 'the web process');
+    return readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+  };
+  for (const [name, preset, expected] of [
+    ['chosen by the app', undefined, /^frames: shared memory, the DMA-BUF renderer is off/m],
+    ['left as the user set it', '0', /^frames: WEBKIT_DISABLE_DMABUF_RENDERER=0 as set in the environment/m],
+  ] as const) {
+    test(name, async ({ display, home }) => {
+      const app = await launchApp(display, home, preset === undefined ? {} : { WEBKIT_DISABLE_DMABUF_RENDERER: preset });
+      try {
+        const log = await waitFor(async () => {
+          const text = readFileSync(appFiles(home).log, 'utf8');
+          return /GL renderer: .*\n.*frames: /.test(text) && text;
+        }, 'the renderer lines of the log');
+        const renderer = /GL renderer: (.*)/.exec(log)![1];
+        test.skip(preset === undefined && !/none|llvmpipe|softpipe|swiftshader|software/i.test(renderer), `this machine has a GPU (${renderer})`);
+        expect(log.replace(/^.*?\] /gm, '')).toMatch(expected);
+        expect(await webProcessEnv(app)).toContain(`WEBKIT_DISABLE_DMABUF_RENDERER=${preset ?? '1'}`);
+      } finally {
+        await app.close();
+      }
+    });
   }
 });

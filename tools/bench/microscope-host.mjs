@@ -7,7 +7,7 @@
 // size and on 64 × 64, the cost of one frame's passes with each antialiasing mode
 // (microscope-frame-cost.mjs): figures that the rest of a loaded machine disturbs less.
 //
-// Usage: node tools/bench/microscope-host.mjs [--seconds 5] [--warmup 3] [--shots <folder for the screenshots>] [--fps-only]
+// Usage: node tools/bench/microscope-host.mjs [--seconds 5] [--warmup 3] [--shots <folder for the screenshots>] [--fps-only] [--floor]
 // LUMIFA_BUILD_DIR=<another build folder> measures that build's executable (with --fps-only for
 // builds whose documents lack this one's antialiasing code).
 import { writeFileSync } from 'node:fs';
@@ -18,7 +18,7 @@ import { frameCostInPage } from './microscope-frame-cost.mjs';
 import { cpuMs, loadAverage } from './cpu.mjs';
 
 const { values } = parseArgs({
-  options: { seconds: { type: 'string', default: '5' }, warmup: { type: 'string', default: '3' }, shots: { type: 'string' }, 'fps-only': { type: 'boolean' } },
+  options: { seconds: { type: 'string', default: '5' }, warmup: { type: 'string', default: '3' }, shots: { type: 'string' }, 'fps-only': { type: 'boolean' }, floor: { type: 'boolean' } },
 });
 const SECONDS = Number(values.seconds);
 const WARMUP = Number(values.warmup);
@@ -106,6 +106,15 @@ try {
         costs.push(`${mode} ${c.median.toFixed(1)} ms (${c.min.toFixed(1)}–${c.max.toFixed(1)})`);
       }
       console.log(`${id}: one frame's passes on ${w} × ${h}, median (min–max) of 30: ${costs.join(', ')}`);
+    }
+    if (values.floor) {
+      // The same loop with the model's draw calls skipped (clears and the antialiasing pass stay):
+      // what a frame costs the engine around the scene, the floor for any renderer change.
+      const P = 'WebGL2RenderingContext.prototype';
+      await s.execute(`window.__drawElements = ${P}.drawElements; ${P}.drawElements = function () {}; return true;`);
+      await sleep(1);
+      console.log(`${id}: without the model's draw calls, ${rate(await framesPerSecond(s, app.pid))}, load average ${loadAverage()}`);
+      await s.execute(`${P}.drawElements = window.__drawElements; return true;`);
     }
     await s.click(await s.find('#bFs'));
     await waitFor(() => s.execute('return document.fullscreenElement !== null && screen.width - innerWidth < 2'), `${id} in full screen`);

@@ -157,6 +157,13 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open a display (is DISPLAY set?)");
   if (!app_.content || !app_.dispatcher) throw std::runtime_error("the application has no content or commands");
 
+  const std::string renderer = gl_renderer.get();
+  const std::string presentation = choose_frame_presentation(renderer);
+  if (app_.on_platform_log) {
+    app_.on_platform_log(3, "lumifa_app_lib::shell", "GL renderer: " + (renderer.empty() ? "none" : renderer));
+    app_.on_platform_log(3, "lumifa_app_lib::shell", presentation);
+  }
+
   // Website data (localStorage) persists only with explicit folders under the user's data dir.
   const auto data_dir = user_data_dir(app_.identifier);
   const auto cache_dir = std::filesystem::path(g_get_user_cache_dir()) / app_.identifier;
@@ -206,8 +213,6 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
 
   register_window_operations(*app_.dispatcher);
 
-  const std::string renderer = gl_renderer.get();
-  if (app_.on_platform_log) app_.on_platform_log(3, "lumifa_app_lib::shell", "GL renderer: " + (renderer.empty() ? "none" : renderer));
   auto settings = Ref<WebKitSettings>::adopt(new_view_settings());
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",

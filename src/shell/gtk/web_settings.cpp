@@ -1,8 +1,12 @@
 #include "shell/gtk/web_settings.hpp"
 
 #include <EGL/egl.h>
+#include <glib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -56,6 +60,21 @@ std::future<std::string> probe_gl_renderer() {
   return std::async(std::launch::async, query_renderer);
 }
 
+bool is_software_renderer(const std::string& renderer) {
+  if (renderer.empty()) return true;
+  std::string name = renderer;
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  constexpr std::array kSoftware = {"llvmpipe", "softpipe", "swiftshader", "software", "swrast"};
+  return std::any_of(kSoftware.begin(), kSoftware.end(), [&](const char* s) { return name.find(s) != std::string::npos; });
+}
+
+std::string choose_frame_presentation(const std::string& renderer) {
+  constexpr const char* kVariable = "WEBKIT_DISABLE_DMABUF_RENDERER";
+  if (const char* chosen = g_getenv(kVariable)) return std::string("frames: ") + kVariable + "=" + chosen + " as set in the environment";
+  if (!is_software_renderer(renderer)) return "frames: the engine's DMA-BUF renderer (GPU)";
+  g_setenv(kVariable, "1", FALSE);
+  return "frames: shared memory, the DMA-BUF renderer is off (GL runs on the CPU)";
+}
 
 WebKitSettings* new_view_settings() {
   WebKitSettings* settings = webkit_settings_new();

@@ -13,6 +13,17 @@ namespace lumifa::shell::gtk {
 /// (it takes tens of milliseconds); "" when there is no GPU or no usable driver.
 std::future<std::string> probe_gl_renderer();
 
+/// Whether the renderer named (as probe_gl_renderer reports it) draws on the CPU: no GPU at all,
+/// or a software rasteriser.
+bool is_software_renderer(const std::string& renderer);
+
+/// Where GL runs on the CPU, turns off the engine's DMA-BUF renderer unless the user's
+/// environment chose for it: without a GPU the engine reads every frame of the whole window back
+/// through the software rasteriser (some 140 ms of CPU per frame for a 1400 × 918 window), where
+/// its shared-memory path costs a few. Must run before the first web view is made. Returns a
+/// line for the log.
+std::string choose_frame_presentation(const std::string& renderer);
+
 /// Makes the settings object of the main view.
 WebKitSettings* new_view_settings();
 
