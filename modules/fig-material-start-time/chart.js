@@ -109,14 +109,14 @@ function annotations() {
     return {
       x: p.x, y: p.y, showarrow: false, xanchor: 'center', yanchor: PLACE[i].side > 0 ? 'bottom' : 'top',
       align: 'center', font: { family: T.font, size: 16, color: FIG_TEXT },
-      // The era line is sized relative to the name (11.5 px under a 16 px name), so it follows
+      // The era line is sized relative to the name (12 px under a 16 px name), so it follows
       // the name when full screen enlarges the texts.
-      text: '<b>' + n.name + '</b><br><span style="font-size:' + (11.5 / 16) + 'em;color:' + FIG_DIM + '">' + n.era + '</span>'
+      text: '<b>' + n.name + '</b><br><span style="font-size:' + (12 / 16) + 'em;color:' + FIG_DIM + '">' + n.era + '</span>'
     };
   });
   const decades = TIME_MARKS.map((m) => ({
     xref: 'x', yref: 'y', x: m[0], y: -0.38, showarrow: false, xanchor: 'center', yanchor: 'top',
-    text: m[1], font: { family: T.font, size: 11.5, color: FIG_DIM }
+    text: m[1], font: { family: T.font, size: 12, color: FIG_DIM }
   }));
   // Right of the gate with a fixed gap in pixels, so the dotted line never runs through the word.
   const today = {

@@ -116,7 +116,7 @@ test.describe('logarithmic materials timeline', () => {
       const gd = document.getElementById('chart') as any;
       return gd._lfExportLayout(JSON.parse(JSON.stringify(gd.layout))).annotations.map((a: any) => a.font.size);
     });
-    expect(exported).toEqual([...Array(9).fill(16), ...Array(6).fill(11.5), 13]);
+    expect(exported).toEqual([...Array(9).fill(16), ...Array(6).fill(12), 13]);
     await page.click('#bFs');
     await expect(page.locator('#bFs')).toHaveText('全屏');
     await expect.poll(async () => (await heights())[1]).toBeCloseTo(decade, 0);

@@ -3,7 +3,7 @@
 // page does not scroll, and the blocks named below do not cover each other.
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
-import { SIZES, contrast, layoutFaults, textOnBackground, type Layout } from '../layout';
+import { SIZES, contrast, layoutFaults, smallTexts, textOnBackground, type Layout } from '../layout';
 
 const MAP_BLOCKS = {
   head: '.pagehead h1, .pagehead p',
@@ -90,6 +90,29 @@ for (const scheme of ['light', 'dark'] as const) {
         await page.mouse.move(0, 0);
         await page.waitForTimeout(500);
         expect(await layoutFaults(page, c.layout)).toEqual([]);
+      });
+    }
+  }
+}
+
+// Every text a class sees reads from the back of the room: at least 12 px on the screen in the
+// viewer's window and a small projector's, in both colour schemes (fixed-pixel stages and scaled
+// drawings measured at their drawn size).
+for (const scheme of ['light', 'dark'] as const) {
+  for (const c of CASES) {
+    for (const size of ['small', 'viewer'] as const) {
+      const viewport = SIZES[size];
+      test(`${c.id}: no text under 12 px at ${viewport.width}×${viewport.height} (${size}, ${scheme})`, async ({ page }) => {
+        // The 3D documents' credit line is still 11 px (their shared style sheet is being reworked).
+        test.fail(c.id.startsWith('microscope-'), 'the 3D credit line is 11 px');
+        await page.emulateMedia({ colorScheme: scheme });
+        await page.setViewportSize(viewport);
+        await page.goto(`/animations/${c.id}/index.html`);
+        if (c.ready) await page.waitForFunction(c.ready);
+        await page.evaluate(() => document.fonts.ready);
+        await page.mouse.move(0, 0);
+        await page.waitForTimeout(500);
+        expect(await smallTexts(page)).toEqual([]);
       });
     }
   }
