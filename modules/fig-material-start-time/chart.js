@@ -126,41 +126,6 @@ function annotations() {
   return labels.concat(decades, [today]);
 }
 
-// Reference chart size of the code's font sizes (the viewer's 960 × 642 px chart). In full screen
-// every text grows with the chart by the smaller of the two ratios, never below its code size.
-const REF_W = 960;
-const REF_H = 642;
-
-function textScale(gd) {
-  const row = document.getElementById('mainrow');
-  const full = document.fullscreenElement === row || document.webkitFullscreenElement === row || row.classList.contains('fixed');
-  if (!full) return 1;
-  return Math.max(1, Math.min(gd.clientWidth / REF_W, gd.clientHeight / REF_H));
-}
-
-// The layout's annotation font sizes at scale f, from the code sizes in `base`.
-function scaledFonts(base, f) {
-  const update = {};
-  base.forEach((size, i) => { update['annotations[' + i + '].font.size'] = Math.round(size * f * 10) / 10; });
-  return update;
-}
-
-function followFullScreen(gd) {
-  const base = gd.layout.annotations.map((a) => a.font.size);
-  let current = 1;
-  new ResizeObserver(() => {
-    const f = textScale(gd);
-    if (Math.abs(f - current) < 0.01) return;
-    current = f;
-    Plotly.relayout(gd, scaledFonts(base, f));
-  }).observe(gd);
-  // The PNG export draws the chart at the standard size: with the code's font sizes.
-  gd._lfExportLayout = (layout) => {
-    layout.annotations.forEach((a, i) => { a.font.size = base[i]; });
-    return layout;
-  };
-}
-
 function buildFigure() {
   return {
     data: traces(),
@@ -177,7 +142,6 @@ function buildFigure() {
       shapes: shapes(),
       annotations: annotations()
     },
-    config: { scrollZoom: false },
-    afterPlot: followFullScreen
+    config: { scrollZoom: false }
   };
 }
