@@ -118,6 +118,19 @@ for (const scheme of ['light', 'dark'] as const) {
   }
 }
 
+// What a hover or a click opens reads as well: the enterprise map's tooltip and site panel.
+test('xj-enterprise-map: tooltip and site panel texts are at least 12 px', async ({ page }) => {
+  await page.setViewportSize(SIZES.small);
+  await page.goto('/animations/xj-enterprise-map/index.html');
+  const dot = (await page.locator('.ent').first().boundingBox())!;
+  await page.mouse.move(dot.x + dot.width / 2, dot.y + dot.height / 2);
+  await expect(page.locator('#tip')).toBeVisible();
+  expect(await smallTexts(page)).toEqual([]);
+  await page.mouse.click(dot.x + dot.width / 2, dot.y + dot.height / 2);
+  await expect(page.locator('#panel .pt')).toBeVisible();
+  expect(await smallTexts(page)).toEqual([]);
+});
+
 // Hint, status and credit lines: small texts that must still read from the back of a room.
 const LINES: { id: string; lines: string[]; status?: string; ready?: string }[] = [
   { id: 'geologic-24-hour-clock', lines: ['.btnrow .hint'] },
