@@ -101,7 +101,8 @@ test.describe('logarithmic materials timeline', () => {
   test('in full screen every text grows with the chart, and the export keeps the code sizes', async ({ page }) => {
     await page.setViewportSize({ width: 1920, height: 1080 });
     await open(page);
-    const heights = () => Promise.all([0, 9, 15].map(async (i) => (await annotationBox(page, i))!.height));
+    // 0 for a text the chart is redrawing at that moment (the polls below ask again).
+    const heights = () => Promise.all([0, 9, 15].map(async (i) => (await annotationBox(page, i))?.height ?? 0));
     const era = () => page.locator('g.annotation[data-index="0"] tspan[style*="font-size"]').evaluate((t) => t.getBoundingClientRect().height);
     const [label, decade, today] = await heights();
     const eraBefore = await era();

@@ -1,6 +1,6 @@
 // Generic layout checks of a module document as a class sees it: every visible block inside the
 // viewport, no page scrolling, and named groups of blocks that must not cover each other.
-import type { Page } from '@playwright/test';
+import type { Frame, Page } from '@playwright/test';
 
 /** The window sizes a module is shown at: the viewer's frame, a small projector, full screen. */
 export const SIZES = {
@@ -143,7 +143,7 @@ export async function textOnBackground(page: Page, selector: string, pageBg = 'r
  *  lines "「text」 size px"; an empty list is a page that reads. The size on the screen is the
  *  computed font size times every scale applied above it: the CSS zoom and transforms of HTML
  *  ancestors, and for SVG text also the viewBox and SVG transforms (its screen CTM). */
-export async function smallTexts(page: Page, min = 12): Promise<string[]> {
+export async function smallTexts(page: Page | Frame, min = 12): Promise<string[]> {
   return page.evaluate((least) => {
     const SKIP = new Set(['SCRIPT', 'STYLE', 'TITLE', 'DESC', 'NOSCRIPT', 'TEMPLATE', 'title', 'desc', 'style', 'script']);
     const seen = (el: Element) => {

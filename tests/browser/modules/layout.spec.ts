@@ -4,6 +4,7 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { SIZES, contrast, layoutFaults, smallTexts, textOnBackground, type Layout } from '../layout';
+import { MODULES, openInViewer } from './modules-in-viewer';
 
 const MAP_BLOCKS = {
   head: '.pagehead h1, .pagehead p',
@@ -115,6 +116,27 @@ for (const scheme of ['light', 'dark'] as const) {
         expect(await smallTexts(page)).toEqual([]);
       });
     }
+  }
+}
+
+// In the catalogue's viewer of a 1024 × 768 window the module's frame is smaller than the window
+// sizes above (about 848 × 520–610, under the viewer's title, toolbar and description): each
+// module fits it without scrolling, and its texts still read.
+for (const theme of ['light', 'dark'] as const) {
+  for (const { id, drawn } of MODULES) {
+    test(`${id} fits the viewer's frame at 1024×768 with no text under 12 px (${theme})`, async ({ page }) => {
+      test.fail(id.startsWith('microscope-'), 'the 3D credit line is 11 px');
+      await page.setViewportSize({ width: 1024, height: 768 });
+      const frame = await openInViewer(page, id, drawn, theme);
+      await page.mouse.move(0, 767);
+      await page.waitForTimeout(500);
+      // The timeline's chart is 629 px high in every window, more than the frame's height.
+      if (id !== 'fig-high-temp-composites-timeline') {
+        const view = await frame.evaluate(() => ({ h: innerHeight, sh: document.documentElement.scrollHeight }));
+        expect(view.sh, 'page height in the frame').toBeLessThanOrEqual(view.h);
+      }
+      expect(await smallTexts(frame)).toEqual([]);
+    });
   }
 }
 
