@@ -527,8 +527,9 @@
     return Promise.resolve().then(function () {
       var data = JSON.parse(JSON.stringify(gd.data));
       var layout = JSON.parse(JSON.stringify(gd.layout));
-      // A chart that adapts its layout to the screen (full-screen text sizes) gives it back for export.
+      // A chart that adapts its texts to the screen (full-screen sizes) gives the code's back for export.
       if (typeof gd._lfExportLayout === 'function') layout = gd._lfExportLayout(layout);
+      if (typeof gd._lfExportData === 'function') data = gd._lfExportData(data);
       layout.width = size.w;
       layout.height = size.h;
       return window.Plotly.newPlot(box, data, layout, { displayModeBar: false, responsive: false, staticPlot: true });

@@ -111,7 +111,7 @@ function annotations() {
   const note = {
     x: 2006, y: 1295, text: '二代 / 三代 / 四代持续抬升', showarrow: false,
     xanchor: 'center', align: 'center',
-    font: { family: LF_THEME.font, size: 11.5, color: FIG_DIM }
+    font: { family: LF_THEME.font, size: 12, color: FIG_DIM }
   };
   return labels.concat([trend, note, footnote(NOTE)]);
 }

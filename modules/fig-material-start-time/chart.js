@@ -109,14 +109,14 @@ function annotations() {
     return {
       x: p.x, y: p.y, showarrow: false, xanchor: 'center', yanchor: PLACE[i].side > 0 ? 'bottom' : 'top',
       align: 'center', font: { family: T.font, size: 16, color: FIG_TEXT },
-      // The era line is sized relative to the name (11.5 px under a 16 px name), so it follows
+      // The era line is sized relative to the name (12 px under a 16 px name), so it follows
       // the name when full screen enlarges the texts.
-      text: '<b>' + n.name + '</b><br><span style="font-size:' + (11.5 / 16) + 'em;color:' + FIG_DIM + '">' + n.era + '</span>'
+      text: '<b>' + n.name + '</b><br><span style="font-size:' + (12 / 16) + 'em;color:' + FIG_DIM + '">' + n.era + '</span>'
     };
   });
   const decades = TIME_MARKS.map((m) => ({
     xref: 'x', yref: 'y', x: m[0], y: -0.38, showarrow: false, xanchor: 'center', yanchor: 'top',
-    text: m[1], font: { family: T.font, size: 11.5, color: FIG_DIM }
+    text: m[1], font: { family: T.font, size: 12, color: FIG_DIM }
   }));
   // Right of the gate with a fixed gap in pixels, so the dotted line never runs through the word.
   const today = {
@@ -124,41 +124,6 @@ function annotations() {
     text: '<b>今天</b>', font: { family: T.font, size: 13, color: FIG_ACCENT }
   };
   return labels.concat(decades, [today]);
-}
-
-// Reference chart size of the code's font sizes (the viewer's 960 × 642 px chart). In full screen
-// every text grows with the chart by the smaller of the two ratios, never below its code size.
-const REF_W = 960;
-const REF_H = 642;
-
-function textScale(gd) {
-  const row = document.getElementById('mainrow');
-  const full = document.fullscreenElement === row || document.webkitFullscreenElement === row || row.classList.contains('fixed');
-  if (!full) return 1;
-  return Math.max(1, Math.min(gd.clientWidth / REF_W, gd.clientHeight / REF_H));
-}
-
-// The layout's annotation font sizes at scale f, from the code sizes in `base`.
-function scaledFonts(base, f) {
-  const update = {};
-  base.forEach((size, i) => { update['annotations[' + i + '].font.size'] = Math.round(size * f * 10) / 10; });
-  return update;
-}
-
-function followFullScreen(gd) {
-  const base = gd.layout.annotations.map((a) => a.font.size);
-  let current = 1;
-  new ResizeObserver(() => {
-    const f = textScale(gd);
-    if (Math.abs(f - current) < 0.01) return;
-    current = f;
-    Plotly.relayout(gd, scaledFonts(base, f));
-  }).observe(gd);
-  // The PNG export draws the chart at the standard size: with the code's font sizes.
-  gd._lfExportLayout = (layout) => {
-    layout.annotations.forEach((a, i) => { a.font.size = base[i]; });
-    return layout;
-  };
 }
 
 function buildFigure() {
@@ -177,7 +142,6 @@ function buildFigure() {
       shapes: shapes(),
       annotations: annotations()
     },
-    config: { scrollZoom: false },
-    afterPlot: followFullScreen
+    config: { scrollZoom: false }
   };
 }

@@ -101,7 +101,8 @@ test.describe('logarithmic materials timeline', () => {
   test('in full screen every text grows with the chart, and the export keeps the code sizes', async ({ page }) => {
     await page.setViewportSize({ width: 1920, height: 1080 });
     await open(page);
-    const heights = () => Promise.all([0, 9, 15].map(async (i) => (await annotationBox(page, i))!.height));
+    // 0 for a text the chart is redrawing at that moment (the polls below ask again).
+    const heights = () => Promise.all([0, 9, 15].map(async (i) => (await annotationBox(page, i))?.height ?? 0));
     const era = () => page.locator('g.annotation[data-index="0"] tspan[style*="font-size"]').evaluate((t) => t.getBoundingClientRect().height);
     const [label, decade, today] = await heights();
     const eraBefore = await era();
@@ -116,7 +117,7 @@ test.describe('logarithmic materials timeline', () => {
       const gd = document.getElementById('chart') as any;
       return gd._lfExportLayout(JSON.parse(JSON.stringify(gd.layout))).annotations.map((a: any) => a.font.size);
     });
-    expect(exported).toEqual([...Array(9).fill(16), ...Array(6).fill(11.5), 13]);
+    expect(exported).toEqual([...Array(9).fill(16), ...Array(6).fill(12), 13]);
     await page.click('#bFs');
     await expect(page.locator('#bFs')).toHaveText('全屏');
     await expect.poll(async () => (await heights())[1]).toBeCloseTo(decade, 0);

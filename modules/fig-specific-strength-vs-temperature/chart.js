@@ -80,7 +80,7 @@ function buildFigure() {
     }].concat(...BUBBLES.map(bubbleTraces)),
     layout: {
       margin: { l: 76, r: 36, t: 40, b: 120 },
-      xaxis: figAxis({ title: '比强度 / MPa·(g·cm<sup>-3</sup>)<sup>-1</sup>', grid: false, range: [0, 165], tickvals: [0, 100] }),
+      xaxis: figAxis({ title: '比强度 / MPa·(g·cm' + sup('-3') + ')' + sup('-1'), grid: false, range: [0, 165], tickvals: [0, 100] }),
       yaxis: figAxis({ title: '工作温度 / ℃', grid: false, range: [0, 2300], tickvals: [537, 1093, 1649, 2204] }),
       annotations: [{
         x: 38,

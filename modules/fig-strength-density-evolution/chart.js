@@ -89,7 +89,7 @@ function buildFigure() {
         range: [1550, 2050], tickvals: [1600, 1700, 1800, 1900, 2000]
       }),
       yaxis: figAxis({
-        title: '强度/密度（ln × 10<sup>6</sup>）', grid: false, ticklen: 8,
+        title: '强度/密度（ln × 10' + sup('6') + '）', grid: false, ticklen: 8,
         range: [0, 10.4], tickvals: [0, 2, 4, 6, 8, 10]
       }),
       annotations: [footnote(FOOTNOTE, { yshift: -70, size: 12 })]

@@ -1,6 +1,6 @@
 // Generic layout checks of a module document as a class sees it: every visible block inside the
 // viewport, no page scrolling, and named groups of blocks that must not cover each other.
-import type { Page } from '@playwright/test';
+import type { Frame, Page } from '@playwright/test';
 
 /** The window sizes a module is shown at: the viewer's frame, a small projector, full screen. */
 export const SIZES = {
@@ -137,4 +137,60 @@ export async function textOnBackground(page: Page, selector: string, pageBg = 'r
     },
     [selector, pageBg] as const,
   );
+}
+
+/** Every visible text of the page drawn smaller than `min` CSS pixels on the screen, as readable
+ *  lines "「text」 size px"; an empty list is a page that reads. The size on the screen is the
+ *  computed font size times every scale applied above it: the CSS zoom and transforms of HTML
+ *  ancestors, and for SVG text also the viewBox and SVG transforms (its screen CTM). */
+export async function smallTexts(page: Page | Frame, min = 12): Promise<string[]> {
+  return page.evaluate((least) => {
+    const SKIP = new Set(['SCRIPT', 'STYLE', 'TITLE', 'DESC', 'NOSCRIPT', 'TEMPLATE', 'title', 'desc', 'style', 'script']);
+    const seen = (el: Element) => {
+      for (let e: Element | null = el; e; e = e.parentElement) {
+        const cs = getComputedStyle(e);
+        if (cs.display === 'none' || cs.visibility === 'hidden' || parseFloat(cs.opacity) === 0) return false;
+      }
+      return true;
+    };
+    // The area scale of a computed transform (and the separate scale property), as a length factor.
+    const transformScale = (cs: CSSStyleDeclaration) => {
+      let s = 1;
+      const m = /^matrix(3d)?\(([^)]+)\)$/.exec(cs.transform);
+      if (m) {
+        const v = m[2].split(',').map(Number);
+        const [a, b, c, d] = m[1] ? [v[0], v[1], v[4], v[5]] : v;
+        s *= Math.sqrt(Math.abs(a * d - b * c));
+      }
+      if (cs.scale && cs.scale !== 'none') {
+        const [x, y = x] = cs.scale.split(' ').map(Number);
+        s *= Math.sqrt(Math.abs(x * y));
+      }
+      return s;
+    };
+    const onScreen = (el: Element) => {
+      const size = parseFloat(getComputedStyle(el).fontSize);
+      if (el instanceof SVGGraphicsElement) {
+        const m = el.getScreenCTM();
+        return m ? size * Math.sqrt(Math.abs(m.a * m.d - m.b * m.c)) : size;
+      }
+      let s = (el as HTMLElement & { currentCSSZoom?: number }).currentCSSZoom ?? 1;
+      for (let e: Element | null = el; e; e = e.parentElement) s *= transformScale(getComputedStyle(e));
+      return size * s;
+    };
+    const out: string[] = [];
+    const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = walk.nextNode(); n; n = walk.nextNode()) {
+      const text = (n.textContent || '').trim();
+      const el = n.parentElement;
+      if (!text || !el || SKIP.has(el.tagName) || el.closest('.modebar')) continue;
+      const range = document.createRange();
+      range.selectNodeContents(n);
+      const r = el instanceof SVGElement ? el.getBoundingClientRect() : range.getBoundingClientRect();
+      if (r.width < 1 || r.height < 1 || !seen(el)) continue;
+      const px = onScreen(el);
+      if (px < least - 0.05) out.push(`「${text.slice(0, 20)}」 ${Math.round(px * 10) / 10} px`);
+    }
+    return out;
+  }, min);
 }

@@ -119,7 +119,8 @@ export function renderFigure({ id, meta, chart, css = '' }, where = id) {
     `const FIT_STAGE = ${JSON.stringify(fit)};`,
     ''
   ].join('\n');
-  const script = "(function () {\n'use strict';\n" + header + skeletonPiece('constants.js') + skeletonPiece('draw.js') +
+  const script = "(function () {\n'use strict';\n" + header + skeletonPiece('constants.js') + skeletonPiece('text-scale.js') +
+    skeletonPiece('draw.js') +
     chart.replace(/\s*$/, '\n') + 'drawFigure(buildFigure());\n})();\n';
   const sheet = skeletonPiece('figure.css') + (css ? css.replace(/\s*$/, '\n') : '');
 

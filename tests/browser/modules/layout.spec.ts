@@ -3,7 +3,8 @@
 // page does not scroll, and the blocks named below do not cover each other.
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
-import { SIZES, contrast, layoutFaults, textOnBackground, type Layout } from '../layout';
+import { SIZES, contrast, layoutFaults, smallTexts, textOnBackground, type Layout } from '../layout';
+import { MODULES, openInViewer } from './modules-in-viewer';
 
 const MAP_BLOCKS = {
   head: '.pagehead h1, .pagehead p',
@@ -94,6 +95,63 @@ for (const scheme of ['light', 'dark'] as const) {
     }
   }
 }
+
+// Every text a class sees reads from the back of the room: at least 12 px on the screen in the
+// viewer's window and a small projector's, in both colour schemes (fixed-pixel stages and scaled
+// drawings measured at their drawn size).
+for (const scheme of ['light', 'dark'] as const) {
+  for (const c of CASES) {
+    for (const size of ['small', 'viewer'] as const) {
+      const viewport = SIZES[size];
+      test(`${c.id}: no text under 12 px at ${viewport.width}×${viewport.height} (${size}, ${scheme})`, async ({ page }) => {
+        // The 3D documents' credit line is still 11 px (their shared style sheet is being reworked).
+        test.fail(c.id.startsWith('microscope-'), 'the 3D credit line is 11 px');
+        await page.emulateMedia({ colorScheme: scheme });
+        await page.setViewportSize(viewport);
+        await page.goto(`/animations/${c.id}/index.html`);
+        if (c.ready) await page.waitForFunction(c.ready);
+        await page.evaluate(() => document.fonts.ready);
+        await page.mouse.move(0, 0);
+        await page.waitForTimeout(500);
+        expect(await smallTexts(page)).toEqual([]);
+      });
+    }
+  }
+}
+
+// In the catalogue's viewer of a 1024 × 768 window the module's frame is smaller than the window
+// sizes above (about 848 × 520–610, under the viewer's title, toolbar and description): each
+// module fits it without scrolling, and its texts still read.
+for (const theme of ['light', 'dark'] as const) {
+  for (const { id, drawn } of MODULES) {
+    test(`${id} fits the viewer's frame at 1024×768 with no text under 12 px (${theme})`, async ({ page }) => {
+      test.fail(id.startsWith('microscope-'), 'the 3D credit line is 11 px');
+      await page.setViewportSize({ width: 1024, height: 768 });
+      const frame = await openInViewer(page, id, drawn, theme);
+      await page.mouse.move(0, 767);
+      await page.waitForTimeout(500);
+      // The timeline's chart is 629 px high in every window, more than the frame's height.
+      if (id !== 'fig-high-temp-composites-timeline') {
+        const view = await frame.evaluate(() => ({ h: innerHeight, sh: document.documentElement.scrollHeight }));
+        expect(view.sh, 'page height in the frame').toBeLessThanOrEqual(view.h);
+      }
+      expect(await smallTexts(frame)).toEqual([]);
+    });
+  }
+}
+
+// What a hover or a click opens reads as well: the enterprise map's tooltip and site panel.
+test('xj-enterprise-map: tooltip and site panel texts are at least 12 px', async ({ page }) => {
+  await page.setViewportSize(SIZES.small);
+  await page.goto('/animations/xj-enterprise-map/index.html');
+  const dot = (await page.locator('.ent').first().boundingBox())!;
+  await page.mouse.move(dot.x + dot.width / 2, dot.y + dot.height / 2);
+  await expect(page.locator('#tip')).toBeVisible();
+  expect(await smallTexts(page)).toEqual([]);
+  await page.mouse.click(dot.x + dot.width / 2, dot.y + dot.height / 2);
+  await expect(page.locator('#panel .pt')).toBeVisible();
+  expect(await smallTexts(page)).toEqual([]);
+});
 
 // Hint, status and credit lines: small texts that must still read from the back of a room.
 const LINES: { id: string; lines: string[]; status?: string; ready?: string }[] = [

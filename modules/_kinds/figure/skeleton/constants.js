@@ -36,10 +36,16 @@ function figAxis(opts) {
   }, rest);
 }
 
+// Returns `text` as a superscript of an axis title (15 px) drawn at 12 px: the library's own
+// superscript is 70 % of its line, too small to read from the back of a room.
+function sup(text) {
+  return '<sup><span style="font-size:' + (12 / 10.5) + 'em">' + text + '</span></sup>';
+}
+
 // Returns the footnote annotation centred below the plot, pinned `yshift` pixels under its
 // bottom edge so it keeps its distance from the x-axis title whatever the plot height.
 function footnote(text, opts) {
-  const { yshift = -66, size = 11.5, color = FIG_DIM } = opts || {};
+  const { yshift = -66, size = 12, color = FIG_DIM } = opts || {};
   return {
     xref: 'paper', yref: 'paper', x: 0.5, y: 0, xanchor: 'center', yanchor: 'top', yshift: yshift,
     showarrow: false, align: 'center', text: text,

@@ -25,8 +25,19 @@ function drawFigure(fig) {
   }, fig.config);
   return Plotly.newPlot(chartEl, fig.data, layout, config)
     .then(function () { return fig.afterPlot ? fig.afterPlot(chartEl) : undefined; })
-    .then(function () { LFLabels.enable(chartEl, FIGURE_ID); });
+    .then(function () {
+      LFLabels.enable(chartEl, FIGURE_ID);
+      // The code's sizes are read once everything is drawn; full screen may already be on.
+      if (!FIT_STAGE && !EXPORT) {
+        textRefit = followTextScale(chartEl, function () { return fsOn() || inOverlay(); });
+        return textRefit();
+      }
+      return undefined;
+    });
 }
+
+// Set once the chart is drawn: scales its texts to the current full-screen state.
+let textRefit = null;
 
 function fsOn() {
   return Boolean(document.fullscreenElement || document.webkitFullscreenElement);
@@ -40,10 +51,11 @@ function fsLabel() {
   fsButton.textContent = fsOn() || inOverlay() ? '退出全屏' : '全屏';
 }
 
-// A responsive chart re-lays out at the new size; a fixed-pixel figure zooms its stage instead.
+// A responsive chart re-lays out at the new size with texts to match; a fixed-pixel figure zooms
+// its stage instead.
 function fsRefit() {
   if (FIT_STAGE) LFFullscreen.fitStage(stageEl, fsOn() || inOverlay(), FIT_STAGE);
-  else settle(Plotly.Plots.resize(chartEl));
+  else settle(Promise.resolve(Plotly.Plots.resize(chartEl)).then(function () { return textRefit ? textRefit() : undefined; }));
 }
 
 function setOverlay(on) {

@@ -1,12 +1,13 @@
 // Enterprise map on top of the shared engine: site dots coloured by category
 // that keep their on-screen size while zooming, region labels above them, a
 // legend filter, region summaries and a detail panel anchored at the clicked site.
-/* global GEO, CATS, REGIONS, REGF, ENTS, STATS, svg, stage, wrap, legend, k, EXPORT, el, esc, setText, buildViewport,
+/* global GEO, CATS, REGIONS, REGF, ENTS, STATS, svg, stage, wrap, legend, k, W, EXPORT, el, esc, setText, buildViewport,
    layer, bindView, panBy, showTip, hideTip */
 
 const KMAX = 12;
 const panel = document.getElementById('panel');
 const entEls = [];
+const labelEls = [];
 const BY_NAME = new Map();
 let catSel = -1;
 
@@ -23,9 +24,25 @@ function viewChanged() {
     c.setAttribute('r', r);
     c.setAttribute('stroke-width', sw);
   }
+  keepLabelsInside();
 }
 
-function layoutChanged() {}
+// A region label keeps its on-screen size, so on a small map a long name near the border can
+// be wider than the land left of or right of its anchor: it moves inwards until it fits.
+function keepLabelsInside() {
+  const x0 = GEO.vb[0] + 2;
+  const x1 = GEO.vb[0] + W - 2;
+  for (const [t, lx] of labelEls) {
+    t.setAttribute('x', lx);
+    const b = t.getBBox();
+    if (!b.width) continue;
+    t.setAttribute('x', lx + Math.max(0, x0 - b.x) - Math.max(0, b.x + b.width - x1));
+  }
+}
+
+function layoutChanged() {
+  keepLabelsInside();
+}
 
 function escapePressed() {
   const open = panel.style.display === 'block';
@@ -155,7 +172,10 @@ ENTS.forEach((e, i) => {
 // Region labels in one layer above every outline and dot: no neighbouring outline or site covers them.
 const gLabels = layer();
 GEO.pref.forEach(([name, , lx, ly, labelled]) => {
-  if (labelled === 1) gLabels.appendChild(el('text', { class: 'plabel', x: lx, y: ly })).textContent = name;
+  if (labelled !== 1) return;
+  const t = gLabels.appendChild(el('text', { class: 'plabel', x: lx, y: ly }));
+  t.textContent = name;
+  labelEls.push([t, lx]);
 });
 
 CATS.forEach(([, name, color], ci) => {

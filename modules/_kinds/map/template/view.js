@@ -170,6 +170,8 @@ function fitMap() {
   svg.style.top = best.y + 'px';
   svg.style.width = best.w + 'px';
   svg.style.height = best.w / ratio + 'px';
+  // Screen pixels per view-box unit at zoom 1: labels keep at least 12 px on the screen by it.
+  if (best.w > 0) svg.style.setProperty('--s', best.w / W);
 }
 
 /** Lays the map out anew and tells the document (which re-measures its overlays). */
