@@ -104,8 +104,6 @@ for (const scheme of ['light', 'dark'] as const) {
     for (const size of ['small', 'viewer'] as const) {
       const viewport = SIZES[size];
       test(`${c.id}: no text under 12 px at ${viewport.width}×${viewport.height} (${size}, ${scheme})`, async ({ page }) => {
-        // The 3D documents' credit line is still 11 px (their shared style sheet is being reworked).
-        test.fail(c.id.startsWith('microscope-'), 'the 3D credit line is 11 px');
         await page.emulateMedia({ colorScheme: scheme });
         await page.setViewportSize(viewport);
         await page.goto(`/animations/${c.id}/index.html`);
@@ -125,7 +123,6 @@ for (const scheme of ['light', 'dark'] as const) {
 for (const theme of ['light', 'dark'] as const) {
   for (const { id, drawn } of MODULES) {
     test(`${id} fits the viewer's frame at 1024×768 with no text under 12 px (${theme})`, async ({ page }) => {
-      test.fail(id.startsWith('microscope-'), 'the 3D credit line is 11 px');
       await page.setViewportSize({ width: 1024, height: 768 });
       const frame = await openInViewer(page, id, drawn, theme);
       await page.mouse.move(0, 767);
