@@ -10,7 +10,7 @@
 // Usage: node tools/bench/frame-floor-host.mjs [--seconds 5]
 import { parseArgs } from 'node:util';
 import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
-import { cpuMs, loadAverage } from './cpu.mjs';
+import { describeRate, framesPerSecond, loadAverage } from './cpu.mjs';
 
 const { values } = parseArgs({ options: { seconds: { type: 'string', default: '5' } } });
 const SECONDS = Number(values.seconds);
@@ -62,16 +62,7 @@ const START = `
   window.__stop = () => { on = false; };
   return true;`;
 
-async function rate(s, pid) {
-  const f0 = await s.execute('return window.__frames');
-  const c0 = cpuMs(pid);
-  const t0 = Date.now();
-  await sleep(SECONDS);
-  const f1 = await s.execute('return window.__frames');
-  const c1 = cpuMs(pid);
-  const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
-  return `${fps.toFixed(1)} frames/s (CPU ${((c1 - c0) / Math.max(1, f1 - f0)).toFixed(1)} ms per frame)`;
-}
+const rate = async (s, pid) => describeRate(await framesPerSecond(s, pid, SECONDS));
 
 const display = await startDisplay();
 const home = makeHome();

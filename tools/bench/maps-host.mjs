@@ -11,7 +11,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
-import { cpuMs, loadAverage } from './cpu.mjs';
+import { describeRate, framesPerSecond, loadAverage } from './cpu.mjs';
 
 const { values } = parseArgs({ options: { seconds: { type: 'string', default: '5' }, shots: { type: 'string' } } });
 const SECONDS = Number(values.seconds);
@@ -24,16 +24,7 @@ const COUNT_FRAMES = `
   requestAnimationFrame(tick);
   return true;`;
 
-async function rate(s, pid) {
-  const f0 = await s.execute('return window.__frames');
-  const c0 = cpuMs(pid);
-  const t0 = Date.now();
-  await sleep(SECONDS);
-  const f1 = await s.execute('return window.__frames');
-  const c1 = cpuMs(pid);
-  const fps = (f1 - f0) / ((Date.now() - t0) / 1000);
-  return `${fps.toFixed(1)} frames/s over ${SECONDS} s (CPU ${((c1 - c0) / Math.max(1, f1 - f0)).toFixed(1)} ms per frame), load average ${loadAverage()}`;
-}
+const rate = async (s, pid) => `${describeRate(await framesPerSecond(s, pid, SECONDS))}, load average ${loadAverage()}`;
 
 const display = await startDisplay();
 const home = makeHome();

@@ -15,7 +15,7 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
 import { frameCostInPage } from './microscope-frame-cost.mjs';
-import { cpuMs, loadAverage } from './cpu.mjs';
+import { describeRate, framesPerSecond, loadAverage } from './cpu.mjs';
 
 const { values } = parseArgs({
   options: { seconds: { type: 'string', default: '5' }, warmup: { type: 'string', default: '3' }, shots: { type: 'string' }, 'fps-only': { type: 'boolean' }, floor: { type: 'boolean' } },
@@ -23,20 +23,6 @@ const { values } = parseArgs({
 const SECONDS = Number(values.seconds);
 const WARMUP = Number(values.warmup);
 const sleep = (s) => new Promise((r) => setTimeout(r, s * 1000));
-
-// Frames the document's loop draws per second over SECONDS (each frame clears the depth buffer
-// once), and the CPU milliseconds the app's processes spent per frame meanwhile: a figure that
-// other work on a loaded machine disturbs less than the frame rate.
-async function framesPerSecond(s, pid) {
-  const f0 = await s.execute('return window.__frames');
-  const c0 = cpuMs(pid);
-  const t0 = Date.now();
-  await sleep(SECONDS);
-  const f1 = await s.execute('return window.__frames');
-  const c1 = cpuMs(pid);
-  return { fps: (f1 - f0) / ((Date.now() - t0) / 1000), cpuPerFrame: (c1 - c0) / Math.max(1, f1 - f0) };
-}
-const rate = ({ fps, cpuPerFrame }) => `${fps.toFixed(1)} frames/s over ${SECONDS} s (CPU ${cpuPerFrame.toFixed(1)} ms per frame)`;
 
 const display = await startDisplay();
 const home = makeHome();
@@ -66,7 +52,7 @@ try {
       continue;
     }
     await sleep(WARMUP);
-    const fps = await framesPerSecond(s, app.pid);
+    const fps = await framesPerSecond(s, app.pid, SECONDS);
     const canvasBox = await s.execute(`const r = document.getElementById('gl').getBoundingClientRect(); return [r.x, r.y, r.width, r.height];`);
     const png = await s.screenshot();
     if (values.shots) writeFileSync(join(values.shots, `${id}-host.png`), png);
@@ -96,7 +82,7 @@ try {
     );
     console.log(
       `${id}: WebGL2 "${info.version}" on "${info.renderer}", bitmap ${info.bitmap.join(' × ')}; ` +
-        `${rate(fps)}, load average ${loadAverage()}; dark pixels ${(100 * px.dark).toFixed(1)} % of the ${px.size?.join(' × ')} canvas (an empty stage has none)`,
+        `${describeRate(fps)}, load average ${loadAverage()}; dark pixels ${(100 * px.dark).toFixed(1)} % of the ${px.size?.join(' × ')} canvas (an empty stage has none)`,
     );
     await s.switchToFrame(await s.find('iframe'));
     for (const [w, h] of values['fps-only'] ? [] : [info.bitmap, [64, 64]]) {
@@ -113,16 +99,16 @@ try {
       const P = 'WebGL2RenderingContext.prototype';
       await s.execute(`window.__drawElements = ${P}.drawElements; ${P}.drawElements = function () {}; return true;`);
       await sleep(1);
-      console.log(`${id}: without the model's draw calls, ${rate(await framesPerSecond(s, app.pid))}, load average ${loadAverage()}`);
+      console.log(`${id}: without the model's draw calls, ${describeRate(await framesPerSecond(s, app.pid, SECONDS))}, load average ${loadAverage()}`);
       await s.execute(`${P}.drawElements = window.__drawElements; return true;`);
     }
     await s.click(await s.find('#bFs'));
     await waitFor(() => s.execute('return document.fullscreenElement !== null && screen.width - innerWidth < 2'), `${id} in full screen`);
     await sleep(WARMUP);
-    const fsFps = await framesPerSecond(s, app.pid);
+    const fsFps = await framesPerSecond(s, app.pid, SECONDS);
     const fsBitmap = await s.execute("const c = document.getElementById('gl'); return [c.width, c.height];");
     if (values.shots) writeFileSync(join(values.shots, `${id}-host-fullscreen.png`), await s.screenshot());
-    console.log(`${id}: full screen, bitmap ${fsBitmap.join(' × ')}; ${rate(fsFps)}, load average ${loadAverage()}`);
+    console.log(`${id}: full screen, bitmap ${fsBitmap.join(' × ')}; ${describeRate(fsFps)}, load average ${loadAverage()}`);
     await s.execute('document.exitFullscreen(); return true;');
     await waitFor(() => s.execute('return document.fullscreenElement === null'), `${id} out of full screen`);
     await s.switchToFrame(null);
