@@ -2,7 +2,7 @@ import type { Page } from '@playwright/test';
 import { test, expect } from '../../../tests/browser/fixtures';
 
 // Globals of the map document's script, read inside page.evaluate.
-declare const k: number, tx: number, ty: number, fxT: number, fxOn: boolean, fxLast: number;
+declare const k: number, tx: number, ty: number, fxT: number, fxOn: boolean, comets: boolean, fxLast: number, rippleT0: number;
 declare const fxMap: { s: number; ox: number; oy: number };
 declare const GEO: { prov: unknown[][] };
 declare const DEST: { x: number; y: number };
@@ -188,6 +188,157 @@ test.describe('markers under zoom', () => {
   });
 });
 
+// Canvas pixels with any opacity.
+function canvasInk(page: Page) {
+  return page.evaluate(() => {
+    const fx = document.getElementById('fx') as HTMLCanvasElement;
+    const px = fx.getContext('2d')!.getImageData(0, 0, fx.width, fx.height).data;
+    let n = 0;
+    for (let i = 3; i < px.length; i += 4) if (px[i]) n++;
+    return n;
+  });
+}
+
+// The canvas along the ray to the right of origin dot i, as far as its rings reach: opacity
+// (0–255) per canvas pixel from its centre, the dot's radius in canvas pixels and in marker units,
+// and the most opaque pixel with its colour.
+function rayFromDot(page: Page, i: number) {
+  return page.evaluate((oi) => {
+    const fx = document.getElementById('fx') as HTMLCanvasElement;
+    const dot = document.querySelector(`circle.od[data-oi="${oi}"]`)!.getBoundingClientRect();
+    const cb = fx.getBoundingClientRect();
+    const ratio = fx.width / cb.width;
+    const cx = Math.round((dot.x + dot.width / 2 - cb.left) * ratio);
+    const cy = Math.round((dot.y + dot.height / 2 - cb.top) * ratio);
+    const dotR = (dot.width / 2) * ratio;
+    const reach = Math.ceil(dotR * 2.9 + 4);
+    const px = fx.getContext('2d')!.getImageData(cx, cy, reach, 1).data;
+    const alpha = Array.from({ length: reach }, (_, x) => px[4 * x + 3]);
+    const peak = alpha.indexOf(Math.max(...alpha));
+    const r = +document.querySelector(`circle.od[data-oi="${oi}"]`)!.getAttribute('r')!;
+    return { alpha, peak, dotR, r, rgb: [...px.slice(4 * peak, 4 * peak + 3)] };
+  }, i);
+}
+
+// Middle of the inked run around the most opaque pixel of a ray (pixel centres at i + 0.5, weighted
+// by opacity), and that pixel.
+function strokeMiddle(alpha: number[]) {
+  const peak = alpha.indexOf(Math.max(...alpha));
+  let [a, b] = [peak, peak];
+  while (alpha[a - 1] > 0) a--;
+  while (alpha[b + 1] > 0) b++;
+  let sum = 0;
+  let moment = 0;
+  for (let i = a; i <= b; i++) {
+    sum += alpha[i];
+    moment += alpha[i] * (i + 0.5);
+  }
+  return [moment / sum, peak];
+}
+
+// Opens the school map with time paused: frames run only when the test moves the clock on.
+async function openPaused(page: Page) {
+  await page.clock.install({ time: 0 });
+  await page.clock.pauseAt(1000);
+  await page.goto(SCHOOL);
+}
+
+async function runTo(page: Page, seconds: number) {
+  const now = await page.evaluate(() => performance.now() - rippleT0);
+  await page.clock.runFor(Math.round(seconds * 1000 - now));
+}
+
+test.describe('ripples', () => {
+  // Two canvas pixels per CSS pixel resolve the rings' radii finely enough.
+  test.use({ deviceScaleFactor: 2 });
+  test('rings grow and fade around the dots at the set moments, in the ring colour, never over a dot', async ({ page }) => {
+    await openPaused(page);
+    // A dot that starts its rings at once (i % 9 = 0), farthest from every other dot.
+    const lone = await page.evaluate(() => {
+      const gap = (i: number) => Math.min(...ORIGINS.filter((_, j) => j !== i).map((o) => Math.hypot(+o[4] - +ORIGINS[i][4], +o[5] - +ORIGINS[i][5])));
+      let best = 0;
+      for (let i = 9; i < ORIGINS.length; i += 9) if (gap(i) > gap(best)) best = i;
+      return best;
+    });
+    // The dot starts its first ring at once, its second 1.3 s later; a cycle lasts 2.6 s, of which
+    // a ring shows for the first 75 %: (seconds after load, nearest ring's scale, its opacity).
+    // At 2.2 s the first ring rests unseen and the second is 0.9 s under way.
+    for (const [t, scale, opacity] of [
+      [0.3, 1.459, 0.379],
+      [0.65, 1.928, 0.256],
+      [1.2, 2.519, 0.1],
+      [2.2, 2.221, 0.179],
+      [2.6 + 0.65, 1.928, 0.256],
+    ]) {
+      await runTo(page, t);
+      const ray = await rayFromDot(page, lone);
+      const label = `t = ${t} s`;
+      expect(Math.abs(strokeMiddle(ray.alpha)[0] - ray.dotR * scale), label).toBeLessThanOrEqual(1);
+      expect(Math.abs(ray.alpha[ray.peak] / 255 - opacity), label).toBeLessThan(0.03 + 0.1 * opacity);
+      // The stroke (1.1 marker units) grows with the ring: the ink across it adds up to its width.
+      const width = (1.1 * scale * ray.dotR) / ray.r;
+      let [a, b] = [ray.peak, ray.peak];
+      while (ray.alpha[a - 1] > 0) a--;
+      while (ray.alpha[b + 1] > 0) b++;
+      const across = ray.alpha.slice(a, b + 1).reduce((sum, v) => sum + v, 0) / (255 * opacity);
+      expect(Math.abs(across - width), label).toBeLessThan(0.2 * width + 0.4);
+      for (const [n, c] of ray.rgb.entries()) expect(Math.abs(c - [6, 182, 212][n]), label).toBeLessThan(10);
+      // Nothing inside the dot, nothing between the ring and the largest ring's reach.
+      expect(ray.alpha.slice(0, Math.floor(ray.dotR)).every((a) => a === 0), label).toBe(true);
+      expect(ray.alpha.slice(Math.ceil(ray.peak + 2 * scale)).every((a) => a === 0), label).toBe(true);
+    }
+
+    // Over a whole cycle no dot's centre, the destination's centre or its label's middle gets ink.
+    const centres = await page.evaluate(() => {
+      const cb = document.getElementById('fx')!.getBoundingClientRect();
+      return [...document.querySelectorAll('circle.od, circle.dd, text.dstlabel')].map((e) => {
+        const b = e.getBoundingClientRect();
+        return [b.x + b.width / 2 - cb.left, b.y + b.height / 2 - cb.top];
+      });
+    });
+    for (let step = 0; step < 13; step++) {
+      await page.clock.runFor(200);
+      const inked = await page.evaluate((pts) => {
+        const fx = document.getElementById('fx') as HTMLCanvasElement;
+        const ratio = fx.width / fx.getBoundingClientRect().width;
+        const px = fx.getContext('2d')!.getImageData(0, 0, fx.width, fx.height).data;
+        return pts.filter(([x, y]) => px[4 * (Math.round(y * ratio) * fx.width + Math.round(x * ratio)) + 3] > 0).length;
+      }, centres);
+      expect(inked, `step ${step}`).toBe(0);
+    }
+  });
+
+  test('the destination pulses in the accent colour from half its size, under its dot', async ({ page }) => {
+    await openPaused(page);
+    // (seconds after load, pulse's scale of the 10-unit ring, opacity); the second pulse starts at 1.4 s.
+    for (const [t, scale, opacity] of [
+      [0.5, 1.232, 0.4],
+      [1.0, 1.822, 0.198],
+      [1.4 + 0.5, 1.232, 0.4],
+    ]) {
+      await runTo(page, t);
+      // Straight down from the destination's centre, clear of the label above it.
+      const ray = await page.evaluate(() => {
+        const fx = document.getElementById('fx') as HTMLCanvasElement;
+        const dot = document.querySelector('circle.dd')!.getBoundingClientRect();
+        const cb = fx.getBoundingClientRect();
+        const ratio = fx.width / cb.width;
+        const cx = Math.round((dot.x + dot.width / 2 - cb.left) * ratio);
+        const cy = Math.round((dot.y + dot.height / 2 - cb.top) * ratio);
+        const px = fx.getContext('2d')!.getImageData(cx, cy, 1, 80).data;
+        // Pixels of the accent colour (red over blue: no origin ring), by their opacity.
+        const alpha = Array.from({ length: 80 }, (_, y) => (px[4 * y] > px[4 * y + 2] ? px[4 * y + 3] : 0));
+        return { alpha, unit: ((dot.width / 2) * ratio) / 7, centre: px[3] };
+      });
+      const [mid, peak] = strokeMiddle(ray.alpha);
+      const label = `t = ${t} s`;
+      expect(Math.abs(mid - 10 * scale * ray.unit), label).toBeLessThanOrEqual(1);
+      expect(Math.abs(ray.alpha[peak] / 255 - opacity), label).toBeLessThan(0.03 + 0.1 * opacity);
+      expect(ray.centre, label).toBe(0);
+    }
+  });
+});
+
 test.describe('motion', () => {
   test('play draws the lines in; a second play restarts the draw-in but not the comets', async ({ page }) => {
     // Count animation-frame callbacks per frame: a second comet loop would show as two.
@@ -202,9 +353,9 @@ test.describe('motion', () => {
     });
     await page.goto(SCHOOL);
     await expect(page.locator('#wrap')).not.toHaveClass(/static/);
-    // Not yet played: every line is undrawn and no comet runs.
+    // Not yet played: every line is undrawn and no comet runs (the ripples do).
     expect(await page.evaluate(() => LINES.every((l) => Math.abs(parseFloat(l.p.style.strokeDashoffset) - l.L) < 1e-3))).toBe(true);
-    expect(await page.evaluate(() => fxOn)).toBe(false);
+    expect(await page.evaluate(() => [fxOn, comets])).toEqual([true, false]);
 
     await page.click('#bPlay');
     await expect(page.locator('#bPlay')).toHaveText('↺ 重播飞线');
@@ -234,12 +385,14 @@ test.describe('motion', () => {
     await expect(page.locator('#wrap')).toHaveClass(/static/);
     await expect(page.locator('#wrap')).not.toHaveClass(/export/);
     expect(await page.evaluate(() => LINES.every((l: { p: SVGPathElement }) => l.p.style.strokeDashoffset === '0'))).toBe(true);
-    await expect(page.locator('circle.rp').first()).toBeHidden();
+    // No frame loop, nothing on the canvas.
+    await page.waitForTimeout(500);
     expect(await page.evaluate(() => fxOn)).toBe(false);
+    expect(await canvasInk(page)).toBe(0);
     await page.click('#bPlay');
     await expect(page.locator('#wrap')).not.toHaveClass(/static/);
-    await expect(page.locator('circle.rp').first()).toBeAttached();
     expect(await page.evaluate(() => fxOn)).toBe(true);
+    await expect.poll(() => canvasInk(page)).toBeGreaterThan(0);
   });
 
   test('export mode: static picture without the play button', async ({ page }) => {
@@ -248,7 +401,9 @@ test.describe('motion', () => {
     await expect(page.locator('#wrap')).toHaveClass(/export/);
     await expect(page.locator('#bPlay')).toBeHidden();
     await expect(page.locator('#bFs')).toBeVisible();
-    await expect(page.locator('circle.dp').first()).toBeHidden();
+    await page.waitForTimeout(500);
+    expect(await page.evaluate(() => fxOn)).toBe(false);
+    expect(await canvasInk(page)).toBe(0);
   });
 });
 

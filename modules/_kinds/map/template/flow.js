@@ -1,7 +1,7 @@
-// Origin-map layers on top of the shared engine: origin dots with ripples, the
-// destination marker, quadratic fly lines drawn in on demand, and comets that
-// flow along the lines on a canvas over the SVG.
-/* global GEO, DEST, ORIGINS, STATS, W, svg, wrap, k, tx, ty, EXPORT, el, esc, setText, buildViewport, layer,
+// Origin-map layers on top of the shared engine: origin dots, the destination
+// marker, quadratic fly lines drawn in on demand, and on a canvas over the SVG
+// the ripples around the markers and the comets that flow along the lines.
+/* global GEO, DEST, ORIGINS, STATS, W, svg, wrap, vp, k, tx, ty, EXPORT, el, esc, setText, buildViewport, layer,
    bindView, panBy, showTip, hideTip */
 
 const KMAX = 9;
@@ -10,9 +10,12 @@ const fxCtx = fx.getContext('2d');
 const bPlay = document.getElementById('bPlay');
 const LINES = [];
 const fxMap = { s: 1, ox: 0, oy: 0 };
-let fxT = 0;
+// fxOn: the frame loop runs (ripples, and comets once played); fxT: the comets' lap clock.
 let fxOn = false;
+let comets = false;
+let fxT = 0;
 let fxLast = 0;
+let rippleT0 = 0;
 
 /** Geometry and timing of fly line i from (x1, y1) to (xd, yd). */
 function lineSpec(i, x1, y1, xd, yd) {
@@ -52,6 +55,11 @@ function fxResize() {
   const cb = fx.getBoundingClientRect();
   fx.width = Math.max(1, Math.round(cb.width * r));
   fx.height = Math.max(1, Math.round(cb.height * r));
+  // Resizing resets the context. The label's size follows the map's scale on the screen (--s).
+  const ls = getComputedStyle(destLabel);
+  fxCtx.font = `${ls.fontWeight} ${ls.fontSize} ${ls.fontFamily}`;
+  fxCtx.textAlign = 'center';
+  fxCtx.miterLimit = 4;
   // The screen matrix maps view-box units to client pixels, including the
   // centring of the SVG inside the stage in full screen.
   const m = svg.getScreenCTM();
@@ -61,11 +69,107 @@ function fxResize() {
   fxMap.oy = (m.f - cb.top) * r;
 }
 
+/** Starts the frame loop (once); the ripples' clock starts with it. */
 function fxStart() {
   if (fxOn) return;
   fxOn = true;
-  fxLast = 0;
+  rippleT0 = performance.now();
   requestAnimationFrame(fxFrame);
+}
+
+// Ripples: two rings per origin dot and two pulses at the destination. Over the first `end` of
+// its period a ring grows from scale s0 to s1 (its stroke with it) while its opacity falls from o0
+// to 0, both eased out; then it rests unseen until the period is over, and it shows nothing before
+// its delay. Origin rings start (i % 9) × 0.28 s late, the second ring of a marker `gap` later.
+const ORIGIN_RING = { period: 2.6, end: 0.75, s0: 1, s1: 2.9, o0: 0.5, width: 1.1, gap: 1.3 };
+const DEST_PULSE = { period: 2.8, end: 0.7, s0: 0.5, s1: 2.4, o0: 0.65, width: 1.6, gap: 1.4, r: 10 };
+const LAGS = 9;
+const LAG_STEP = 0.28;
+// Radii of the markers' discs to the outer edge of their white stroke.
+const DEST_DISC = 7 + 1.6 / 2;
+const ODOT_STROKE = 1.2;
+// Origin dots by lag: RING_GROUPS[j] holds [x, y, r] of every dot i with i % 9 = j.
+const RING_GROUPS = Array.from({ length: LAGS }, () => []);
+const ring = { scale: 0, alpha: 0 };
+let ringColor = '';
+let pulseColor = '';
+
+/** y of the ease-out curve cubic-bezier(0, 0, .58, 1) at x (bisection on the curve parameter). */
+function easeOut(x) {
+  let lo = 0;
+  let hi = 1;
+  for (let n = 0; n < 24; n++) {
+    const u = (lo + hi) / 2;
+    if (u * u * (1.74 - 0.74 * u) < x) lo = u;
+    else hi = u;
+  }
+  const u = (lo + hi) / 2;
+  return u * u * (3 - 2 * u);
+}
+
+/** Sets `ring` to the scale and opacity of a ring of kind `kd` at t s with delay d; false when unseen. */
+function ringAt(kd, t, d) {
+  if (t < d) return false;
+  const p = ((t - d) % kd.period) / kd.period;
+  if (p >= kd.end) return false;
+  const e = easeOut(p / kd.end);
+  ring.scale = kd.s0 + (kd.s1 - kd.s0) * e;
+  ring.alpha = kd.o0 * (1 - e);
+  return true;
+}
+
+function strokeRing(c, x, y, r, width, m) {
+  c.beginPath();
+  c.arc(x, y, r * ring.scale * m, 0, 2 * Math.PI);
+  c.closePath();
+  c.lineWidth = width * ring.scale * m;
+  c.globalAlpha = ring.alpha;
+  c.stroke();
+}
+
+/**
+ * Draws the ripples t s after they started, in view-box units under the view transform; markers
+ * are m view-box units per marker unit. Layering as in the SVG: origin rings under the origin
+ * dots, the destination pulses over those and under the destination dot and its label; the
+ * discs and the label are cut out of the canvas after the rings beneath them.
+ */
+function drawRipples(c, t, m) {
+  c.strokeStyle = ringColor;
+  for (let j = 0; j < LAGS; j++) {
+    for (let n = 0; n < 2; n++) {
+      if (!ringAt(ORIGIN_RING, t, j * LAG_STEP + n * ORIGIN_RING.gap)) continue;
+      for (const [x, y, r] of RING_GROUPS[j]) strokeRing(c, x, y, r, ORIGIN_RING.width, m);
+    }
+  }
+  c.globalAlpha = 1;
+  c.globalCompositeOperation = 'destination-out';
+  c.beginPath();
+  for (const group of RING_GROUPS) {
+    for (const [x, y, r] of group) {
+      c.moveTo(x + (r + ODOT_STROKE / 2) * m, y);
+      c.arc(x, y, (r + ODOT_STROKE / 2) * m, 0, 2 * Math.PI);
+    }
+  }
+  c.fill();
+  c.globalCompositeOperation = 'source-over';
+  c.strokeStyle = pulseColor;
+  for (let n = 0; n < 2; n++) {
+    if (ringAt(DEST_PULSE, t, n * DEST_PULSE.gap)) strokeRing(c, DEST.x, DEST.y, DEST_PULSE.r, DEST_PULSE.width, m);
+  }
+  c.globalAlpha = 1;
+  c.globalCompositeOperation = 'destination-out';
+  c.beginPath();
+  c.arc(DEST.x, DEST.y, DEST_DISC * m, 0, 2 * Math.PI);
+  c.fill();
+  // The label with its white halo (paint-order stroke), as the SVG text draws it.
+  c.save();
+  c.translate(DEST.x, DEST.y);
+  c.scale(m, m);
+  c.lineWidth = 3;
+  c.strokeText(LABEL_TEXT, 0, LABEL_Y);
+  c.fillText(LABEL_TEXT, 0, LABEL_Y);
+  c.restore();
+  c.globalCompositeOperation = 'source-over';
 }
 
 const TAIL = 0.16;
@@ -81,13 +185,9 @@ function curveTo(ln, t, move) {
   return [x, y];
 }
 
-function fxFrame(ts) {
+function drawComets(c, ts) {
   if (fxLast) fxT = (fxT + ((ts - fxLast) / 1000) * 0.21) % 1;
   fxLast = ts;
-  const c = fxCtx;
-  c.setTransform(1, 0, 0, 1, 0, 0);
-  c.clearRect(0, 0, fx.width, fx.height);
-  c.setTransform(fxMap.s * k, 0, 0, fxMap.s * k, fxMap.ox + fxMap.s * tx, fxMap.oy + fxMap.s * ty);
   c.lineCap = 'round';
   c.lineWidth = 1.8;
   c.strokeStyle = c.fillStyle = '#0891b2';
@@ -112,6 +212,17 @@ function fxFrame(ts) {
   c.globalAlpha = 0.9;
   c.fill();
   c.globalAlpha = 1;
+}
+
+function fxFrame(ts) {
+  const c = fxCtx;
+  c.setTransform(1, 0, 0, 1, 0, 0);
+  c.clearRect(0, 0, fx.width, fx.height);
+  // While a reset eases the zoom/pan group into place, the canvas follows its transform as drawn.
+  const v = ts < easeUntil ? new DOMMatrixReadOnly(getComputedStyle(vp).transform) : { a: k, e: tx, f: ty };
+  c.setTransform(fxMap.s * v.a, 0, 0, fxMap.s * v.a, fxMap.ox + fxMap.s * v.e, fxMap.oy + fxMap.s * v.f);
+  drawRipples(c, Math.max(0, ts - rippleT0) / 1000, 1 / markerK);
+  if (comets) drawComets(c, ts);
   requestAnimationFrame(fxFrame);
 }
 
@@ -123,6 +234,7 @@ function play() {
     ln.p.style.transition = `stroke-dashoffset 1.5s cubic-bezier(.3,.6,.3,1) ${ln.delay.toFixed(2)}s`;
     ln.p.style.strokeDashoffset = 0;
   }
+  comets = true;
   fxStart();
   bPlay.textContent = '↺ 重播飞线';
   bPlay.classList.add('on');
@@ -130,10 +242,13 @@ function play() {
 
 const markers = [];
 let markerK = 1;
+let easeUntil = 0;
 
-// Origin and destination markers are scaled by 1 / k about their own centres, so dots, rings and
+// Origin and destination markers are scaled by 1 / k about their own centres, so dots, ripples and
 // the destination label keep their on-screen size at every zoom.
 function viewChanged() {
+  // The engine eases a reset over 0.25 s (view.js); a little more allows for a late first frame.
+  if (vp.style.transition !== 'none') easeUntil = performance.now() + 400;
   if (k === markerK) return;
   markerK = k;
   const s = (1 / k).toFixed(4);
@@ -210,25 +325,31 @@ const gOrigins = layer();
 ORIGINS.forEach(([, , , n, x, y], i) => {
   const g = gOrigins.appendChild(el('g', { transform: `translate(${x},${y})` }));
   markers.push([g, x, y]);
-  const r = (2.6 + 1.9 * n).toFixed(1);
-  const lag = (i % 9) * 0.28;
-  g.appendChild(el('circle', { class: 'rp', r })).style.animationDelay = lag.toFixed(2) + 's';
-  g.appendChild(el('circle', { class: 'rp rp2', r })).style.animationDelay = (lag + 1.3).toFixed(2) + 's';
+  const r = +(2.6 + 1.9 * n).toFixed(1);
+  RING_GROUPS[i % LAGS].push([x, y, r]);
   g.appendChild(el('circle', { class: 'od hit', r, 'data-oi': i }));
 });
 
 const gDest = layer().appendChild(el('g', { transform: `translate(${DEST.x},${DEST.y})` }));
 markers.push([gDest, DEST.x, DEST.y]);
-gDest.appendChild(el('circle', { class: 'dp', r: 10 }));
-gDest.appendChild(el('circle', { class: 'dp dp2', r: 10 }));
 gDest.appendChild(el('circle', { class: 'dd hit', r: 7, 'data-ds': 1 }));
 // The white centre lets the pointer through to the dot; the label answers like the dot.
 gDest.appendChild(el('circle', { r: 2.4, fill: '#fff', 'pointer-events': 'none' }));
-gDest.appendChild(el('text', { class: 'dstlabel hit', y: -15, 'data-ds': 1 })).textContent = DEST.name + ' · 目的地';
+const LABEL_Y = -15;
+const LABEL_TEXT = DEST.name + ' · 目的地';
+const destLabel = gDest.appendChild(el('text', { class: 'dstlabel hit', y: LABEL_Y, 'data-ds': 1 }));
+destLabel.textContent = LABEL_TEXT;
 
-if (STATIC) linesShow();
-else linesHide();
+const rootStyle = getComputedStyle(document.documentElement);
+ringColor = rootStyle.getPropertyValue('--om-cyan-soft').trim();
+pulseColor = rootStyle.getPropertyValue('--pell-color-accent').trim();
 fxResize();
+// Still pictures (export, reduced motion) show the drawn lines and run no frame loop until play.
+if (STATIC) linesShow();
+else {
+  linesHide();
+  fxStart();
+}
 
 const PROV_SUM = provinceSummary();
 let drag = null;
