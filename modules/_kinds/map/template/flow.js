@@ -67,6 +67,10 @@ function fxResize() {
   fxMap.s = m.a * r;
   fxMap.ox = (m.e - cb.left) * r;
   fxMap.oy = (m.f - cb.top) * r;
+  // The resized canvas is blank; the label's box goes into the markers' reach.
+  lastBox.fill(0);
+  const lb = destLabel.getBBox();
+  markerReach = Math.max(ORIGIN_RING.s1 * (RMAX + ORIGIN_RING.width / 2), DEST_PULSE.s1 * (DEST_PULSE.r + DEST_PULSE.width / 2), -lb.x, lb.x + lb.width, -lb.y, lb.y + lb.height) + 1.5;
 }
 
 /** Starts the frame loop (once); the ripples' clock starts with it. */
@@ -214,13 +218,39 @@ function drawComets(c, ts) {
   c.globalAlpha = 1;
 }
 
+// The engine recomposes the parts of the canvas that drawing touched, at a cost that grows with
+// their area; the stage is wider than the map in it. So a frame erases only the box the drawing
+// can reach: the dots, the destination and the fly lines (a quadratic curve stays inside the box
+// of its control points), grown by the markers' reach (marker units) and the comet heads' radius.
+const inkBox = { x0: DEST.x, y0: DEST.y, x1: DEST.x, y1: DEST.y };
+let markerReach = 0;
+const lastBox = [0, 0, 0, 0];
+
+/** Clears the canvas box where the last frame drew or this one may draw; a, e, f map view-box units to canvas pixels. */
+function clearInk(c, a, e, f, m) {
+  const pad = a * (markerReach * m + 3) + 2;
+  const x0 = Math.max(0, Math.floor(a * inkBox.x0 + e - pad));
+  const y0 = Math.max(0, Math.floor(a * inkBox.y0 + f - pad));
+  const x1 = Math.min(fx.width, Math.ceil(a * inkBox.x1 + e + pad));
+  const y1 = Math.min(fx.height, Math.ceil(a * inkBox.y1 + f + pad));
+  const [u0, v0, u1, v1] = lastBox;
+  c.clearRect(Math.min(x0, u0), Math.min(y0, v0), Math.max(x1, u1) - Math.min(x0, u0), Math.max(y1, v1) - Math.min(y0, v0));
+  lastBox[0] = x0;
+  lastBox[1] = y0;
+  lastBox[2] = Math.max(x0, x1);
+  lastBox[3] = Math.max(y0, y1);
+}
+
 function fxFrame(ts) {
   const c = fxCtx;
   c.setTransform(1, 0, 0, 1, 0, 0);
-  c.clearRect(0, 0, fx.width, fx.height);
   // While a reset eases the zoom/pan group into place, the canvas follows its transform as drawn.
   const v = ts < easeUntil ? new DOMMatrixReadOnly(getComputedStyle(vp).transform) : { a: k, e: tx, f: ty };
-  c.setTransform(fxMap.s * v.a, 0, 0, fxMap.s * v.a, fxMap.ox + fxMap.s * v.e, fxMap.oy + fxMap.s * v.f);
+  const a = fxMap.s * v.a;
+  const e = fxMap.ox + fxMap.s * v.e;
+  const f = fxMap.oy + fxMap.s * v.f;
+  clearInk(c, a, e, f, 1 / markerK);
+  c.setTransform(a, 0, 0, a, e, f);
   drawRipples(c, Math.max(0, ts - rippleT0) / 1000, 1 / markerK);
   if (comets) drawComets(c, ts);
   requestAnimationFrame(fxFrame);
@@ -340,6 +370,18 @@ const LABEL_TEXT = DEST.name + ' · 目的地';
 const destLabel = gDest.appendChild(el('text', { class: 'dstlabel hit', y: LABEL_Y, 'data-ds': 1 }));
 destLabel.textContent = LABEL_TEXT;
 
+const RMAX = Math.max(...RING_GROUPS.flat().map((d) => d[2]));
+for (const [x, y] of RING_GROUPS.flat()) grow(x, y);
+for (const ln of LINES) {
+  grow(ln.x1, ln.y1);
+  grow(ln.mx, ln.my);
+}
+function grow(x, y) {
+  inkBox.x0 = Math.min(inkBox.x0, x);
+  inkBox.y0 = Math.min(inkBox.y0, y);
+  inkBox.x1 = Math.max(inkBox.x1, x);
+  inkBox.y1 = Math.max(inkBox.y1, y);
+}
 const rootStyle = getComputedStyle(document.documentElement);
 ringColor = rootStyle.getPropertyValue('--om-cyan-soft').trim();
 pulseColor = rootStyle.getPropertyValue('--pell-color-accent').trim();
