@@ -265,24 +265,4 @@ test.describe('how frames reach the screen', () => {
       }
     });
   }
-
-  test("a 3D module draws with the cheaper antialiasing from its first frame though the engine hides the renderer's name", async ({ display, home }) => {
-    const app = await launchApp(display, home);
-    try {
-      const renderer = /GL renderer: (.*)/.exec(await waitFor(async () => readFileSync(appFiles(home).log, 'utf8').match(/GL renderer: .*/)?.[0], 'the renderer line'))![1];
-      test.skip(!/none|llvmpipe|softpipe|swiftshader|software/i.test(renderer), `this machine has a GPU (${renderer})`);
-      const s = app.session;
-      await waitFor(() => s.execute('return document.querySelectorAll("[data-anim-id]").length >= 16'), 'the catalogue');
-      await s.execute(`document.querySelector('[data-anim-id="microscope-3d"]').click(); return true;`);
-      await s.switchToFrame(await waitFor(() => s.find('iframe'), 'the viewer frame'));
-      await waitFor(() => s.execute(`return typeof SCENE !== 'undefined' && SCENE !== null`), 'the model');
-      const seen = await s.execute(`const gl = document.getElementById('gl').getContext('webgl2');
-        return { name: rendererName(gl), hint: window.lfSoftwareGL, mode: antialiasModeFor(gl) };`);
-      // The page cannot tell from the name; the host's word decides.
-      expect(seen.name).not.toMatch(/llvmpipe|softpipe|swiftshader|software/i);
-      expect(seen).toMatchObject({ hint: true, mode: 'fxaa' });
-    } finally {
-      await app.close();
-    }
-  });
 });

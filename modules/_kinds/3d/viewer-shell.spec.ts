@@ -109,42 +109,6 @@ test.describe('viewer shell', () => {
     expect(modes).toEqual({ 'steady 60 Hz': 'msaa', 'steady 30 Hz': 'fxaa', 'a few hitches at 60 Hz': 'msaa', 'too few slow frames to judge': 'msaa' });
   });
 
-  test("starts multisampled only where the renderer is not known to run on the CPU, by its name or by the host's word", async ({ page }) => {
-    await open(page, DOC, '?pose=-0.62,0.3');
-    const modes = await page.evaluate(() => {
-      // A context that reports the given renderer name (as the debug extension's unmasked name)
-      // and four samples.
-      const fake = (name: string) => {
-        const gl = document.createElement('canvas').getContext('webgl2')!;
-        const get = gl.getParameter.bind(gl);
-        const ext = gl.getExtension('WEBGL_debug_renderer_info');
-        gl.getParameter = (p: number) => (ext && p === ext.UNMASKED_RENDERER_WEBGL ? name : p === gl.MAX_SAMPLES ? 4 : get(p));
-        return gl;
-      };
-      const w = window as unknown as { lfSoftwareGL?: unknown };
-      const out: Record<string, string> = {};
-      for (const [name, hint] of [
-        ['Apple GPU', undefined],
-        ['Apple GPU', true],
-        ['Apple GPU', 'true'],
-        ['ANGLE (Mesa, llvmpipe (LLVM 15.0.6, 256 bits), OpenGL ES 3.2)', undefined],
-        ['ANGLE (NVIDIA, NVIDIA GeForce GTX 1650 Direct3D11 vs_5_0 ps_5_0, D3D11)', undefined],
-      ] as const) {
-        w.lfSoftwareGL = hint;
-        out[`${name.split(' ')[0] === 'ANGLE' ? name.split(' ')[2].replace(/\W/g, '') : name} / ${JSON.stringify(hint)}`] = antialiasModeFor(fake(name));
-      }
-      delete w.lfSoftwareGL;
-      return out;
-    });
-    expect(modes).toEqual({
-      'Apple GPU / undefined': 'msaa',
-      'Apple GPU / true': 'fxaa',
-      'Apple GPU / "true"': 'msaa',
-      'llvmpipe / undefined': 'fxaa',
-      'NVIDIA / undefined': 'msaa',
-    });
-  });
-
   test('a frame kept to the scene\'s screen rectangle is the same picture as one drawn whole', async ({ page }) => {
     await open(page, DOC, '?pose=-0.62,0.3');
     const result = await page.evaluate(() => {

@@ -208,14 +208,6 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
     webkit_user_content_manager_add_script(scripts.get(), script);
     webkit_user_script_unref(script);
   }
-  // The engine shows pages a made-up GL renderer name. Where GL runs on the CPU the module
-  // documents are told so, and a 3D view draws with its cheaper antialiasing from the first frame.
-  if (is_software_renderer(renderer)) {
-    WebKitUserScript* hint = webkit_user_script_new("window.lfSoftwareGL = true;\n", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
-    webkit_user_content_manager_add_script(scripts.get(), hint);
-    webkit_user_script_unref(hint);
-  }
   webkit_user_content_manager_register_script_message_handler_with_reply(scripts.get(), kHandlerName, kBridgeWorld);
   g_signal_connect(scripts.get(), "script-message-with-reply-received::lumifa", G_CALLBACK(on_message), this);
 

@@ -1,9 +1,8 @@
 // Antialiasing of the scene: the frame is drawn into an offscreen target, then brought to the
 // canvas either by resolving 4× multisampling (real GPUs) or by a fast approximate
 // antialiasing pass (software renderers, where multisampling costs more than drawing the
-// model). The renderer is told apart by its name, or where the browser hides the name by the
-// app's host (window.lfSoftwareGL); failing both, a loop that stays below 50 frames/s with
-// multisampling switches to the cheaper pass for good.
+// model). The renderer is told apart by its name; where the browser hides the name, a loop that
+// stays below 50 frames/s with multisampling switches to the cheaper pass for good.
 // Given the screen rectangle the scene can cover, the approximate pass and the offscreen work
 // for it stay inside that rectangle: on a software renderer every pixel of a pass costs, and
 // the model covers a fraction of the stage.
@@ -26,8 +25,7 @@ function rendererName(gl) {
 // 'msaa' where multisampling is available and the renderer is not known to be software.
 function antialiasModeFor(gl) {
   const samples = gl.getParameter(gl.MAX_SAMPLES) || 0;
-  const software = window.lfSoftwareGL === true || SOFTWARE_GL.test(rendererName(gl));
-  return samples > 1 && !software ? 'msaa' : 'fxaa';
+  return samples > 1 && !SOFTWARE_GL.test(rendererName(gl)) ? 'msaa' : 'fxaa';
 }
 
 // `mode` starts as antialiasModeFor(gl) unless given ('msaa' or 'fxaa').
