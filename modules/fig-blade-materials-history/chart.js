@@ -116,8 +116,22 @@ function annotations() {
   return labels.concat([trend, note, footnote(NOTE)]);
 }
 
-// Fits the label offsets to the drawn plot size, so the texts land on their data positions at
-// any window size; these calibrated offsets become the labels' code positions.
+// Fits the label offsets to the plot size before the first plot: the plot area is the chart
+// element less the margins, its size rounded as the library rounds it. This spares a second
+// layout of the chart while it opens.
+function fitLabels(layout, size) {
+  const m = layout.margin;
+  const w = Math.round(size.width) - m.l - m.r;
+  const h = Math.round(size.height) - m.t - m.b;
+  if (!(w > 0 && h > 0)) return;
+  CURVES.forEach(function (curve, i) {
+    Object.assign(layout.annotations[i], labelOffset(i, w / (X_RANGE[1] - X_RANGE[0]), h / (Y_RANGE[1] - Y_RANGE[0])));
+  });
+}
+
+// Fits the label offsets to the drawn plot size where they differ from it, so the texts land on
+// their data positions at any window size; these calibrated offsets become the labels' code
+// positions.
 function calibrateLabels(gd) {
   const full = gd._fullLayout;
   if (!full || !full.xaxis || !full.yaxis) return undefined;
@@ -128,10 +142,12 @@ function calibrateLabels(gd) {
   const update = {};
   CURVES.forEach(function (curve, i) {
     const off = labelOffset(i, pxX, pxY);
+    const now = gd.layout.annotations[i];
+    if (now.ax === off.ax && now.ay === off.ay) return;
     update['annotations[' + i + '].ax'] = off.ax;
     update['annotations[' + i + '].ay'] = off.ay;
   });
-  return Plotly.relayout(gd, update);
+  return Object.keys(update).length ? Plotly.relayout(gd, update) : undefined;
 }
 
 function buildFigure() {
@@ -146,6 +162,7 @@ function buildFigure() {
       yaxis: figAxis({ title: '材料的表面温度（℃）', grid: false, range: Y_RANGE, tickvals: [900, 1100, 1300, 1500, 1700] }),
       annotations: annotations()
     },
+    beforePlot: fitLabels,
     afterPlot: calibrateLabels
   };
 }

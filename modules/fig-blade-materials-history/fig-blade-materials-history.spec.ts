@@ -51,10 +51,29 @@ test.describe('blade materials history', () => {
   });
 
   for (const viewport of [{ width: 1400, height: 918 }, { width: 820, height: 600 }]) {
-    test(`arrow label texts sit on their data positions in a ${viewport.width} × ${viewport.height} window`, async ({ page }) => {
+    test(`arrow label texts sit on their data positions in a ${viewport.width} × ${viewport.height} window, fitted before the first plot`, async ({ page }) => {
+      // Counts the chart library's relayouts from the moment the library arrives.
+      await page.addInitScript(() => {
+        const w = window as unknown as { relayouts: number; Plotly?: { relayout: (...a: unknown[]) => unknown } };
+        w.relayouts = 0;
+        let lib: typeof w.Plotly;
+        Object.defineProperty(window, 'Plotly', {
+          configurable: true,
+          get: () => lib,
+          set(v) {
+            lib = v;
+            const relayout = v.relayout;
+            v.relayout = function (this: unknown, ...args: unknown[]) {
+              w.relayouts++;
+              return relayout.apply(this, args);
+            };
+          },
+        });
+      });
       await page.setViewportSize(viewport);
       await open(page);
       await expectLabelsAtDesign(page);
+      expect(await page.evaluate(() => (window as unknown as { relayouts: number }).relayouts)).toBe(0);
     });
   }
 

@@ -157,6 +157,20 @@ test.describe('materials tetrahedron', () => {
     expect(await nodePositions(page)).toEqual(still);
   });
 
+  test('does not turn while the presenter holds it off screen; turns on once shown', async ({ page }) => {
+    await open(page);
+    // The presenter is this document's parent; at the top level the document is its own parent.
+    const tell = (on: boolean) => page.evaluate((v) => window.postMessage({ type: 'lf-frame-shown', on: v }, '*'), on);
+    await tell(false);
+    await page.clock.runFor(100);
+    const still = await nodePositions(page);
+    await page.clock.runFor(2000);
+    expect(await nodePositions(page)).toEqual(still);
+    await tell(true);
+    await page.clock.runFor(16 * 20);
+    expect(await nodePositions(page)).not.toEqual(still);
+  });
+
   test.describe('dragging', () => {
     test('horizontal travel turns the yaw by 0.008 per pixel', async ({ page }) => {
       await open(page, '?auto=0');

@@ -210,6 +210,29 @@ test.describe('objective turret demo', () => {
     expect((await turret(page)).stepIdx).toBe(3);
   });
 
+  test("held off screen mid-turn, the demo's clock stands still: the turn and the 2.6 s wait go on where they were", async ({ page }) => {
+    test.slow();
+    await open(page, DOC);
+    // The presenter is this document's parent; at the top level the document is its own parent.
+    const tell = (on: boolean) => page.evaluate((v) => window.postMessage({ type: 'lf-frame-shown', on: v }, '*'), on);
+    await page.clock.runFor(2700); // the first step is turning
+    const turning = await turret(page);
+    expect(turning.running).toBe(true);
+    await tell(false);
+    await page.clock.runFor(10_000);
+    await tell(true);
+    await page.clock.runFor(50);
+    const after = await turret(page);
+    expect(after.running).toBe(true);
+    expect(after.stepIdx).toBe(1);
+    expect(Math.abs(after.angle - turning.angle)).toBeLessThan(QUARTER / 2);
+    // The next step comes 2.6 s after the first began, not counting the time held.
+    await page.clock.runFor(2300);
+    expect((await turret(page)).stepIdx).toBe(1);
+    await page.clock.runFor(400);
+    expect((await turret(page)).stepIdx).toBe(2);
+  });
+
   test('a pose query keeps the turret at 4× until a button is pressed', async ({ page }) => {
     await open(page, DOC, '?pose=1,0.4,20');
     await expect(page.locator('#bAuto')).not.toHaveClass(/\bon\b/);

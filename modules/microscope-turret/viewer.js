@@ -114,6 +114,11 @@ startViewer({
     drawAxisLine = createAxisLine(gl, [A[0], stageTop, A[1]], [A[0], top, A[1]]);
   },
   motion: (dt, now) => turretMotion(now),
+  // The demo's clock stands still while the document is held off screen.
+  resume(heldMs) {
+    lastStepAt += heldMs;
+    if (turT0 >= 0) turT0 += heldMs;
+  },
   extras: (proj, view) => drawAxisLine(proj, view),
   autoOff: () => setAutoDemo(false),
   install() {

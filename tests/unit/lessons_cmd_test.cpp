@@ -91,6 +91,8 @@ TEST_F(LessonCommands, SaveRejectsBadListsAndChangesNothing) {
   EXPECT_NO_THROW(lessons_save(store, Json::array({lesson(std::string(40, 'a'), ids(50))})));
 }
 
+// A folder that refuses writing is made with POSIX permissions.
+#ifndef _WIN32
 TEST_F(LessonCommands, SaveReportsAFileThatCannotBeWritten) {
   lumifa::testing::WithoutPermissionOverride as_a_user;
   ASSERT_NO_THROW(lessons_save(store, Json::array({lesson("旧课", {})})));
@@ -99,6 +101,7 @@ TEST_F(LessonCommands, SaveReportsAFileThatCannotBeWritten) {
             "cannot write lessons " + file.string() + ": Permission denied");
   EXPECT_EQ(lessons_get(store), Json::array({lesson("旧课", {})}));
 }
+#endif
 
 // Dialogs that record what they were asked and answer with a fixed path (or cancel).
 struct FakeDialogs {

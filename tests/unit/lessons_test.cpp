@@ -18,7 +18,6 @@ using lumifa::testing::CapturedLog;
 using lumifa::testing::read_file;
 using lumifa::testing::ScopedHome;
 using lumifa::testing::TempDir;
-using lumifa::testing::WithoutPermissionOverride;
 using lumifa::testing::write_file;
 namespace fs = std::filesystem;
 
@@ -182,8 +181,10 @@ TEST_F(LessonsOnDisk, ASecondDamagedFileOnOneDayDoesNotReplaceTheFirstCopy) {
   EXPECT_EQ(read_file(kept.string() + "-2"), "damaged = ");
 }
 
+// A folder that refuses writing is made with POSIX permissions.
+#ifndef _WIN32
 TEST_F(LessonsOnDisk, AFailedSaveChangesNeitherTheStoreNorTheFile) {
-  WithoutPermissionOverride as_a_user;
+  lumifa::testing::WithoutPermissionOverride as_a_user;
   LessonStore store;
   ASSERT_EQ(save_lessons(store, {{"旧", {}}}, kMarch1), "");
   fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -202,5 +203,6 @@ TEST_F(LessonsOnDisk, AFailedSaveChangesNeitherTheStoreNorTheFile) {
   EXPECT_EQ(read_file(file), "damaged = ");
   EXPECT_TRUE(store.damaged);
 }
+#endif
 
 }  // namespace

@@ -4,7 +4,9 @@
 //   loaded ahead  PageDown to the next module, which the presenter has loaded in its hidden frame;
 //   cold          a number and Enter to a module no frame holds, so it loads as in the viewer
 //                 (what every transition cost before the next module was loaded ahead).
-// Also the RSS of the app's processes while presenting (two frames) against the viewer (one).
+// Also the RSS of the app's processes while presenting (two frames) against the viewer (one), and
+// the CPU they use while a module is shown with the next one loaded ahead (for two seconds
+// before each "loaded ahead" press): the module loaded ahead is held still until it is shown.
 //
 // Times run from the key-down event reaching the page or module (its first listener) to a painted
 // frame: for "loaded ahead" the presenter's "present:shown" mark, taken after the frame that
@@ -14,6 +16,7 @@
 import { parseArgs } from 'node:util';
 import { launchApp, makeHome, removeHome, startDisplay, waitFor, xdotool } from '../../tests/host/harness.mjs';
 import { descendants, median, processInfo } from './startup.mjs';
+import { cpuMs } from './cpu.mjs';
 
 const { values } = parseArgs({ options: { runs: { type: 'string', default: '5' } } });
 const runs = Number(values.runs);
@@ -99,7 +102,7 @@ try {
   await drawnIn(s, 'iframe', steps[0].id, steps[0].kind, 'the viewer');
   const viewerRss = rssMiB(app.pid);
 
-  const samples = Object.fromEntries(order.map((k) => [k, { ahead: [], swap: [], cold: [] }]));
+  const samples = Object.fromEntries(order.map((k) => [k, { ahead: [], swap: [], cold: [], waiting: [] }]));
   let presentingRss = 0;
 
   await present(s, '预载');
@@ -109,6 +112,9 @@ try {
     await waitFor(() => s.execute(`return document.querySelector('iframe[data-shown="false"]')?.dataset.animId === arguments[0]`, id), `${id} loading ahead`);
     await drawnIn(s, 'iframe[data-shown="false"]', id, kind, `${id} drawn ahead`);
     if (i === 1) presentingRss = rssMiB(app.pid);
+    const cpu0 = cpuMs(app.pid);
+    await new Promise((r) => setTimeout(r, 2000));
+    samples[kind].waiting.push((100 * (cpuMs(app.pid) - cpu0)) / 2000);
     await s.execute(NOTE_KEY, 'PageDown');
     await xdotool(display, 'key', 'Next');
     const shownAt = await waitFor(
@@ -146,7 +152,7 @@ try {
 
   const row = (xs) => `${median(xs).toFixed(0)} (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`;
   console.log(`key press → next module drawn on screen, ms: median (min–max) of ${runs} presses per kind`);
-  console.table(Object.fromEntries(order.map((k) => [k, { cold: row(samples[k].cold), 'loaded ahead': row(samples[k].ahead), 'of which key → swap in the page': row(samples[k].swap) }])));
+  console.table(Object.fromEntries(order.map((k) => [k, { cold: row(samples[k].cold), 'loaded ahead': row(samples[k].ahead), 'of which key → swap in the page': row(samples[k].swap), 'CPU % before the press (module shown + this one ahead)': row(samples[k].waiting) }])));
   console.log(`RSS of the app's processes: viewer with one module ${viewerRss.toFixed(1)} MiB, presenting with the next module loaded ahead ${presentingRss.toFixed(1)} MiB`);
 } finally {
   await app?.close();

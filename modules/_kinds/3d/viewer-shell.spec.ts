@@ -284,4 +284,41 @@ test.describe('viewer shell', () => {
     await page.clock.runFor(1000);
     expect((await count()) - a).toBe(0);
   });
+
+  test('draws nothing while held off screen and goes on turning once shown', async ({ page }) => {
+    await open(page, DOC, '', () => {
+      const w = window as unknown as { frames_: number };
+      w.frames_ = 0;
+      const clear = WebGL2RenderingContext.prototype.clear;
+      WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
+        if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
+        return clear.call(this, mask);
+      };
+    });
+    const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+    // The presenter is this document's parent; at the top level the document is its own parent.
+    const tell = (on: unknown) => page.evaluate((v) => window.postMessage({ type: 'lf-frame-shown', on: v }, '*'), on);
+    const held = async () => {
+      const [a, yaw] = [await count(), await page.evaluate(() => cam.yaw)];
+      await page.clock.runFor(1000);
+      return (await count()) === a && (await page.evaluate(() => cam.yaw)) === yaw;
+    };
+
+    // Messages that do not say false or true change nothing.
+    for (const on of ['false', 0, null]) {
+      await tell(on);
+      expect(await held()).toBe(false);
+    }
+    await tell(false);
+    await page.clock.runFor(50);
+    expect(await held()).toBe(true);
+    const yaw = await page.evaluate(() => cam.yaw);
+
+    await page.clock.runFor(10_000);
+    await tell(true);
+    const a = await count();
+    await page.clock.runFor(1000);
+    expect((await count()) - a).toBeGreaterThanOrEqual(55);
+    expect(await page.evaluate(() => cam.yaw)).toBeGreaterThan(yaw + 0.25);
+  });
 });

@@ -259,6 +259,30 @@ test.describe('presenting', () => {
     expect(touched).toEqual([CHART, MAP, CHART, TETRA]);
   });
 
+  test('a module loaded ahead is told it is off screen, and told again once the frame showing it is painted', async ({ page }) => {
+    // Every document notes what its parent tells it, with the time relative to its parent's marks.
+    await page.addInitScript(() => {
+      const w = window as unknown as { told: { on: unknown; at: number }[] };
+      w.told = [];
+      window.addEventListener('message', (e) => {
+        if (e.source === window.parent && e.data?.type === 'lf-frame-shown') w.told.push({ on: e.data.on, at: window.parent.performance.now() });
+      });
+    });
+    await present(page);
+    const told = async (id: string) => (await page.frame({ url: new RegExp(id) })?.evaluate(() => (window as unknown as { told: { on: unknown; at: number }[] }).told)) ?? [];
+    await expect.poll(async () => (await told(MAP)).map((t) => t.on)).toEqual([false]);
+    expect(await told(CHART)).toEqual([]);
+
+    await page.keyboard.press('PageDown');
+    await expect.poll(async () => (await told(MAP)).map((t) => t.on)).toEqual([false, true]);
+    const shownMark = await page.evaluate(() => performance.getEntriesByName('present:shown').at(-1)!.startTime);
+    expect((await told(MAP))[1].at).toBeGreaterThanOrEqual(shownMark);
+    // The chart left the screen: told so at the swap, then its frame loads the module after the next.
+    await expect.poll(() => page.frame({ url: new RegExp(TETRA) })?.evaluate(() => (window as unknown as { told: { on: unknown }[] }).told.map((t) => t.on))).toEqual([false]);
+    await page.keyboard.press('PageDown');
+    await expect.poll(async () => (await told(TETRA)).map((t) => t.on)).toEqual([false, true]);
+  });
+
   test('keys pressed inside a module that is still loading reach the presenter', async ({ page }) => {
     // The chart's library is held back on request, so its document stays loading.
     let hold = false;

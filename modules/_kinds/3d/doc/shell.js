@@ -4,6 +4,7 @@
 //   assemble(json, world) before the draw list is collected, motion(dt, now) every frame,
 //   look {ownDraw, modelOf, emissiveOf} for the renderer, start(gl, scene) once the renderer exists,
 //   extras(proj, view) after the glass pass, autoOff() when a `pose` freezes the view,
+//   resume(heldMs) when drawing goes on after the document was held off screen for heldMs,
 //   install() to wire the module's own buttons.
 
 const FOVY = (35 * Math.PI) / 180;
@@ -61,8 +62,13 @@ function startViewer(mod) {
   let last = performance.now();
   let rafPending = false;
   let lastAnimationFrame = 0;
+  // While the presenter holds this document loaded ahead in a frame nobody sees, nothing is
+  // drawn: the canvas keeps its last frame, and the module on screen keeps the machine.
+  let held = false;
+  let heldAt = 0;
 
   function frame(now) {
+    if (held) return;
     const dt = Math.min(0.05, (now - last) / 1000);
     last = now;
     mod.motion(dt, now);
@@ -120,8 +126,27 @@ function startViewer(mod) {
       toggleFallback();
     }
   }
+  // Shown again: the pause is neither motion nor a slow frame.
+  function release() {
+    held = false;
+    last = performance.now();
+    if (mod.resume) mod.resume(last - heldAt);
+    lastAnimationFrame = 0;
+    if (!rafPending) {
+      rafPending = true;
+      requestAnimationFrame(onAnimationFrame);
+    }
+  }
   window.addEventListener('message', (ev) => {
-    if (ev.source !== window.parent || !ev.data || ev.data.type !== 'lf-stage-fullscreen') return;
+    if (ev.source !== window.parent || !ev.data) return;
+    if (ev.data.type === 'lf-frame-shown') {
+      if (ev.data.on === false && !held) {
+        held = true;
+        heldAt = performance.now();
+      } else if (ev.data.on === true && held) release();
+      return;
+    }
+    if (ev.data.type !== 'lf-stage-fullscreen') return;
     const on = ev.data.on === true;
     if (on === wrap.classList.contains('fixed')) return;
     stageFullscreen = on;

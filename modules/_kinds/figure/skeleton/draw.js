@@ -11,10 +11,16 @@ function settle(p) {
   if (p && typeof p.catch === 'function') p.catch(function () {});
 }
 
-// Draws `fig` ({ data, layout, config?, afterPlot? }) over the house layout defaults, runs its
-// afterPlot step (for calibration against the drawn axes), then enables label dragging.
+// Draws `fig` ({ data, layout, config?, beforePlot?, afterPlot? }) over the house layout
+// defaults, runs its afterPlot step (for calibration against the drawn axes), then enables label
+// dragging. beforePlot may fit the layout to the chart element's size first (the width and
+// height the library lays out in), so that afterPlot finds nothing left to change.
 function drawFigure(fig) {
   const layout = Object.assign({ paper_bgcolor: FIG_BG, plot_bgcolor: FIG_PANEL, font: FONT, showlegend: false }, fig.layout);
+  if (fig.beforePlot) {
+    const style = getComputedStyle(chartEl);
+    fig.beforePlot(layout, { width: parseFloat(style.width), height: parseFloat(style.height) });
+  }
   // The logo and the share button would link to or upload to a web service: the figures stay offline.
   // The mode bar shows only while the pointer is over the chart, so it never hides labels or
   // data on a still picture. The camera button is left out: 导出PNG saves the chart with its

@@ -17,6 +17,14 @@ interface PresentingStageProps {
   children?: ReactNode;
 }
 
+/**
+ * To a module's document: `{ type, on }` says whether its frame is the one on screen. A module
+ * loaded ahead is told `on: false` once it has loaded and stops its animations, so that it does
+ * not take the machine from the one shown; it is told `on: true` after the frame that shows it
+ * has been painted, so that the swap itself only shows the picture it already drew.
+ */
+export const FRAME_SHOWN = 'lf-frame-shown';
+
 /** How long after the shown module has loaded or been swapped in the next one starts loading. */
 const PRELOAD_DELAY_MS = 400;
 
@@ -45,6 +53,8 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
   const [slots, setSlots] = useState<[Slot, Slot]>([{ id: ids[index] ?? null, loaded: false }, { id: null, loaded: false }]);
   const [visible, setVisible] = useState<0 | 1>(0);
   const shownIndex = useRef<number | null>(null);
+  const frames = useRef<(HTMLIFrameElement | null)[]>([null, null]);
+  const tell = (n: 0 | 1, on: boolean) => frames.current[n]?.contentWindow?.postMessage({ type: FRAME_SHOWN, on }, window.location.origin);
   const hidden = visible === 0 ? 1 : 0;
   const target = ids[index] ?? null;
 
@@ -56,10 +66,15 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
     if (shownIndex.current === index) return;
     shownIndex.current = index;
     const preloaded = slots[visible].id !== target && slots[hidden].id === target;
-    if (preloaded) setVisible(hidden);
-    else if (slots[visible].id !== target) setSlot(visible, { id: target, loaded: false });
+    if (preloaded) {
+      setVisible(hidden);
+      tell(visible, false);
+    } else if (slots[visible].id !== target) setSlot(visible, { id: target, loaded: false });
     // onShown saves the recents; a save holds up the host's main thread, so it waits for the paint.
-    afterShown(index, preloaded, () => onShown?.(index, preloaded));
+    afterShown(index, preloaded, () => {
+      if (preloaded) tell(hidden, true);
+      onShown?.(index, preloaded);
+    });
     // Only the index decides; the slots are read as they are at that moment.
   }, [index]);
 
@@ -81,6 +96,9 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
         return (
           <iframe
             key={n}
+            ref={(frame) => {
+              frames.current[n] = frame;
+            }}
             src={slot.id ? animDocPath(slot.id) : undefined}
             title={record?.title ?? ''}
             data-anim-id={slot.id ?? undefined}
@@ -88,7 +106,11 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
             inert={!shown}
             tabIndex={shown ? 0 : -1}
             allowFullScreen
-            onLoad={() => slot.id && setSlot(n as 0 | 1, { id: slot.id, loaded: true })}
+            onLoad={() => {
+              if (!slot.id) return;
+              if (!shown) tell(n as 0 | 1, false);
+              setSlot(n as 0 | 1, { id: slot.id, loaded: true });
+            }}
             className={`absolute inset-0 block h-full w-full border-0 will-change-[opacity] ${shown ? '' : 'pointer-events-none opacity-0'}`}
           />
         );
