@@ -308,6 +308,29 @@ test.describe('ripples', () => {
     }
   });
 
+  test('a frame told it is off screen keeps its picture and its clocks until shown again', async ({ page }) => {
+    await openPaused(page);
+    await page.click('#bPlay');
+    await runTo(page, 0.5);
+    const tell = (on: boolean) => page.evaluate((shown) => window.postMessage({ type: 'lf-frame-shown', on: shown }, '*'), on);
+    const picture = () => page.evaluate(() => (document.getElementById('fx') as HTMLCanvasElement).toDataURL());
+    const clocks = () => page.evaluate(() => ({ ripples: performance.now() - rippleT0, comets: fxT }));
+    await tell(false);
+    await page.clock.runFor(50);
+    const [held, before] = [await picture(), await clocks()];
+    await page.clock.runFor(3000);
+    expect(await picture()).toBe(held);
+    await tell(true);
+    await page.clock.runFor(100);
+    const after = await clocks();
+    // Held from 0.5 s for 3 s, shown again for 0.1 s: the ripples stand at 0.6 s.
+    expect(before.ripples).toBeGreaterThan(500);
+    expect(after.ripples).toBeGreaterThan(before.ripples);
+    expect(after.ripples).toBeLessThan(700);
+    expect((after.comets - before.comets + 1) % 1).toBeLessThan(0.21 * 0.2);
+    expect(await picture()).not.toBe(held);
+  });
+
   test('the destination pulses in the accent colour from half its size, under its dot', async ({ page }) => {
     await openPaused(page);
     // (seconds after load, pulse's scale of the 10-unit ring, opacity); the second pulse starts at 1.4 s.

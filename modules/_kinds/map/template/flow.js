@@ -16,6 +16,10 @@ let comets = false;
 let fxT = 0;
 let fxLast = 0;
 let rippleT0 = 0;
+let frameReq = 0;
+// Loaded ahead while presenting, the frame is told it is off screen: no drawing, clocks stand still.
+let held = false;
+let heldAt = 0;
 
 /** Geometry and timing of fly line i from (x1, y1) to (xd, yd). */
 function lineSpec(i, x1, y1, xd, yd) {
@@ -77,8 +81,23 @@ function fxResize() {
 function fxStart() {
   if (fxOn) return;
   fxOn = true;
-  rippleT0 = performance.now();
-  requestAnimationFrame(fxFrame);
+  // Started while held, the ripples' clock starts when the frame is shown.
+  rippleT0 = heldAt = performance.now();
+  if (!held) frameReq = requestAnimationFrame(fxFrame);
+}
+
+function setShown(on) {
+  if (on === !held) return;
+  held = !on;
+  if (held) {
+    heldAt = performance.now();
+    cancelAnimationFrame(frameReq);
+  } else if (fxOn) {
+    rippleT0 += performance.now() - heldAt;
+    // The comets' clock takes up from the next frame.
+    fxLast = 0;
+    frameReq = requestAnimationFrame(fxFrame);
+  }
 }
 
 // Ripples: two rings per origin dot and two pulses at the destination. Over the first `end` of
@@ -253,7 +272,7 @@ function fxFrame(ts) {
   c.setTransform(a, 0, 0, a, e, f);
   drawRipples(c, Math.max(0, ts - rippleT0) / 1000, 1 / markerK);
   if (comets) drawComets(c, ts);
-  requestAnimationFrame(fxFrame);
+  frameReq = requestAnimationFrame(fxFrame);
 }
 
 function play() {
@@ -412,3 +431,6 @@ svg.addEventListener('pointerup', endDrag);
 svg.addEventListener('pointercancel', endDrag);
 bindView(() => {});
 bPlay.addEventListener('click', play);
+window.addEventListener('message', (ev) => {
+  if (ev.source === window.parent && ev.data && ev.data.type === 'lf-frame-shown' && typeof ev.data.on === 'boolean') setShown(ev.data.on);
+});
