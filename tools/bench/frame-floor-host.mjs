@@ -9,7 +9,8 @@
 //
 // Usage: node tools/bench/frame-floor-host.mjs [--seconds 5]
 import { parseArgs } from 'node:util';
-import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
+import { waitFor } from '../../tests/host/harness.mjs';
+import { withCatalogue } from './host-app.mjs';
 import { describeRate, framesPerSecond, loadAverage } from './cpu.mjs';
 
 const { values } = parseArgs({ options: { seconds: { type: 'string', default: '5' } } });
@@ -64,13 +65,8 @@ const START = `
 
 const rate = async (s, pid) => describeRate(await framesPerSecond(s, pid, SECONDS));
 
-const display = await startDisplay();
-const home = makeHome();
-let app;
-try {
-  app = await launchApp(display, home);
+await withCatalogue(async (app, display) => {
   const s = app.session;
-  await waitFor(() => s.execute('return document.querySelectorAll("[data-anim-id]").length >= 16'), 'the catalogue');
   await s.click(await s.find('[data-anim-id="materials-tetrahedron"]'));
   await s.switchToFrame(await waitFor(() => s.find('iframe'), 'the viewer frame'));
   await waitFor(() => s.execute("return document.readyState === 'complete'"), 'the module frame');
@@ -86,8 +82,4 @@ try {
     await waitFor(() => s.execute('return document.fullscreenElement === null'), 'the end of full screen');
     console.log(`${kind.padEnd(6)}  stage: ${stage}   full screen: ${full}   load average ${loadAverage()}`);
   }
-} finally {
-  if (app) await app.close();
-  await display.stop();
-  await removeHome(home);
-}
+});

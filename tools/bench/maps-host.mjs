@@ -10,7 +10,8 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
-import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
+import { waitFor } from '../../tests/host/harness.mjs';
+import { withCatalogue } from './host-app.mjs';
 import { describeRate, framesPerSecond, loadAverage } from './cpu.mjs';
 
 const { values } = parseArgs({ options: { seconds: { type: 'string', default: '5' }, shots: { type: 'string' } } });
@@ -26,13 +27,8 @@ const COUNT_FRAMES = `
 
 const rate = async (s, pid) => `${describeRate(await framesPerSecond(s, pid, SECONDS))}, load average ${loadAverage()}`;
 
-const display = await startDisplay();
-const home = makeHome();
-let app;
-try {
-  app = await launchApp(display, home);
+await withCatalogue(async (app, display) => {
   const s = app.session;
-  await waitFor(() => s.execute('return document.querySelectorAll("[data-anim-id]").length >= 16'), 'the catalogue');
   for (const id of ['materials-origin-map', 'mse-origin-map']) {
     await s.switchToFrame(null);
     await s.execute("document.querySelector('nav button')?.click(); return true;");
@@ -55,8 +51,4 @@ try {
     await s.execute('document.exitFullscreen(); return true;');
     await waitFor(() => s.execute('return document.fullscreenElement === null'), `${id} out of full screen`);
   }
-} finally {
-  if (app) await app.close();
-  await display.stop();
-  await removeHome(home);
-}
+});

@@ -13,7 +13,8 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
-import { launchApp, makeHome, removeHome, startDisplay, waitFor } from '../../tests/host/harness.mjs';
+import { waitFor } from '../../tests/host/harness.mjs';
+import { withCatalogue } from './host-app.mjs';
 import { frameCostInPage } from './microscope-frame-cost.mjs';
 import { describeRate, framesPerSecond, loadAverage } from './cpu.mjs';
 
@@ -24,13 +25,8 @@ const SECONDS = Number(values.seconds);
 const WARMUP = Number(values.warmup);
 const sleep = (s) => new Promise((r) => setTimeout(r, s * 1000));
 
-const display = await startDisplay();
-const home = makeHome();
-let app;
-try {
-  app = await launchApp(display, home);
+await withCatalogue(async (app, display) => {
   const s = app.session;
-  await waitFor(() => s.execute('return document.querySelectorAll("[data-anim-id]").length === 16'), 'the catalogue');
   for (const id of ['microscope-3d', 'microscope-turret']) {
     await waitFor(() => s.execute(`return document.querySelector('[data-anim-id="${id}"]') !== null`), `the ${id} card`);
     await s.click(await s.find(`[data-anim-id="${id}"]`));
@@ -114,8 +110,4 @@ try {
     await s.switchToFrame(null);
     await s.execute(`[...document.querySelectorAll('button')].find((b) => b.textContent.includes('返回目录')).click(); return true;`);
   }
-} finally {
-  if (app) await app.close();
-  await display.stop();
-  await removeHome(home);
-}
+});

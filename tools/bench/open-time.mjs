@@ -39,16 +39,12 @@ const DRAWN_AT = `
   check();`;
 
 async function measureBuild() {
-  const { launchApp, makeHome, removeHome, startDisplay, waitFor } = await import('../../tests/host/harness.mjs');
+  const { waitFor } = await import('../../tests/host/harness.mjs');
+  const { withCatalogue } = await import('./host-app.mjs');
   const { median } = await import('./startup.mjs');
   const { readModules } = await import('../modules/modules.mjs');
-  const display = await startDisplay();
-  const home = makeHome();
-  let app;
-  try {
-    app = await launchApp(display, home);
+  return withCatalogue(async (app) => {
     const s = app.session;
-    await waitFor(() => s.execute('return document.querySelectorAll("[data-anim-id]").length >= 16'), 'the catalogue');
     const modules = readModules().map((m) => [m.id, m.record.kind]);
     const samples = new Map(modules.map(([id]) => [id, []]));
     for (let round = 0; round < OPENS; round++) {
@@ -66,11 +62,7 @@ async function measureBuild() {
       }
     }
     return modules.map(([id, kind]) => ({ id, kind, median: median(samples.get(id)), max: Math.max(...samples.get(id)) }));
-  } finally {
-    if (app) await app.close();
-    await display.stop();
-    await removeHome(home);
-  }
+  });
 }
 
 if (values['json-out']) {

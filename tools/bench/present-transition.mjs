@@ -14,7 +14,8 @@
 //
 // Usage: node tools/bench/present-transition.mjs [--runs 5]
 import { parseArgs } from 'node:util';
-import { launchApp, makeHome, removeHome, startDisplay, waitFor, xdotool } from '../../tests/host/harness.mjs';
+import { waitFor, xdotool } from '../../tests/host/harness.mjs';
+import { withCatalogue } from './host-app.mjs';
 import { descendants, median, processInfo } from './startup.mjs';
 import { cpuMs } from './cpu.mjs';
 
@@ -81,13 +82,8 @@ async function leave(s, display) {
   await waitFor(() => s.execute(`return document.querySelector('[data-testid="presenter"]') === null`), 'presenting to end');
 }
 
-const display = await startDisplay();
-const home = makeHome();
-let app;
-try {
-  app = await launchApp(display, home);
+await withCatalogue(async (app, display) => {
   const s = app.session;
-  await waitFor(() => s.execute(`return document.querySelectorAll('[data-anim-id]').length === 16`), 'the catalogue');
   const cold = steps.flatMap((x, i) => (i === 0 ? [x.id] : [FILLER, x.id]));
   const saved = await app.invoke('lessons_save', {
     lessons: [
@@ -154,8 +150,4 @@ try {
   console.log(`key press → next module drawn on screen, ms: median (min–max) of ${runs} presses per kind`);
   console.table(Object.fromEntries(order.map((k) => [k, { cold: row(samples[k].cold), 'loaded ahead': row(samples[k].ahead), 'of which key → swap in the page': row(samples[k].swap), 'CPU % before the press (module shown + this one ahead)': row(samples[k].waiting) }])));
   console.log(`RSS of the app's processes: viewer with one module ${viewerRss.toFixed(1)} MiB, presenting with the next module loaded ahead ${presentingRss.toFixed(1)} MiB`);
-} finally {
-  await app?.close();
-  await removeHome(home);
-  await display.stop();
-}
+});

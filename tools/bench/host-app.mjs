@@ -1,0 +1,20 @@
+// One run of the real host for a benchmark: a virtual display, a fresh home, the app with its
+// catalogue rendered; all of it is stopped and removed afterwards, also when the run fails.
+import { launchApp, makeHome, removeHome, startDisplay } from '../../tests/host/harness.mjs';
+import { rendered } from '../../tests/host/ui.mjs';
+
+/** Runs `run(app, display)` against a freshly launched app (with `env` added); returns its result. */
+export async function withCatalogue(run, env = {}) {
+  const display = await startDisplay();
+  const home = makeHome();
+  let app;
+  try {
+    app = await launchApp(display, home, env);
+    await rendered(app);
+    return await run(app, display);
+  } finally {
+    await app?.close();
+    await display.stop();
+    await removeHome(home);
+  }
+}
