@@ -17,7 +17,9 @@ class DirectoryTable final : public Table {
   std::shared_ptr<const std::string> find(std::string_view path) const override {
     if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return nullptr;
     std::error_code ec;
-    const fs::path file = fs::weakly_canonical(root_ / fs::path(path.substr(1)), ec);
+    // Dot segments go first, as they do in a URL: left in, they would let a missing folder hide a
+    // link that leads out of the root ("/a/missing/../link" keeps "link" out of the resolved part).
+    const fs::path file = fs::weakly_canonical((root_ / fs::path(path.substr(1))).lexically_normal(), ec);
     if (ec || !is_inside_root(file) || !fs::is_regular_file(file, ec)) return nullptr;
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;

@@ -191,4 +191,19 @@ TEST(DirectoryTable, ServesFilesInsideItsRootOnly) {
   fs::remove_all(root);
 }
 
+// The link is made with POSIX symbolic links.
+#ifndef _WIN32
+TEST(DirectoryTable, NeverFollowsALinkOutOfItsRoot) {
+  const fs::path root = fs::temp_directory_path() / "lumifa-directory-table-link";
+  fs::remove_all(root);
+  fs::create_directories(root / "content" / "animations");
+  std::ofstream(root / "secret.txt") << "outside";
+  fs::create_symlink(root / "secret.txt", root / "content" / "animations" / "leak");
+  const auto table = lumifa::content::make_directory_table((root / "content").string());
+  for (const char* path : {"/animations/leak", "/animations/missing/../leak", "/animations/./missing/../../animations/leak"})
+    EXPECT_EQ(table->find(path), nullptr) << path;
+  fs::remove_all(root);
+}
+#endif
+
 }  // namespace
