@@ -75,7 +75,7 @@ export function labelCentre(page: Page | Frame, key: string): Promise<{ x: numbe
     const gd = document.getElementById('chart') as any;
     const it = gd._lfLabelsItems.find((i: any) => i.key === key);
     const el = it.kind === 't'
-      ? gd.querySelectorAll('.scatterlayer .trace')[it.idx].querySelector('.textpoint text')
+      ? gd.querySelectorAll('.scatterlayer .trace')[it.idx].querySelectorAll('.textpoint text')[it.pt]
       : gd.querySelector(`g.annotation[data-index="${it.idx}"] ${it.text ? 'text.annotation-text' : 'rect.bg'}`);
     const r = el.getBoundingClientRect();
     return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
@@ -95,7 +95,7 @@ export async function drag(page: Page, from: { x: number; y: number }, dx: numbe
 export function item(page: Page | Frame, key: string): Promise<any> {
   return page.evaluate((key) => {
     const it = (document.getElementById('chart') as any)._lfLabelsItems.find((i: any) => i.key === key);
-    return it && { kind: it.kind, idx: it.idx, x: it.x, y: it.y, ox: it.ox, oy: it.oy, ax: it.ax, ay: it.ay, oax: it.oax, oay: it.oay };
+    return it && { kind: it.kind, idx: it.idx, pt: it.pt, x: it.x, y: it.y, ox: it.ox, oy: it.oy, ax: it.ax, ay: it.ay, oax: it.oax, oay: it.oay };
   }, key);
 }
 

@@ -27,6 +27,37 @@ test.describe('label collection and keys', () => {
     expect(data[3]).toEqual([moved.x, moved.y]);
   });
 
+  test('each point of a text trace with several is a label of its own: moved, restored and reset alone', async ({ page }) => {
+    const chart = `function buildFigure() {
+      return {
+        data: [
+          { type: 'scatter', mode: 'text', x: [2, 5, 8], y: [2, 5, 8], text: ['铜', '锡', '铜'], textfont: { size: [14, 20, 14] }, hoverinfo: 'skip' },
+          { type: 'scatter', mode: 'text', x: [5], y: [2], text: '铅', textfont: { size: 14 }, hoverinfo: 'skip' }
+        ],
+        layout: { margin: { l: 60, r: 30, t: 20, b: 60 }, xaxis: figAxis({ title: 'x', range: [0, 10] }), yaxis: figAxis({ title: 'y', range: [0, 10] }) }
+      };
+    }`;
+    const points = () => page.evaluate(() => (document.getElementById('chart') as any).data.map((t: any) => [t.x, t.y]));
+    await serve(page, { 'fx-points': figureDoc('fx-points', chart) });
+    await openFigure(page, 'fx-points');
+    expect(await itemKeys(page)).toEqual(['t:铜#0', 't:锡#0', 't:铜#1', 't:铅#0']);
+    expect(await item(page, 't:铜#1')).toMatchObject({ idx: 0, pt: 2 });
+
+    const before = await labelCentre(page, 't:锡#0');
+    await drag(page, before, 60, 40);
+    expectNear(await labelCentre(page, 't:锡#0'), { x: before.x + 60, y: before.y + 40 });
+    const moved = await item(page, 't:锡#0');
+    expect(await points()).toEqual([[[2, moved.x, 8], [2, moved.y, 8]], [[5], [2]]]);
+    expect(Object.keys((await stored(page, 'fx-points')).items)).toEqual(['t:锡#0']);
+
+    await page.reload();
+    await page.waitForFunction(() => (document.getElementById('chart') as any)._lfLabelsItems);
+    expect(await points()).toEqual([[[2, moved.x, 8], [2, moved.y, 8]], [[5], [2]]]);
+
+    await page.getByRole('button', { name: '重置布局' }).click();
+    expect(await points()).toEqual([[[2, 5, 8], [2, 5, 8]], [[5], [2]]]);
+  });
+
   test('keeps positions when traces are reordered and drops one whose text changed', async ({ page }) => {
     const docs = { 'fx-order': figureDoc('fx-order', labelsChart([['铜', 2, 2], ['锡', 8, 8]])) };
     await serve(page, docs);

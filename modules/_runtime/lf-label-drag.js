@@ -94,7 +94,7 @@
     return ref === undefined || ref === null || ref === 'data';
   }
 
-  // Collects the draggable labels: single-point text traces, then annotations without arrow in
+  // Collects the draggable labels: the points of text traces, then annotations without arrow in
   // data coordinates and annotations with arrow. Keys count repeats of kind + text, so they do
   // not depend on array positions.
   function collectItems(gd) {
@@ -109,13 +109,18 @@
       items.push(item);
     }
 
+    // Every point of a text trace is a label: a chart may draw many labels as one trace.
     (gd.data || []).forEach(function (tr, i) {
       if (!tr || typeof tr.mode !== 'string' || tr.mode.indexOf('text') < 0) return;
-      if (!Array.isArray(tr.x) || !Array.isArray(tr.y) || tr.x.length !== 1 || tr.y.length !== 1) return;
-      var x = tr.x[0];
-      var y = tr.y[0];
-      if (!isNumber(x) || !isNumber(y)) return;
-      add({ kind: 't', idx: i, text: tr.text == null ? '' : String(tr.text), x: x, y: y, ox: x, oy: y, fs: fontSize(tr.textfont) });
+      if (!Array.isArray(tr.x) || !Array.isArray(tr.y) || tr.x.length !== tr.y.length) return;
+      var font = tr.textfont || {};
+      tr.x.forEach(function (x, pt) {
+        var y = tr.y[pt];
+        if (!isNumber(x) || !isNumber(y)) return;
+        var text = Array.isArray(tr.text) ? tr.text[pt] : tr.text;
+        var size = Array.isArray(font.size) ? font.size[pt] : font.size;
+        add({ kind: 't', idx: i, pt: pt, text: text == null ? '' : String(text), x: x, y: y, ox: x, oy: y, fs: isNumber(size) ? size : 12 });
+      });
     });
 
     ((gd.layout && gd.layout.annotations) || []).forEach(function (an, i) {
@@ -139,15 +144,31 @@
       : differs(it.x, it.ox) || differs(it.y, it.oy);
   }
 
+  // Puts the text labels of `list` at their current positions, in one restyle of the traces
+  // they belong to (the other points of those traces keep theirs).
+  function restyleTexts(gd, list) {
+    var byTrace = {};
+    var order = [];
+    list.forEach(function (it) {
+      if (it.kind !== 't') return;
+      if (!hasOwn(byTrace, it.idx)) {
+        var tr = gd.data[it.idx];
+        byTrace[it.idx] = { x: tr.x.slice(), y: tr.y.slice() };
+        order.push(it.idx);
+      }
+      byTrace[it.idx].x[it.pt] = it.x;
+      byTrace[it.idx].y[it.pt] = it.y;
+    });
+    if (!order.length) return;
+    quiet(window.Plotly.restyle(gd, {
+      x: order.map(function (i) { return byTrace[i].x; }),
+      y: order.map(function (i) { return byTrace[i].y; })
+    }, order));
+  }
+
   // Applies the current positions of `list` in one restyle and one relayout.
   function applyPositions(gd, list) {
-    var traces = list.filter(function (it) { return it.kind === 't'; });
-    if (traces.length) {
-      quiet(window.Plotly.restyle(gd, {
-        x: traces.map(function (it) { return [it.x]; }),
-        y: traces.map(function (it) { return [it.y]; })
-      }, traces.map(function (it) { return it.idx; })));
-    }
+    restyleTexts(gd, list);
     var update = {};
     var any = false;
     list.forEach(function (it) {
@@ -323,7 +344,7 @@
   // Draws one item at its current position.
   function commit(gd, it) {
     if (it.kind === 't') {
-      quiet(window.Plotly.restyle(gd, { x: [[it.x]], y: [[it.y]] }, [it.idx]));
+      restyleTexts(gd, [it]);
       return;
     }
     var update = {};

@@ -88,14 +88,16 @@ function readable(colour) {
   return to ? '#FFFFFF' : '#000000';
 }
 
-function labelTrace(label) {
+// All labels in one text trace: one trace per label would cost the chart's first drawing some
+// 100 ms (the library lays out and draws every trace on its own).
+function labelsTrace() {
   return {
     type: 'scatter',
     mode: 'text',
-    x: [label[1]],
-    y: [label[2]],
-    text: label[0],
-    textfont: { family: LF_THEME.font, size: 12, color: readable(label[3]) },
+    x: LABELS.map((l) => l[1]),
+    y: LABELS.map((l) => l[2]),
+    text: LABELS.map((l) => l[0]),
+    textfont: { family: LF_THEME.font, size: 12, color: LABELS.map((l) => readable(l[3])) },
     hoverinfo: 'skip'
   };
 }
@@ -110,7 +112,7 @@ function familyBox(family) {
 
 function buildFigure() {
   return {
-    data: BANDS.map(bandTrace).concat(LABELS.map(labelTrace)),
+    data: BANDS.map(bandTrace).concat(labelsTrace()),
     layout: {
       // No zoom is promised here: a drag off the labels does nothing.
       dragmode: false,
