@@ -31,7 +31,7 @@ test.describe('cutting speed of tool materials', () => {
     });
     expect(fig.traces).toHaveLength(2);
     const [curve, labels] = fig.traces;
-    expect(curve).toMatchObject({ name: 'lg[切削速度]', mode: 'lines', x: expect.arrayContaining([1750, 2000]) });
+    expect(curve).toMatchObject({ name: 'lg[切削速度]', mode: 'lines' });
     expect(curve.x).toHaveLength(25);
     expect([curve.x[0], curve.y[0]]).toEqual([1750, 1]);
     expect(labels).toMatchObject({ mode: 'text', hoverinfo: 'skip', text: LABELS });

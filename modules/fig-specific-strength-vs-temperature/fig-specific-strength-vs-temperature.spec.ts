@@ -55,19 +55,21 @@ test.describe('specific strength against service temperature', () => {
     expect(errors).toEqual([]);
   });
 
-  test('hover reads the envelope, names the region and each bubble', async ({ page }) => {
+  test('hover reads the envelope, names the region and each bubble, in a box of its colour', async ({ page }) => {
     await open(page);
     // Inside the region Plotly lets the later, filled trace answer; just above it the line does.
-    const cases: Array<[number, number, string]> = [
-      [50, 800, '传统材料包络：50，760 ℃'],
-      [20, 250, `${PLACARD}区域`],
-      [75, 1100, '金属间化合物及其复合材料'],
-      [133, 2000, '碳/碳复合材料'],
+    const cases: Array<[number, number, string, string]> = [
+      [50, 800, '传统材料包络：50，760 ℃', 'rgb(225, 29, 72)'],
+      [20, 250, `${PLACARD}区域`, 'rgb(252, 226, 239)'],
+      [75, 1100, '金属间化合物及其复合材料', BUBBLES[2][1]],
+      [133, 2000, '碳/碳复合材料', BUBBLES[4][1]],
+      [55, 1620, '陶瓷', BUBBLES[1][1]],
     ];
-    for (const [x, y, text] of cases) {
+    for (const [x, y, text, fill] of cases) {
       const p = await screenOf(page, x, y);
       await page.mouse.move(p.x, p.y);
       await expect(page.locator('.hoverlayer .hovertext')).toHaveText(text);
+      await expect(page.locator('.hoverlayer .hovertext path')).toHaveCSS('fill', fill);
     }
   });
 
