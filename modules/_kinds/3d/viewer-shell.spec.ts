@@ -109,6 +109,27 @@ test.describe('viewer shell', () => {
     expect(modes).toEqual({ 'steady 60 Hz': 'msaa', 'steady 30 Hz': 'fxaa', 'a few hitches at 60 Hz': 'msaa', 'too few slow frames to judge': 'msaa' });
   });
 
+  test('a warming-up document draws approximately until two frame intervals have passed, then multisamples', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const seen = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2')!;
+      const out: Record<string, string[]> = {};
+      for (const [name, mode] of [['multisampled', 'msaa'], ['approximate', 'fxaa']] as const) {
+        const aa = createAntialias(gl, mode, { warmUp: true });
+        const modes = [aa.mode()];
+        // The warm-up's slow intervals (the first multisampled frame pays the first resolve) are
+        // not judged: nine more slow ones are too few to switch.
+        for (const ms of [90, 90, ...Array(9).fill(50)]) {
+          aa.observe(ms);
+          modes.push(aa.mode());
+        }
+        out[name] = modes.slice(0, 4).concat(modes[modes.length - 1]);
+      }
+      return out;
+    });
+    expect(seen).toEqual({ multisampled: ['fxaa', 'fxaa', 'msaa', 'msaa', 'msaa'], approximate: ['fxaa', 'fxaa', 'fxaa', 'fxaa', 'fxaa'] });
+  });
+
   test('a frame kept to the scene\'s screen rectangle is the same picture as one drawn whole', async ({ page }) => {
     await open(page, DOC, '?pose=-0.62,0.3');
     const result = await page.evaluate(() => {

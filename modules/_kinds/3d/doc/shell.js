@@ -36,7 +36,7 @@ function startViewer(mod) {
     return;
   }
   const renderer = createRenderer(gl, scene, world, accRead, mod.look);
-  const aa = createAntialias(gl);
+  const aa = createAntialias(gl, antialiasModeFor(gl), { warmUp: true });
   if (mod.start) mod.start(gl, scene);
 
   const { radius } = scene;
