@@ -30,6 +30,8 @@ class Table {
   virtual std::shared_ptr<const std::string> find(std::string_view path) const = 0;
   /// Returns every path of the table, sorted.
   virtual std::vector<std::string> paths() const = 0;
+  /// True when no file changes while the process runs, so the engine may keep what it was sent.
+  virtual bool unchanging() const { return false; }
 };
 
 /// Creates the table over the embedded entries; decompressed bytes are cached.

@@ -23,6 +23,7 @@ class EmbeddedTable final : public Table {
     return cached;
   }
 
+  bool unchanging() const override { return true; }
   std::vector<std::string> paths() const override {
     std::vector<std::string> out;
     for (const auto& e : embedded_entries()) out.emplace_back(e.path);

@@ -67,7 +67,9 @@ Response resolve(const Table& table, std::string_view url_path) {
   }
   response.media_type = std::string(media_type_for(response.path));
   response.headers.emplace_back("Content-Type", response.media_type);
-  response.headers.emplace_back("Cache-Control", "no-cache");
+  // Built-in files are the same for the whole run: a module opened again takes its shared scripts
+  // from the engine's memory cache. A folder's files may be edited meanwhile.
+  response.headers.emplace_back("Cache-Control", table.unchanging() ? "max-age=31536000, immutable" : "no-cache");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   if (ends_with(response.path, ".html"))
     response.headers.emplace_back("Content-Security-Policy", std::string(content_security_policy()));

@@ -92,6 +92,16 @@ TEST(Resolve, SendsMediaTypeOnEveryFileAndPolicyOnDocuments) {
   EXPECT_EQ(header(script, "Content-Security-Policy"), "");
 }
 
+TEST(Resolve, LetsTheEngineKeepOnlyFilesThatCannotChange) {
+  FakeTable folder_like;
+  EXPECT_EQ(header(lumifa::content::resolve(folder_like, "/index"), "Cache-Control"), "no-cache");
+  const auto folder = lumifa::content::make_directory_table(fs::temp_directory_path().string());
+  EXPECT_FALSE(folder->unchanging());
+  const auto embedded = lumifa::content::make_embedded_table();
+  for (const char* url : {"/index.html", "/animations/_vendor/plotly-cartesian.min.js", "/animations/no-such-module/"})
+    EXPECT_EQ(header(lumifa::content::resolve(*embedded, url), "Cache-Control"), "max-age=31536000, immutable") << url;
+}
+
 TEST(Resolve, MediaTypesByExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"/a/index.html", "text/html; charset=utf-8"}, {"/x.js", "text/javascript; charset=utf-8"},

@@ -2,12 +2,12 @@
 // for the GPU), on a fresh canvas of the given size with the document's own renderer and
 // antialiasing in the given mode ('msaa' or 'fxaa'). Runs as a page function: Playwright passes
 // it to page.evaluate, WebDriver as the text of a script.
-export function frameCostInPage({ frames, width, height, mode }) {
+export async function frameCostInPage({ frames, width, height, mode }) {
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
   const gl = canvas.getContext('webgl2', { antialias: false, depth: false, alpha: true, premultipliedAlpha: false });
-  const gltf = parseGlb(decodeB64(GLB_B64));
+  const gltf = parseGlb(await inflateB64(GLB_DEFLATED));
   const world = evalWorld(gltf.json);
   const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
   const r = createRenderer(gl, scene, world, accessorReader(gltf));

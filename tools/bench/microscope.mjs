@@ -1,5 +1,5 @@
 // Measures the two 3D microscope documents in headless Chromium on software GL (SwiftShader):
-//   start-up  base64 decode + container parse + scene + GPU upload (shader compile included),
+//   start-up  model inflate + container parse + scene + GPU upload (shader compile included),
 //             re-run in the loaded page with its own functions on a fresh WebGL2 context;
 //   frames    drawn per second by the document's own loop at 1400 × 918, and the cost of one
 //             frame's passes, timed to completion on a canvas of the same size, with each of the
@@ -24,11 +24,11 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // In the page: the start-up work, phase by phase, five times; shader sources get a unique
 // comment so that every run compiles cold.
-function startupInPage() {
+async function startupInPage() {
   const runs = [];
   for (let i = 0; i < 5; i++) {
     const t0 = performance.now();
-    const gltf = parseGlb(decodeB64(GLB_B64));
+    const gltf = parseGlb(await inflateB64(GLB_DEFLATED));
     const t1 = performance.now();
     const accRead = accessorReader(gltf);
     const world = evalWorld(gltf.json);
@@ -68,7 +68,7 @@ try {
 
     const start = await page.evaluate(startupInPage);
     const pick = (k) => median(start.map((r) => r[k])).toFixed(1);
-    console.log(`${id}: start-up (median of 5, ms): decode+parse ${pick('decodeParse')}, scene ${pick('scene')}, upload+compile ${pick('upload')} → total ${pick('total')} (context creation ${pick('context')}, not included)`);
+    console.log(`${id}: start-up (median of 5, ms): inflate+parse ${pick('decodeParse')}, scene ${pick('scene')}, upload+compile ${pick('upload')} → total ${pick('total')} (context creation ${pick('context')}, not included)`);
 
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('HeapProfiler.enable');

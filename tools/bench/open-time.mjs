@@ -4,7 +4,7 @@
 // content is in place. Each open is cold in its frame, as the viewer loads it; the module list
 // is walked `--opens` times, so the opens of one module are spread over the run.
 //
-// Usage: node tools/bench/open-time.mjs [--opens 10] [--build build] [--build /other/build …]
+// Usage: node tools/bench/open-time.mjs [--opens 10] [--modules id,id…] [--build build] [--build /other/build …]
 // With several --build folders each one's executable is measured in turn on the same display and
 // the medians are printed side by side (the first column is the first build).
 import { execFileSync } from 'node:child_process';
@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 const { values } = parseArgs({
-  options: { opens: { type: 'string', default: '10' }, build: { type: 'string', multiple: true }, 'json-out': { type: 'boolean' } },
+  options: { opens: { type: 'string', default: '10' }, modules: { type: 'string' }, build: { type: 'string', multiple: true }, 'json-out': { type: 'boolean' } },
 });
 const OPENS = Number(values.opens);
 
@@ -45,7 +45,8 @@ async function measureBuild() {
   const { readModules } = await import('../modules/modules.mjs');
   return withCatalogue(async (app) => {
     const s = app.session;
-    const modules = readModules().map((m) => [m.id, m.record.kind]);
+    const only = values.modules?.split(',');
+    const modules = readModules().filter((m) => !only || only.includes(m.id)).map((m) => [m.id, m.record.kind]);
     const samples = new Map(modules.map(([id]) => [id, []]));
     for (let round = 0; round < OPENS; round++) {
       for (const [id, kind] of modules) {
@@ -70,7 +71,7 @@ if (values['json-out']) {
 } else {
   const builds = values.build ?? ['build'];
   const results = builds.map((b) => {
-    const out = execFileSync(process.execPath, [fileURLToPath(import.meta.url), '--json-out', '--opens', String(OPENS)], {
+    const out = execFileSync(process.execPath, [fileURLToPath(import.meta.url), '--json-out', '--opens', String(OPENS), ...(values.modules ? ['--modules', values.modules] : [])], {
       env: { ...process.env, LUMIFA_BUILD_DIR: resolve(b) },
       encoding: 'utf8',
       stdio: ['ignore', 'pipe', 'inherit'],

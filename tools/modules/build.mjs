@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { buildFigure, FigureSourceError, TEMPLATE_DIR } from '../../modules/_kinds/figure/generate.mjs';
 import { renderMap } from '../../modules/_kinds/map/generate.mjs';
-import { modelBase64, renderDocument } from '../../modules/_kinds/3d/generate.mjs';
+import { modelDeflated, renderDocument } from '../../modules/_kinds/3d/generate.mjs';
 import { idsHeader, MODULES_DIR, ModuleError, readModules } from './modules.mjs';
 import { vendorFiles } from './vendor.mjs';
 
@@ -22,7 +22,7 @@ const DOCUMENT_OF = {
   diagram: (m) => readFileSync(path.join(m.dir, 'index.html'), 'utf8'),
   figure: (m) => buildFigure(m.id, m.dir),
   map: (m) => renderMap(m.dir),
-  '3d': (m) => renderDocument(m.dir, (model ??= modelBase64())),
+  '3d': (m) => renderDocument(m.dir, (model ??= modelDeflated())),
 };
 
 /** The document text of module `m` (as read by readModules). */

@@ -1,5 +1,5 @@
-// Makes a 3D microscope document from one template: the procedural model as base64 GLB in the
-// first script element, then one program made of the shared pieces (loader, camera, renderer,
+// Makes a 3D microscope document from one template: the procedural model as a deflated GLB in
+// base64 in the first script element, then one program made of the shared pieces (loader, camera, renderer,
 // shell) and the module's own part (viewer.json and viewer.js in the module's folder).
 //
 // Thumbnails, at fixed poses (auto motion off):
@@ -7,6 +7,7 @@
 //   node tools/modules/thumbnail.mjs microscope-turret --query pose=2.8,0.2,12 --ready 'typeof SCENE !== "undefined" && SCENE !== null'
 
 import { readFileSync } from 'node:fs';
+import { deflateRawSync } from 'node:zlib';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { encodeGlb } from './model/glb.js';
@@ -18,8 +19,10 @@ const read = (...p) => readFileSync(join(HERE, ...p), 'utf8');
 const readIn = (dir, name) => readFileSync(join(dir, name), 'utf8');
 const esc = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 
-export function modelBase64() {
-  return Buffer.from(encodeGlb(buildMicroscope())).toString('base64');
+// The model as its GLB raw-deflated, in base64: a fifth of the GLB's own base64 text. The page
+// parses the long text more slowly than it inflates the short one.
+export function modelDeflated() {
+  return deflateRawSync(encodeGlb(buildMicroscope()), { level: 9 }).toString('base64');
 }
 
 // The program text of the module in folder `dir`: shaders as a constant, the shared pieces, the
@@ -37,7 +40,7 @@ export function programOf(dir) {
   return program;
 }
 
-export function renderDocument(dir, glbB64 = modelBase64()) {
+export function renderDocument(dir, glbDeflated = modelDeflated()) {
   const moduleSource = JSON.parse(readIn(dir, 'viewer.json'));
   const buttons = moduleSource.buttons
     .map((b) => `<button type="button" class="kbtn${b.on ? ' on' : ''}" id="${b.id}">${esc(b.text)}</button>`)
@@ -50,7 +53,7 @@ export function renderDocument(dir, glbB64 = modelBase64()) {
     buttons,
     status,
     credit: esc(moduleSource.credit),
-    glb: glbB64,
+    glb: glbDeflated,
     program: programOf(dir),
   };
   return read('doc', 'template.html').replace(/\{\{(\w+)\}\}/g, (_, key) => {

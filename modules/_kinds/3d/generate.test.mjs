@@ -1,9 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { readModules } from '../../../tools/modules/modules.mjs';
-import { modelBase64, programOf, renderDocument } from './generate.mjs';
+import { inflateRawSync } from 'node:zlib';
+import { encodeGlb } from './model/glb.js';
+import { buildMicroscope } from './model/microscope.js';
+import { modelDeflated, programOf, renderDocument } from './generate.mjs';
 
 const modules = readModules().filter((m) => m.record.kind === '3d');
-const model = modelBase64();
+const model = modelDeflated();
 const generated = new Map(modules.map((m) => [m.id, renderDocument(m.dir, model)]));
 const dirOf = (id) => modules.find((m) => m.id === id).dir;
 
@@ -15,10 +18,14 @@ describe('generated 3D documents', () => {
     expect(html).not.toMatch(/https?:\/\//);
     const scripts = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
     expect(scripts).toHaveLength(2);
-    expect(scripts[0]).toBe(`const GLB_B64 = "${model}";`);
-    expect(scripts[0]).toMatch(/^const GLB_B64 = "[A-Za-z0-9+/]+={0,2}";$/);
+    expect(scripts[0]).toBe(`const GLB_DEFLATED = "${model}";`);
+    expect(scripts[0]).toMatch(/^const GLB_DEFLATED = "[A-Za-z0-9+/]+={0,2}";$/);
     expect(scripts[1]).toContain(programOf(dirOf(id)));
     expect(() => new Function(scripts[1])).not.toThrow();
+  });
+
+  it('embeds the model byte for byte: its deflated text inflates to the GLB the model makes', () => {
+    expect(inflateRawSync(Buffer.from(model, 'base64')).equals(Buffer.from(encodeGlb(buildMicroscope())))).toBe(true);
   });
 
   it('puts each module\'s buttons in their order, the pressed auto button first', () => {

@@ -14,6 +14,8 @@ export async function open(page: Page, id: 'microscope-3d' | 'microscope-turret'
   await page.clock.pauseAt(1000);
   if (init) await page.addInitScript(init);
   await page.goto(`/animations/${id}/index.html${query}`);
+  // The viewer starts once its model is inflated, which takes no timers.
+  await expect.poll(() => page.evaluate(() => SCENE !== null || document.querySelector('.nogl') !== null)).toBe(true);
   await page.clock.runFor(100);
   return errors;
 }

@@ -1,10 +1,11 @@
+import { deflateRawSync } from 'node:zlib';
 import { describe, expect, it } from 'vitest';
 import { loadPieces } from './load-pieces.mjs';
 import { encodeGlb } from './model/glb.js';
 import { lathe, plate } from './model/geometry.js';
 
 const L = loadPieces(['loader.js'], [
-  'MATS', 'FALLBACK', 'decodeB64', 'parseGlb', 'accessorReader', 'mIdent', 'mMul', 'mTrs', 'mPoint',
+  'MATS', 'FALLBACK', 'decodeB64', 'inflateB64', 'parseGlb', 'accessorReader', 'mIdent', 'mMul', 'mTrs', 'mPoint',
   'cross3', 'norm3', 'evalWorld', 'bodyRoot', 'collectScene', 'interleave',
 ]);
 
@@ -124,6 +125,12 @@ describe('loader on small GLB fixtures', () => {
   it('decodes base64 byte for byte', () => {
     const bytes = Uint8Array.from({ length: 256 }, (_, i) => i);
     expect([...L.decodeB64(Buffer.from(bytes).toString('base64'))]).toEqual([...bytes]);
+  });
+
+  it('inflates the embedded form byte for byte, and rejects text that is not deflated data', async () => {
+    const glb = Buffer.from(encodeGlb({ parts: [{ name: 'p', prims: [{ geom: quad, mat: 'white' }], root: true }], sceneRoots: [0], materials: ['white'] }));
+    expect(Buffer.from(await L.inflateB64(deflateRawSync(glb).toString('base64'))).equals(glb)).toBe(true);
+    await expect(L.inflateB64(Buffer.from('not deflated at all').toString('base64'))).rejects.toThrow();
   });
 });
 

@@ -22,6 +22,7 @@ declare function mPoint(m: ArrayLike<number>, p: number[]): number[];
 declare function tubeAxis(json: unknown, world: Float32Array[], n: number): { tip: number[]; attach: number[] };
 declare function parseGlb(u8: Uint8Array): { json: unknown; bin: Uint8Array };
 declare function decodeB64(s: string): Uint8Array;
+declare function inflateB64(s: string): Promise<Uint8Array>;
 declare function evalWorld(json: unknown): Float32Array[];
 declare function bodyRoot(json: unknown): number;
 declare function collectScene(json: unknown, world: Float32Array[], root: number): typeof SCENE;
@@ -32,6 +33,6 @@ declare function createRenderer(
   world: Float32Array[],
   accRead: unknown,
 ): { render(proj: Float32Array, view: Float32Array, eye: ArrayLike<number>): void; screenRect(proj: Float32Array, view: Float32Array, width: number, height: number): Int32Array };
-declare function createAntialias(gl: WebGL2RenderingContext, mode?: 'msaa' | 'fxaa'): { begin(rect?: ArrayLike<number>): void; end(): void; observe(intervalMs: number): void; mode(): string };
+declare function createAntialias(gl: WebGL2RenderingContext, mode?: 'msaa' | 'fxaa', options?: { warmUp?: boolean }): { begin(rect?: ArrayLike<number>): void; end(): void; observe(intervalMs: number): void; mode(): string };
 declare function antialiasModeFor(gl: WebGL2RenderingContext): 'msaa' | 'fxaa';
-declare const GLB_B64: string;
+declare const GLB_DEFLATED: string;

@@ -36,14 +36,15 @@ test.describe('viewer shell', () => {
 
   test('antialiases silhouettes in both modes without shifting or darkening the picture', async ({ page }) => {
     await open(page, DOC, '?pose=-0.62,0.3');
-    const result = await page.evaluate(() => {
+    const result = await page.evaluate(async () => {
+      const glb = await inflateB64(GLB_DEFLATED);
       // One frame of the home view drawn plainly and through each antialiasing mode, read back.
       const draw = (mode: 'msaa' | 'fxaa' | null) => {
         const canvas = document.createElement('canvas');
         canvas.width = 480;
         canvas.height = 320;
         const gl = canvas.getContext('webgl2', { antialias: false, depth: mode === null, alpha: true, premultipliedAlpha: false, preserveDrawingBuffer: true })!;
-        const gltf = parseGlb(decodeB64(GLB_B64));
+        const gltf = parseGlb(glb);
         const world = evalWorld(gltf.json);
         const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
         const r = createRenderer(gl, scene, world, accessorReader(gltf));
@@ -109,9 +110,31 @@ test.describe('viewer shell', () => {
     expect(modes).toEqual({ 'steady 60 Hz': 'msaa', 'steady 30 Hz': 'fxaa', 'a few hitches at 60 Hz': 'msaa', 'too few slow frames to judge': 'msaa' });
   });
 
+  test('a warming-up document draws approximately until two frame intervals have passed, then multisamples', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const seen = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2')!;
+      const out: Record<string, string[]> = {};
+      for (const [name, mode] of [['multisampled', 'msaa'], ['approximate', 'fxaa']] as const) {
+        const aa = createAntialias(gl, mode, { warmUp: true });
+        const modes = [aa.mode()];
+        // The warm-up's slow intervals (the first multisampled frame pays the first resolve) are
+        // not judged: nine more slow ones are too few to switch.
+        for (const ms of [90, 90, ...Array(9).fill(50)]) {
+          aa.observe(ms);
+          modes.push(aa.mode());
+        }
+        out[name] = modes.slice(0, 4).concat(modes[modes.length - 1]);
+      }
+      return out;
+    });
+    expect(seen).toEqual({ multisampled: ['fxaa', 'fxaa', 'msaa', 'msaa', 'msaa'], approximate: ['fxaa', 'fxaa', 'fxaa', 'fxaa', 'fxaa'] });
+  });
+
   test('a frame kept to the scene\'s screen rectangle is the same picture as one drawn whole', async ({ page }) => {
     await open(page, DOC, '?pose=-0.62,0.3');
-    const result = await page.evaluate(() => {
+    const result = await page.evaluate(async () => {
+      const glb = await inflateB64(GLB_DEFLATED);
       // The viewer stage's proportions (978 × 496).
       const W = 640;
       const H = 324;
@@ -119,7 +142,7 @@ test.describe('viewer shell', () => {
       canvas.width = W;
       canvas.height = H;
       const gl = canvas.getContext('webgl2', { antialias: false, depth: false, alpha: true, premultipliedAlpha: false, preserveDrawingBuffer: true })!;
-      const gltf = parseGlb(decodeB64(GLB_B64));
+      const gltf = parseGlb(glb);
       const world = evalWorld(gltf.json);
       const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
       const r = createRenderer(gl, scene, world, accessorReader(gltf));
@@ -193,6 +216,20 @@ test.describe('viewer shell', () => {
     await expect(page.locator('#wrap')).not.toHaveClass(/\bfixed\b/);
     await page.clock.runFor(100);
     expect(await bitmap(page)).toEqual(before);
+  });
+
+  test('says so when the embedded model cannot be read', async ({ page }) => {
+    const errors = await open(page, DOC, '', () => {
+      (window as any).DecompressionStream = class {
+        constructor() {
+          throw new TypeError('no decompression here');
+        }
+      };
+    });
+    await expect(page.locator('#gl')).toHaveCount(0);
+    await expect(page.locator('.stage > p.nogl')).toHaveText('无法读取内嵌的 3D 模型数据，无法显示 3D 模型。');
+    expect(await page.evaluate(() => SCENE)).toBeNull();
+    expect(errors).toEqual([]);
   });
 
   for (const id of ['microscope-3d', 'microscope-turret'] as const) {
@@ -283,6 +320,41 @@ test.describe('viewer shell', () => {
     a = await count();
     await page.clock.runFor(1000);
     expect((await count()) - a).toBe(0);
+  });
+
+  test('told it is off screen while its model is still being inflated, it draws its first frame and holds', async ({ page }) => {
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+    await page.addInitScript(() => {
+      const w = window as unknown as { frames_: number; openGate: () => void };
+      w.frames_ = 0;
+      const clear = WebGL2RenderingContext.prototype.clear;
+      WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
+        if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
+        return clear.call(this, mask);
+      };
+      // The inflated model is held back until the test lets it through.
+      const gate = new Promise<void>((resolve) => (w.openGate = resolve));
+      const arrayBuffer = Response.prototype.arrayBuffer;
+      Response.prototype.arrayBuffer = function (this: Response) {
+        return gate.then(() => arrayBuffer.call(this));
+      };
+    });
+    await page.goto(`/animations/${DOC}/index.html`);
+    await page.evaluate(() => new Promise<void>((resolve) => {
+      window.addEventListener('message', () => resolve(), { once: true });
+      window.postMessage({ type: 'lf-frame-shown', on: false }, '*');
+    }));
+    expect(await page.evaluate(() => SCENE)).toBeNull();
+    await page.evaluate(() => (window as unknown as { openGate: () => void }).openGate());
+    await expect.poll(() => page.evaluate(() => SCENE !== null)).toBe(true);
+    const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+    expect(await count()).toBe(1);
+    await page.clock.runFor(1000);
+    expect(await count()).toBe(1);
+    await page.evaluate(() => window.postMessage({ type: 'lf-frame-shown', on: true }, '*'));
+    await page.clock.runFor(1000);
+    expect(await count()).toBeGreaterThan(30);
   });
 
   test('draws nothing while held off screen and goes on turning once shown', async ({ page }) => {

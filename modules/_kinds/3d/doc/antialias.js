@@ -15,6 +15,11 @@ const MSAA_SAMPLES = 4;
 // (OUT_MARGIN) and reads up to its span beyond that, which must then be cleared (CLEAR_MARGIN).
 const OUT_MARGIN = 6;
 const CLEAR_MARGIN = 16;
+// A new context's first multisample resolve costs 50–75 ms on a software renderer. A document
+// that warms up draws its first frames through the approximate pass, so that its first picture
+// shows at once; multisampling takes over at the animation frame after WARM_INTERVALS
+// intervals between animation frames, once that picture is on screen.
+const WARM_INTERVALS = 2;
 
 // The renderer's name as the browser reports it ('' when it reports none).
 function rendererName(gl) {
@@ -28,8 +33,11 @@ function antialiasModeFor(gl) {
   return samples > 1 && !SOFTWARE_GL.test(rendererName(gl)) ? 'msaa' : 'fxaa';
 }
 
-// `mode` starts as antialiasModeFor(gl) unless given ('msaa' or 'fxaa').
-function createAntialias(gl, mode = antialiasModeFor(gl)) {
+// `mode` is antialiasModeFor(gl) unless given ('msaa' or 'fxaa'); with `warmUp` a multisampled
+// mode starts with the approximate pass.
+function createAntialias(gl, mode = antialiasModeFor(gl), { warmUp = false } = {}) {
+  let warming = warmUp && mode === 'msaa' ? WARM_INTERVALS : 0;
+  if (warming) mode = 'fxaa';
   const fxaa = compile(gl, SHADERS['fxaa.vert'], SHADERS['fxaa.frag']);
   const uScene = gl.getUniformLocation(fxaa, 'uScene');
   const uTexel = gl.getUniformLocation(fxaa, 'uTexel');
@@ -129,9 +137,16 @@ function createAntialias(gl, mode = antialiasModeFor(gl)) {
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
   }
 
-  // Takes the interval between two animation frames; a run of slow multisampled frames
-  // switches to the cheaper pass.
+  // Takes the interval between two animation frames: ends the warm-up, and a run of slow
+  // multisampled frames after it switches to the cheaper pass.
   function observe(intervalMs) {
+    if (warming) {
+      if (--warming === 0) {
+        dropTarget();
+        mode = 'msaa';
+      }
+      return;
+    }
     if (mode !== 'msaa') return;
     intervals.push(intervalMs);
     if (intervals.length < SLOW_WINDOW) return;

@@ -35,6 +35,12 @@ function decodeB64(s) {
   return out;
 }
 
+// Inflates base64 text of raw-deflated bytes, as the model is embedded.
+async function inflateB64(s) {
+  const stream = new Blob([decodeB64(s)]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
 // Splits a GLB container into its parsed JSON and a view of its binary chunk (no copy).
 function parseGlb(u8) {
   const dv = new DataView(u8.buffer, u8.byteOffset, u8.byteLength);

@@ -16,27 +16,49 @@ const MAX_PIXEL_RATIO = 2;
 // The collected scene (draw items, bounds, centre, radius), kept for inspection from outside.
 let SCENE = null;
 
+// Shows `text` in place of the canvas.
+function showNotice(canvas, text) {
+  const msg = document.createElement('p');
+  msg.className = 'nogl';
+  msg.textContent = text;
+  canvas.replaceWith(msg);
+}
+
+// The viewer starts once the embedded model is inflated. Messages from the page around the
+// frame that come in the meantime are answered after the first frame.
 function startViewer(mod) {
-  const gltf = parseGlb(decodeB64(GLB_B64));
+  const canvas = document.getElementById('gl');
+  const early = [];
+  const keep = (ev) => early.push(ev);
+  window.addEventListener('message', keep);
+  inflateB64(GLB_DEFLATED).then(
+    (glb) => {
+      window.removeEventListener('message', keep);
+      showModel(mod, canvas, parseGlb(glb), early);
+    },
+    () => {
+      window.removeEventListener('message', keep);
+      showNotice(canvas, '无法读取内嵌的 3D 模型数据，无法显示 3D 模型。');
+    },
+  );
+}
+
+function showModel(mod, canvas, gltf, early) {
   const accRead = accessorReader(gltf);
   const world = evalWorld(gltf.json);
   if (mod.assemble) mod.assemble(gltf.json, world);
   const scene = collectScene(gltf.json, world, bodyRoot(gltf.json));
   SCENE = scene;
 
-  const canvas = document.getElementById('gl');
   // The frame is drawn offscreen and antialiased on its way to the canvas (antialias.js), so
   // the canvas itself needs neither multisampling nor depth.
   const gl = canvas.getContext('webgl2', { antialias: false, depth: false, alpha: true, premultipliedAlpha: false });
   if (!gl) {
-    const msg = document.createElement('p');
-    msg.className = 'nogl';
-    msg.textContent = '当前环境不支持 WebGL2，无法显示 3D 模型。';
-    canvas.replaceWith(msg);
+    showNotice(canvas, '当前环境不支持 WebGL2，无法显示 3D 模型。');
     return;
   }
   const renderer = createRenderer(gl, scene, world, accRead, mod.look);
-  const aa = createAntialias(gl);
+  const aa = createAntialias(gl, antialiasModeFor(gl), { warmUp: true });
   if (mod.start) mod.start(gl, scene);
 
   const { radius } = scene;
@@ -137,7 +159,7 @@ function startViewer(mod) {
       requestAnimationFrame(onAnimationFrame);
     }
   }
-  window.addEventListener('message', (ev) => {
+  function onMessage(ev) {
     if (ev.source !== window.parent || !ev.data) return;
     if (ev.data.type === 'lf-frame-shown') {
       if (ev.data.on === false && !held) {
@@ -151,7 +173,8 @@ function startViewer(mod) {
     if (on === wrap.classList.contains('fixed')) return;
     stageFullscreen = on;
     toggleFallback();
-  });
+  }
+  window.addEventListener('message', onMessage);
 
   document.getElementById('bReset').addEventListener('click', resetView);
   bFs.addEventListener('click', toggleFullscreen);
@@ -160,4 +183,5 @@ function startViewer(mod) {
   if (mod.install) mod.install();
   resize();
   frame(performance.now());
+  early.forEach(onMessage);
 }
