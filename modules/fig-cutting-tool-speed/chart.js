@@ -29,18 +29,21 @@ function buildFigure() {
         y: READINGS.map((r) => r[1]),
         line: { color: LF_THEME.series[0], width: 4, shape: 'spline' },
         hovertemplate: '%{x} 年：lg v = %{y}<extra></extra>'
+      },
+      // All labels in one text trace: the library lays out and draws every trace on its own,
+      // which one trace per label would pay for when the chart opens.
+      {
+        type: 'scatter',
+        mode: 'text',
+        name: '刀具材料',
+        x: LABELS.map((l) => l.x),
+        y: LABELS.map((l) => l.y),
+        text: LABELS.map((l) => l.text),
+        textfont: { family: LF_THEME.font, size: 14, color: LABELS.map((l) => l.color) },
+        hoverinfo: 'skip',
+        showlegend: false
       }
-    ].concat(LABELS.map((l) => ({
-      type: 'scatter',
-      mode: 'text',
-      name: l.text,
-      x: [l.x],
-      y: [l.y],
-      text: l.text,
-      textfont: { family: LF_THEME.font, size: 14, color: l.color },
-      hoverinfo: 'skip',
-      showlegend: false
-    }))),
+    ],
     layout: {
       margin: { l: 76, r: 36, t: 20, b: 96 },
       xaxis: figAxis({

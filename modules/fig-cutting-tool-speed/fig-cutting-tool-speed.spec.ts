@@ -1,9 +1,14 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { itemKeys, pageErrors, requestExport, screenOf } from '../_runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf } from '../_runtime/figure-pages';
 
 const ID = 'fig-cutting-tool-speed';
 const LABELS = ['碳素工具钢', '高速钢', '钨钴铬硬质合金', '烧结碳化钨', '金属陶瓷', '立方氮化硼', '多晶金刚石', '陶瓷'];
+// Their colours as drawn in the light theme.
+const COLOURS = [
+  'rgb(154, 147, 138)', 'rgb(79, 70, 229)', 'rgb(8, 145, 178)', 'rgb(219, 39, 119)',
+  'rgb(4, 120, 87)', 'rgb(147, 51, 234)', 'rgb(234, 88, 12)', 'rgb(101, 163, 13)',
+];
 
 async function open(page: Page, query = '') {
   await page.goto(`/animations/${ID}/index.html${query}`);
@@ -11,25 +16,53 @@ async function open(page: Page, query = '') {
 }
 
 test.describe('cutting speed of tool materials', () => {
-  test('draws the curve and eight labels, no annotations; the labels drag', async ({ page }) => {
+  test('draws the curve, then the eight labels in their colours, no annotations; the labels drag', async ({ page }) => {
     const errors = pageErrors(page);
     await open(page);
     const fig = await page.evaluate(() => {
       const gd = document.getElementById('chart') as any;
+      const traces = Array.from(gd.querySelectorAll('.scatterlayer .trace'));
       return {
-        traces: gd.data.map((t: any) => ({ name: t.name, mode: t.mode, n: t.x.length, x: t.x[0], y: t.y[0], text: t.text })),
+        traces: gd.data.map((t: any) => ({ name: t.name, mode: t.mode, x: t.x, y: t.y, text: t.text, hoverinfo: t.hoverinfo })),
+        labels: traces.slice(1).flatMap((g: any) => Array.from(g.querySelectorAll('.textpoint text'))
+          .map((t: any) => [t.textContent, getComputedStyle(t).fill, getComputedStyle(t).fontSize])),
         annotations: gd.layout.annotations ?? [],
       };
     });
-    expect(fig.traces[0]).toMatchObject({ name: 'lg[切削速度]', mode: 'lines', n: 25, x: 1750, y: 1 });
-    expect(fig.traces.slice(1).map((t) => [t.text, t.mode, t.x, t.y])).toEqual([
-      ['碳素工具钢', 'text', 1800, 1.45], ['高速钢', 'text', 1908, 1.28], ['钨钴铬硬质合金', 'text', 1880.49, 1.84],
-      ['烧结碳化钨', 'text', 1913.11, 2.4], ['金属陶瓷', 'text', 1933.29, 2.96], ['立方氮化硼', 'text', 1957.12, 3.53],
-      ['多晶金刚石', 'text', 1990, 3.78], ['陶瓷', 'text', 1971.92, 3.1],
+    expect(fig.traces).toHaveLength(2);
+    const [curve, labels] = fig.traces;
+    expect(curve).toMatchObject({ name: 'lg[切削速度]', mode: 'lines' });
+    expect(curve.x).toHaveLength(25);
+    expect([curve.x[0], curve.y[0]]).toEqual([1750, 1]);
+    expect(labels).toMatchObject({ mode: 'text', hoverinfo: 'skip', text: LABELS });
+    expect(labels.x.map((x: number, i: number) => [x, labels.y[i]])).toEqual([
+      [1800, 1.45], [1908, 1.28], [1880.49, 1.84], [1913.11, 2.4], [1933.29, 2.96], [1957.12, 3.53], [1990, 3.78], [1971.92, 3.1],
     ]);
+    // Drawn in the theme's series text colours (碳素工具钢 in the axis grey), 14 px each.
+    expect(fig.labels).toEqual(LABELS.map((t, i) => [t, COLOURS[i], '14px']));
     expect(fig.annotations).toEqual([]);
     expect(await itemKeys(page)).toEqual(LABELS.map((t) => `t:${t}#0`));
     expect(errors).toEqual([]);
+  });
+
+  test('a dragged label moves alone and returns on reset', async ({ page }) => {
+    await open(page);
+    await page.evaluate(() => localStorage.clear());
+    const key = 't:金属陶瓷#0';
+    const others = () => page.evaluate(() => {
+      const t = (document.getElementById('chart') as any).data[1];
+      return t.x.map((x: number, i: number) => [x, t.y[i]]).filter((_: unknown, i: number) => i !== 4);
+    });
+    const before = await others();
+    const from = await labelCentre(page, key);
+    await drag(page, from, 60, 40);
+    expectNear(await labelCentre(page, key), { x: from.x + 60, y: from.y + 40 }, 2);
+    const moved = await item(page, key);
+    expect(moved.x).toBeGreaterThan(1933.29);
+    expect(moved.y).toBeLessThan(2.96);
+    expect(await others()).toEqual(before);
+    await page.getByRole('button', { name: '重置布局' }).click();
+    expect(await item(page, key)).toMatchObject({ x: 1933.29, y: 2.96 });
   });
 
   test('ticks: years at 13 px, lg v in half steps at 12 px', async ({ page }) => {

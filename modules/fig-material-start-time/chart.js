@@ -69,18 +69,33 @@ function shapes() {
   ].concat(TIME_MARKS.map((m) => line(m[0], -0.045, m[0], 0.045, 1, T.axis)));
 }
 
-function glowMarkers(x, y, size, color) {
-  return { type: 'scatter', mode: 'markers', x: x, y: y, marker: { size: size, color: color }, hoverinfo: 'skip' };
-}
-
 function traces() {
   const xs = NODES.map((n) => n.x);
   const zeros = NODES.map(() => 0);
-  const nodeGlow = (size, a) => glowMarkers(xs, zeros, size, NODES.map((n) => rgba(n.color, a)));
   const leaders = NODES.map((n, i) => ({
     type: 'scatter', mode: 'lines', x: [n.x, labelPos(i).x], y: [0, labelPos(i).y * LEADER_REACH],
     line: { width: 1.3, color: n.color }, opacity: 0.5, hoverinfo: 'skip'
   }));
+  // The glow of every node in three layers, widest first, then the today dot's three: one trace,
+  // whose points are drawn in this order (the library lays out and draws every trace on its own,
+  // which a trace per layer would pay for when the chart opens).
+  const nodeLayers = [[26, 0.13], [13, 0.4], [7, 1]];
+  const todayLayers = [[26, rgba(T.accent, 0.16)], [13, rgba(T.accent, 0.45)], [6.5, T.accent]];
+  const glow = { x: [], y: [], size: [], color: [] };
+  const dot = (x, size, color) => {
+    glow.x.push(x);
+    glow.y.push(0);
+    glow.size.push(size);
+    glow.color.push(color);
+  };
+  nodeLayers.forEach(([size, a]) => NODES.forEach((n) => dot(n.x, size, rgba(n.color, a))));
+  todayLayers.forEach(([size, color]) => dot(0, size, color));
+  // Opacity and outline spelled out: with one size per point the library would give the dots
+  // its bubble defaults (0.7 opacity, a 1 px outline).
+  const glowTrace = {
+    type: 'scatter', mode: 'markers', x: glow.x, y: glow.y,
+    marker: { size: glow.size, color: glow.color, opacity: 1, line: { width: 0 } }, hoverinfo: 'skip'
+  };
   // Invisible, larger markers on top carry the hover texts, so the whole glow answers the pointer.
   const hoverLayer = {
     type: 'scatter', mode: 'markers', x: xs, y: zeros,
@@ -92,15 +107,7 @@ function traces() {
       font: { family: T.font, size: 13, color: T.text }
     }
   };
-  return leaders.concat([
-    nodeGlow(26, 0.13),
-    nodeGlow(13, 0.4),
-    nodeGlow(7, 1),
-    glowMarkers([0], [0], 26, rgba(T.accent, 0.16)),
-    glowMarkers([0], [0], 13, rgba(T.accent, 0.45)),
-    glowMarkers([0], [0], 6.5, T.accent),
-    hoverLayer
-  ]);
+  return leaders.concat([glowTrace, hoverLayer]);
 }
 
 function annotations() {

@@ -23,7 +23,7 @@ const NODES = [
 
 describe('log timeline nodes', () => {
   const labels = fig.layout.annotations.slice(0, 9);
-  const hover = fig.data[15];
+  const hover = fig.data[10];
 
   it.each(NODES.map((row, i) => [i, ...row]))('node %i %s at x %f, label at (%f, %f)', (i, name, x, lx, ly, text) => {
     expect(fig.data[9].x[i]).toBeCloseTo(x, 4);
@@ -49,7 +49,8 @@ describe('log timeline nodes', () => {
     const colours = [...theme.series, theme.warn];
     expect(hover.hoverlabel.bordercolor).toEqual(colours);
     // glow layers at 0.13, 0.40 and 1 of the node colour: first (bubble-gum pink) and ninth (warn)
-    expect(fig.data.slice(9, 12).map((t) => [t.marker.color[0], t.marker.color[8]])).toEqual([
+    const glow = fig.data[9].marker.color;
+    expect([0, 9, 18].map((k) => [glow[k], glow[k + 8]])).toEqual([
       ['rgba(236,72,153,0.13)', 'rgba(225,29,72,0.13)'],
       ['rgba(236,72,153,0.4)', 'rgba(225,29,72,0.4)'],
       ['rgba(236,72,153,1)', 'rgba(225,29,72,1)']
@@ -58,11 +59,20 @@ describe('log timeline nodes', () => {
 });
 
 describe('log timeline layout', () => {
-  it('draws 16 traces: leaders, node glow, today dot, then the hover layer', () => {
-    expect(fig.data).toHaveLength(16);
-    expect(fig.data.slice(9, 12).map((t) => t.marker.size)).toEqual([26, 13, 7]);
-    expect(fig.data.slice(12, 15).map((t) => [t.x, t.marker.size])).toEqual([[[0], 26], [[0], 13], [[0], 6.5]]);
-    expect(fig.data.filter((t) => t.hoverinfo !== 'skip')).toEqual([fig.data[15]]);
+  it('draws 11 traces: leaders, the glow of the nodes and the today dot, then the hover layer', () => {
+    expect(fig.data).toHaveLength(11);
+    // One trace, its points drawn in order: each glow layer of all nodes, widest first, then the
+    // today dot's layers at the gate.
+    const glow = fig.data[9];
+    const xs = NODES.map(([, x]) => x);
+    expect(glow.x).toHaveLength(30);
+    glow.x.forEach((x, k) => expect(x).toBeCloseTo(k < 27 ? xs[k % 9] : 0, 4));
+    expect(glow.y).toEqual(Array(30).fill(0));
+    expect(glow.marker.size).toEqual([...Array(9).fill(26), ...Array(9).fill(13), ...Array(9).fill(7), 26, 13, 6.5]);
+    expect(glow.marker.color.slice(27)).toEqual(['rgba(255,107,53,0.16)', 'rgba(255,107,53,0.45)', theme.accent]);
+    // Per-point sizes must not bring in the library's bubble look (0.7 opacity, white outline).
+    expect(glow.marker).toMatchObject({ opacity: 1, line: { width: 0 } });
+    expect(fig.data.filter((t) => t.hoverinfo !== 'skip')).toEqual([fig.data[10]]);
   });
 
   it('keeps only the nine material labels draggable: decade texts and 今天 name their axes', () => {

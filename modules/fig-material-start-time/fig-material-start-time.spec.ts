@@ -34,7 +34,7 @@ function snapshot(page: Page) {
 }
 
 test.describe('logarithmic materials timeline', () => {
-  test('draws 16 traces and 16 annotations; only the nine material labels drag', async ({ page }) => {
+  test('draws 11 traces and 16 annotations; only the nine material labels drag', async ({ page }) => {
     const errors = pageErrors(page);
     await open(page);
     const fig = await page.evaluate(() => {
@@ -44,7 +44,7 @@ test.describe('logarithmic materials timeline', () => {
         texts: [...gd.querySelectorAll('g.annotation text.annotation-text')].map((t: Element) => t.textContent),
       };
     });
-    expect(fig.traces).toBe(16);
+    expect(fig.traces).toBe(11);
     expect(fig.texts).toEqual([...LABELS, ...DECADES, '今天']);
     expect(await itemKeys(page)).toEqual(LABELS.map((t) => `a:${t}#0`));
     expect(errors).toEqual([]);
@@ -69,7 +69,7 @@ test.describe('logarithmic materials timeline', () => {
   ] as const) {
     test(`hovering the ${name} node reads “${age}” in a label edged in the node colour`, async ({ page }) => {
       await open(page);
-      const x = await page.evaluate((i) => (document.getElementById('chart') as any).data[15].x[i], i);
+      const x = await page.evaluate((i) => (document.getElementById('chart') as any).data[10].x[i], i);
       const p = await screenOf(page, x, 0);
       await page.mouse.move(p.x + 8, p.y - 6);
       const label = page.locator('.hoverlayer .hovertext');

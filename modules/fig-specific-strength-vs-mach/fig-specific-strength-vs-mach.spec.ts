@@ -24,23 +24,23 @@ async function open(page: Page, query = '') {
 }
 
 test.describe('specific strength vs Mach number', () => {
-  test('draws the eight bands, then their eight labels in the same order, in their colours', async ({ page }) => {
+  test('draws the eight bands, then their eight labels in one trace in the same order, in their colours', async ({ page }) => {
     const errors = pageErrors(page);
     await open(page);
     const drawn = await page.evaluate(() => {
       const gd = document.getElementById('chart') as any;
       const traces = Array.from(gd.querySelectorAll('.scatterlayer .trace'));
       return {
-        names: gd.data.map((t: any) => t.name ?? t.text),
+        names: gd.data.map((t: any) => t.name),
+        texts: gd.data.slice(8).map((t: any) => t.text),
         annotations: (gd.layout.annotations ?? []).length,
         bands: traces.slice(0, 8).map((g: any) => getComputedStyle(g.querySelector('path.js-line')).stroke),
-        labels: traces.slice(8).map((g: any) => {
-          const t = g.querySelector('.textpoint text');
-          return [t.textContent, getComputedStyle(t).fill];
-        }),
+        labels: traces.slice(8).flatMap((g: any) => Array.from(g.querySelectorAll('.textpoint text'))
+          .map((t: any) => [t.textContent, getComputedStyle(t).fill])),
       };
     });
-    expect(drawn.names).toEqual([...NAMES, ...NAMES]);
+    expect(drawn.names).toEqual([...NAMES, '材料名称']);
+    expect(drawn.texts).toEqual([NAMES]);
     expect(drawn.annotations).toBe(0);
     expect(drawn.bands).toEqual(MATERIALS.map(([, band]) => band));
     expect(drawn.labels).toEqual(MATERIALS.map(([name, , label]) => [name, label]));

@@ -28,22 +28,30 @@ function envelopeRegion(points) {
   };
 }
 
-function bubbleTraces(b) {
+// The bubbles in one marker trace, then their captions in one text trace, each in the bubbles'
+// order: the library lays out and draws every trace on its own, which two traces per bubble
+// would pay for when the chart opens. A point drawn later lies above an earlier one, as a later
+// trace would; captions lie above every bubble.
+function bubbleTraces() {
   return [{
     type: 'scatter',
     mode: 'markers',
-    name: b.caption,
-    x: [b.x],
-    y: [b.y],
-    marker: { symbol: 'circle', size: b.r * BUBBLE_DIAMETER_PER_RADIUS, color: b.color, opacity: 0.92, line: { color: FIG_BG, width: 2 } },
+    name: '先进材料',
+    x: BUBBLES.map((b) => b.x),
+    y: BUBBLES.map((b) => b.y),
+    marker: {
+      symbol: 'circle', size: BUBBLES.map((b) => b.r * BUBBLE_DIAMETER_PER_RADIUS), color: BUBBLES.map((b) => b.color),
+      opacity: 0.92, line: { color: FIG_BG, width: 2 }
+    },
     cliponaxis: false,
-    hovertemplate: b.caption.replace(/<br>/g, '') + '<extra></extra>'
+    hovertemplate: BUBBLES.map((b) => b.caption.replace(/<br>/g, '') + '<extra></extra>')
   }, {
     type: 'scatter',
     mode: 'text',
-    x: [b.x],
-    y: [b.y],
-    text: b.caption,
+    name: '先进材料名称',
+    x: BUBBLES.map((b) => b.x),
+    y: BUBBLES.map((b) => b.y),
+    text: BUBBLES.map((b) => b.caption),
     textposition: 'middle center',
     textfont: { family: LF_THEME.font, size: 13, color: FIG_BG },
     cliponaxis: false,
@@ -77,7 +85,7 @@ function buildFigure() {
       hoveron: 'fills',
       text: REGION_NAME + '区域',
       hoverinfo: 'text'
-    }].concat(...BUBBLES.map(bubbleTraces)),
+    }].concat(bubbleTraces()),
     layout: {
       margin: { l: 76, r: 36, t: 40, b: 120 },
       xaxis: figAxis({ title: '比强度 / MPa·(g·cm' + sup('-3') + ')' + sup('-1'), grid: false, range: [0, 165], tickvals: [0, 100] }),

@@ -17,9 +17,9 @@ const BUBBLES = [
 ];
 
 describe('specific strength against service temperature', () => {
-  it('draws the envelope line, then its region, then each bubble followed by its caption', () => {
-    expect(fig.data).toHaveLength(2 + 2 * BUBBLES.length);
-    const [line, region] = fig.data;
+  it('draws the envelope line, then its region, then the bubbles, then their captions, both in order', () => {
+    expect(fig.data).toHaveLength(4);
+    const [line, region, bubbles, captions] = fig.data;
     expect(line).toMatchObject({
       mode: 'lines', name: '传统材料包络', line: { color: theme.warn, width: 3, shape: 'spline' },
       hovertemplate: '传统材料包络：%{x}，%{y} ℃<extra></extra>'
@@ -28,15 +28,18 @@ describe('specific strength against service temperature', () => {
       name: '传统材料（钛合金和高温合金）', fill: 'toself', fillcolor: 'rgba(236,72,153,0.16)', line: { width: 0 },
       fillpattern: { shape: '/', fgcolor: 'rgba(236,72,153,0.55)', size: 7 }, hoveron: 'fills', text: '传统材料（钛合金和高温合金）区域'
     });
-    BUBBLES.forEach(([caption, x, y, size, color], i) => {
-      const marker = fig.data[2 + 2 * i];
-      const label = fig.data[3 + 2 * i];
-      expect(marker).toMatchObject({ mode: 'markers', name: caption, x: [x], y: [y], cliponaxis: false });
-      expect(marker.marker.size).toBeCloseTo(size, 9);
-      expect(marker.marker).toMatchObject({ color, opacity: 0.92, line: { color: theme.bg, width: 2 } });
-      expect(marker.hovertemplate).toBe(caption.replace(/<br>/g, '') + '<extra></extra>');
-      expect(label).toMatchObject({ mode: 'text', text: caption, x: [x], y: [y], hoverinfo: 'skip', textfont: { size: 13, color: theme.bg } });
+    const at = { x: BUBBLES.map((b) => b[1]), y: BUBBLES.map((b) => b[2]) };
+    expect(bubbles).toMatchObject({ mode: 'markers', ...at, cliponaxis: false });
+    expect(bubbles.marker).toMatchObject({ color: BUBBLES.map((b) => b[4]), opacity: 0.92, line: { color: theme.bg, width: 2 } });
+    bubbles.marker.size.forEach((size, i) => expect(size).toBeCloseTo(BUBBLES[i][3], 9));
+    expect(bubbles.hovertemplate).toEqual(BUBBLES.map(([caption]) => caption.replace(/<br>/g, '') + '<extra></extra>'));
+    expect(captions).toMatchObject({
+      mode: 'text', text: BUBBLES.map((b) => b[0]), ...at, hoverinfo: 'skip', cliponaxis: false,
+      textposition: 'middle center', textfont: { size: 13, color: theme.bg }
     });
+    // A caption dragged away must leave its bubble in place.
+    expect(captions.x).not.toBe(bubbles.x);
+    expect(captions.y).not.toBe(bubbles.y);
   });
 
   it('closes the region between the envelope readings and the x axis', () => {

@@ -21,7 +21,7 @@ async function open(page: Page, query = '') {
 }
 
 test.describe('specific strength against service temperature', () => {
-  test('draws the envelope, its hatched region, then each bubble and its white caption, at 2.6 × radius', async ({ page }) => {
+  test('draws the envelope, its hatched region, then the bubbles at 2.6 × radius, then their white captions', async ({ page }) => {
     const errors = pageErrors(page);
     await open(page);
     const drawn = await page.evaluate(() => {
@@ -29,44 +29,47 @@ test.describe('specific strength against service temperature', () => {
       const traces = Array.from(gd.querySelectorAll('.scatterlayer .trace')) as Element[];
       const region = traces[1].querySelector('path.js-fill') as SVGPathElement;
       return {
-        names: gd.data.map((t: any) => t.name ?? t.text),
+        names: gd.data.map((t: any) => t.name),
+        texts: gd.data[3].text,
         line: getComputedStyle(traces[0].querySelector('path.js-line')!).stroke,
         regionFill: region.style.fill,
         pattern: gd.querySelector('pattern') !== null,
-        bubbles: traces.slice(2).filter((_, i) => i % 2 === 0).map((g) => {
-          const dot = g.querySelector('path.point') as SVGPathElement;
-          return [getComputedStyle(dot).fill, dot.getBBox().width];
-        }),
-        captions: traces.slice(2).filter((_, i) => i % 2 === 1).map((g) => getComputedStyle(g.querySelector('.textpoint text')!).fill),
+        bubbles: (Array.from(traces[2].querySelectorAll('path.point')) as SVGPathElement[])
+          .map((dot) => [getComputedStyle(dot).fill, dot.getBBox().width]),
+        captions: Array.from(traces[3].querySelectorAll('.textpoint text')).map((t) => [t.textContent, getComputedStyle(t).fill]),
         annotations: gd.layout.annotations.map((a: any) => a.text),
       };
     });
-    expect(drawn.names).toEqual(['传统材料包络', PLACARD, ...BUBBLES.flatMap(([c]) => [c, c])]);
+    expect(drawn.names).toEqual(['传统材料包络', PLACARD, '先进材料', '先进材料名称']);
+    expect(drawn.texts).toEqual(BUBBLES.map(([c]) => c));
     expect(drawn.line).toBe('rgb(225, 29, 72)');
     expect(drawn.regionFill).toMatch(/^url\(/);
     expect(drawn.pattern).toBe(true);
+    expect(drawn.bubbles).toHaveLength(BUBBLES.length);
     drawn.bubbles.forEach(([fill, width], i) => {
       expect(fill).toBe(BUBBLES[i][1]);
       expect(Math.abs((width as number) - BUBBLES[i][2])).toBeLessThan(0.5);
     });
-    expect(drawn.captions).toEqual(BUBBLES.map(() => 'rgb(255, 255, 255)'));
+    expect(drawn.captions).toEqual(BUBBLES.map(([c]) => [c.replace(/<br>/g, ''), 'rgb(255, 255, 255)']));
     expect(drawn.annotations).toEqual(['传统材料<br>（钛合金和高温合金）', '不同材料的比强度和工作温度的比较']);
     expect(errors).toEqual([]);
   });
 
-  test('hover reads the envelope, names the region and each bubble', async ({ page }) => {
+  test('hover reads the envelope, names the region and each bubble, in a box of its colour', async ({ page }) => {
     await open(page);
     // Inside the region Plotly lets the later, filled trace answer; just above it the line does.
-    const cases: Array<[number, number, string]> = [
-      [50, 800, '传统材料包络：50，760 ℃'],
-      [20, 250, `${PLACARD}区域`],
-      [75, 1100, '金属间化合物及其复合材料'],
-      [133, 2000, '碳/碳复合材料'],
+    const cases: Array<[number, number, string, string]> = [
+      [50, 800, '传统材料包络：50，760 ℃', 'rgb(225, 29, 72)'],
+      [20, 250, `${PLACARD}区域`, 'rgb(252, 226, 239)'],
+      [75, 1100, '金属间化合物及其复合材料', BUBBLES[2][1]],
+      [133, 2000, '碳/碳复合材料', BUBBLES[4][1]],
+      [55, 1620, '陶瓷', BUBBLES[1][1]],
     ];
-    for (const [x, y, text] of cases) {
+    for (const [x, y, text, fill] of cases) {
       const p = await screenOf(page, x, y);
       await page.mouse.move(p.x, p.y);
       await expect(page.locator('.hoverlayer .hovertext')).toHaveText(text);
+      await expect(page.locator('.hoverlayer .hovertext path')).toHaveCSS('fill', fill);
     }
   });
 
@@ -82,7 +85,10 @@ test.describe('specific strength against service temperature', () => {
     await expect.poll(async () => (await labelCentre(page, key)).y).toBeGreaterThan(from.y + 100);
     const moved = await item(page, key);
     expect(moved.y).toBeLessThan(moved.oy);
-    expect(await page.evaluate(() => (document.getElementById('chart') as any).data[6].y)).toEqual([1150]);
+    // The bubble stays where it was; the other captions too.
+    const data = await page.evaluate(() => (document.getElementById('chart') as any).data);
+    expect(data[2].y).toEqual([1450, 1620, 1150, 1560, 2070]);
+    expect(data[3].y.filter((_: number, i: number) => i !== 2)).toEqual([1450, 1620, 1560, 2070]);
     expect((await stored(page, ID)).items[key]).toMatchObject({ x: 75 });
 
     await page.getByRole('button', { name: '重置布局' }).click();
@@ -114,7 +120,9 @@ test.describe('specific strength against service temperature', () => {
       ['t:碳/碳<br>复合材料#0', 133, 2070],
       [`a:${PLACARD}#0`, 38, 520],
     ]);
-    expect(await page.evaluate(() => (document.getElementById('chart') as any).data[5].x)).toEqual([60]);
+    const data = await page.evaluate(() => (document.getElementById('chart') as any).data);
+    expect(data[3].x).toEqual([30, 60, 75, 105, 133]);
+    expect(data[2].x).toEqual([30, 55, 75, 105, 133]);
     expect(errors).toEqual([]);
   });
 

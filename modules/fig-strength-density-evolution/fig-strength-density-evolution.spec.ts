@@ -4,6 +4,11 @@ import { drag, item, itemKeys, labelCentre, pageErrors, requestExport, screenOf 
 
 const ID = 'fig-strength-density-evolution';
 const LABELS = ['石料', '木材', '青铜', '铸铁', '钢', '铝', '复合材料', '碳纤维增强塑料', '芳纶增强塑料'];
+// Their colours as drawn in the light theme: axis grey, series text colours 6 down to 0, warn.
+const COLOURS = [
+  'rgb(154, 147, 138)', 'rgb(79, 70, 229)', 'rgb(8, 145, 178)', 'rgb(4, 120, 87)', 'rgb(101, 163, 13)',
+  'rgb(217, 119, 6)', 'rgb(234, 88, 12)', 'rgb(219, 39, 119)', 'rgb(225, 29, 72)',
+];
 
 async function open(page: Page, query = '') {
   await page.goto(`/animations/${ID}/index.html${query}`);
@@ -11,13 +16,20 @@ async function open(page: Page, query = '') {
 }
 
 test.describe('strength-to-density evolution', () => {
-  test('draws the dense curve, the end marker and nine labels, in this order; only the labels drag', async ({ page }) => {
+  test('draws the dense curve, the end marker, then the nine labels in their colours; only the labels drag', async ({ page }) => {
     const errors = pageErrors(page);
     await open(page);
-    const traces = await page.evaluate(() => (document.getElementById('chart') as any).data
-      .map((t: any) => ({ name: t.name, mode: t.mode, x: t.x, y: t.y, hoverinfo: t.hoverinfo })));
-    expect(traces.map((t) => t.name)).toEqual(['强度/密度演进', '现代先进材料', ...LABELS]);
-    expect(traces.slice(2).every((t) => t.mode === 'text' && t.hoverinfo === 'skip')).toBe(true);
+    const { traces, labels } = await page.evaluate(() => {
+      const gd = document.getElementById('chart') as any;
+      return {
+        traces: gd.data.map((t: any) => ({ name: t.name, mode: t.mode, x: t.x, y: t.y, text: t.text, hoverinfo: t.hoverinfo })),
+        labels: Array.from(gd.querySelectorAll('.scatterlayer .trace')).slice(2).flatMap((g: any) =>
+          Array.from(g.querySelectorAll('.textpoint text')).map((t: any) => [t.textContent, getComputedStyle(t).fill])),
+      };
+    });
+    expect(traces.map((t) => t.name)).toEqual(['强度/密度演进', '现代先进材料', '材料']);
+    expect(traces[2]).toMatchObject({ mode: 'text', hoverinfo: 'skip', text: LABELS });
+    expect(labels).toEqual(LABELS.map((t, i) => [t, COLOURS[i]]));
     const curve = traces[0];
     expect(curve.hoverinfo).toBe('skip');
     expect(curve.x).toHaveLength(400);
@@ -62,6 +74,10 @@ test.describe('strength-to-density evolution', () => {
     const moved = await item(page, 't:钢#0');
     expect(moved.x).toBeGreaterThan(1812);
     expect(moved.y).toBeGreaterThan(1.55);
+    // Only the dragged point of the labels' trace moves.
+    const labels = await page.evaluate(() => (document.getElementById('chart') as any).data[2]);
+    expect(labels.x.filter((_: number, i: number) => i !== 4)).toEqual([1598, 1599.58, 1705, 1751.2, 1935.27, 1899.55, 1923, 1955.96]);
+    expect([labels.x[4], labels.y[4]]).toEqual([moved.x, moved.y]);
     await page.reload();
     await page.waitForFunction(() => (document.getElementById('chart') as any)._lfLabelsItems);
     expect(await item(page, 't:钢#0')).toMatchObject({ x: moved.x, y: moved.y });
