@@ -30,19 +30,7 @@ function buildFigure() {
         line: { color: LF_THEME.series[0], width: 4, shape: 'spline' },
         hovertemplate: '%{x} 年：lg v = %{y}<extra></extra>'
       },
-      // All labels in one text trace: the library lays out and draws every trace on its own,
-      // which one trace per label would pay for when the chart opens.
-      {
-        type: 'scatter',
-        mode: 'text',
-        name: '刀具材料',
-        x: LABELS.map((l) => l.x),
-        y: LABELS.map((l) => l.y),
-        text: LABELS.map((l) => l.text),
-        textfont: { family: LF_THEME.font, size: 14, color: LABELS.map((l) => l.color) },
-        hoverinfo: 'skip',
-        showlegend: false
-      }
+      textLabels(LABELS, 14, { name: '刀具材料', showlegend: false })
     ],
     layout: {
       margin: { l: 76, r: 36, t: 20, b: 96 },

@@ -88,20 +88,6 @@ function readable(colour) {
   return to ? '#FFFFFF' : '#000000';
 }
 
-// All labels in one text trace: one trace per label would cost the chart's first drawing some
-// 100 ms (the library lays out and draws every trace on its own).
-function labelsTrace() {
-  return {
-    type: 'scatter',
-    mode: 'text',
-    x: LABELS.map((l) => l[1]),
-    y: LABELS.map((l) => l[2]),
-    text: LABELS.map((l) => l[0]),
-    textfont: { family: LF_THEME.font, size: 12, color: LABELS.map((l) => readable(l[3])) },
-    hoverinfo: 'skip'
-  };
-}
-
 function familyBox(family) {
   return {
     x: family[1], y: family[2], text: '<b>' + family[0] + '</b>', showarrow: false,
@@ -112,7 +98,9 @@ function familyBox(family) {
 
 function buildFigure() {
   return {
-    data: BANDS.map(bandTrace).concat(labelsTrace()),
+    data: BANDS.map(bandTrace).concat(
+      textLabels(LABELS.map(([text, x, y, colour]) => ({ x, y, text, color: readable(colour) })), 12)
+    ),
     layout: {
       // No zoom is promised here: a drag off the labels does nothing.
       dragmode: false,

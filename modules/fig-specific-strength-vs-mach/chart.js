@@ -30,25 +30,12 @@ function bandTrace(m) {
   };
 }
 
-// All names in one text trace: the library lays out and draws every trace on its own, which one
-// trace per name would pay for when the chart opens.
-function labelsTrace() {
-  return {
-    type: 'scatter',
-    mode: 'text',
-    name: '材料名称',
-    x: MATERIALS.map(function (m) { return m.label[0]; }),
-    y: MATERIALS.map(function (m) { return m.label[1]; }),
-    text: MATERIALS.map(function (m) { return m.name; }),
-    textfont: { family: LF_THEME.font, size: 13.5, color: MATERIALS.map(function (m) { return m.labelColour; }) },
-    hoverinfo: 'skip'
-  };
-}
-
 function buildFigure() {
   return {
     // All bands first, then the labels, so every label is drawn above every band.
-    data: MATERIALS.map(bandTrace).concat(labelsTrace()),
+    data: MATERIALS.map(bandTrace).concat(
+      textLabels(MATERIALS.map((m) => ({ x: m.label[0], y: m.label[1], text: m.name, color: m.labelColour })), 13.5, { name: '材料名称' })
+    ),
     layout: {
       margin: { l: 64, r: 36, t: 20, b: 96 },
       xaxis: figAxis({ title: '马赫数', grid: false, range: [0, 4.5], tickvals: [0, 1, 2, 3, 4] }),

@@ -71,19 +71,7 @@ function buildFigure() {
         marker: { color: FIG_WARN, size: 10, line: { color: FIG_TEXT, width: 1 } },
         hovertemplate: '2000 年：比强度 10（ln×10⁶）<extra></extra>'
       },
-      // All labels in one text trace: the library lays out and draws every trace on its own,
-      // which one trace per label would pay for when the chart opens.
-      {
-        type: 'scatter',
-        mode: 'text',
-        name: '材料',
-        x: LABELS.map((l) => l.x),
-        y: LABELS.map((l) => l.y),
-        text: LABELS.map((l) => l.text),
-        textfont: { family: LF_THEME.font, size: 14, color: LABELS.map((l) => l.color) },
-        hoverinfo: 'skip',
-        showlegend: false
-      }
+      textLabels(LABELS, 14, { name: '材料', showlegend: false })
     ],
     layout: {
       margin: { l: 76, r: 36, t: 20, b: 120 },

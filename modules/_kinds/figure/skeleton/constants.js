@@ -36,6 +36,21 @@ function figAxis(opts) {
   }, rest);
 }
 
+// Returns one text trace for many labels ({ x, y, text, color }) in the theme font at `size` px:
+// every point is a draggable label of its own, and the library, which lays out and draws each
+// trace on its own, pays for one trace when the chart opens. `rest` members are added and win.
+function textLabels(labels, size, rest) {
+  return Object.assign({
+    type: 'scatter',
+    mode: 'text',
+    x: labels.map((l) => l.x),
+    y: labels.map((l) => l.y),
+    text: labels.map((l) => l.text),
+    textfont: { family: LF_THEME.font, size: size, color: labels.map((l) => l.color) },
+    hoverinfo: 'skip'
+  }, rest);
+}
+
 // Returns `text` as a superscript of an axis title (15 px) drawn at 12 px: the library's own
 // superscript is 70 % of its line, too small to read from the back of a room.
 function sup(text) {
