@@ -133,6 +133,34 @@ describe('content build', () => {
     expect(readdirSync(path.join(animations, '_vendor')).sort()).toEqual(['README.md', 'plotly-cartesian-LICENSE', 'plotly-cartesian.min.js', 'plotly-locale-zh-cn.js']);
   });
 
+  it('takes a new kind from its folder: its documents and its shared files', async () => {
+    const dir = scratchTree([{ ...RECORD, kind: 'note' }]);
+    mkdirSync(path.join(dir, '_kinds', 'note'));
+    writeFileSync(
+      path.join(dir, '_kinds', 'note', 'kind.mjs'),
+      "export const render = async (m) => `<!DOCTYPE html><title>${m.record.title}</title>`;\n" +
+        "export const sharedFiles = () => [['_note/shared.css', 'p {}']];\n",
+    );
+    const content = scratch('lumifa-content-');
+    await buildContent(content, dir);
+    const animations = path.join(content, 'animations');
+    expect(readFileSync(path.join(animations, 'fx-one', 'index.html'), 'utf8')).toBe('<!DOCTYPE html><title>样例</title>');
+    expect(readFileSync(path.join(animations, '_note', 'shared.css'), 'utf8')).toBe('p {}');
+    expect(readdirSync(animations).sort()).toEqual(['_note', '_template', '_theme', '_vendor', 'fx-one']);
+  });
+
+  it.each([
+    ['a figure without its chart', 'figure', 'figure.json', /fx-one: missing chart\.js$/],
+    ['a map without its map.json', 'map', 'index.html', /fx-one: ENOENT: .*map\.json/],
+  ])('stops at %s, naming the module once', async (_, kind, source, message) => {
+    const dir = scratchTree([{ ...RECORD, kind }]);
+    writeFileSync(path.join(dir, 'fx-one', source), '{}');
+    const error = await buildContent(scratch('lumifa-content-'), dir).catch((err) => err);
+    expect(error).toBeInstanceOf(ModuleError);
+    expect(error.message).toMatch(message);
+    expect(error.message.split('fx-one:')).toHaveLength(2);
+  });
+
   it('rebuilds a module while watching when an editor replaces one of its files', async () => {
     const dir = scratchTree([RECORD]);
     const content = scratch('lumifa-content-');

@@ -2,6 +2,6 @@
 // blank template's document is served beside the modules for chart authors.
 import { buildFigure, TEMPLATE_DIR } from './generate.mjs';
 
-export const render = (m) => buildFigure(m.id, m.dir);
+export const render = (m) => buildFigure(m.id, m.dir, m.where);
 
 export const sharedFiles = () => [['_template/figure-template.html', buildFigure('figure-template', TEMPLATE_DIR)]];
