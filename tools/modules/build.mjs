@@ -19,6 +19,8 @@ import { parseArgs } from 'node:util';
 import { idsHeader, kindFile, kindNames, MODULES_DIR, ModuleError, readModules } from './modules.mjs';
 import { vendorFiles } from './vendor.mjs';
 
+const SHARED_FILE = /^_[a-z0-9-]+\/[\w.-]+$/;
+
 /** The kinds of `modulesDir`: kind name → its kind.mjs module. */
 export async function loadKinds(modulesDir = MODULES_DIR) {
   const kinds = new Map();
@@ -32,7 +34,7 @@ async function byKind(where, make) {
     return await make();
   } catch (err) {
     if (err instanceof ModuleError) throw err;
-    throw err.message.startsWith(`${where}: `) ? new ModuleError(null, err.message, { cause: err }) : new ModuleError(where, err.message, { cause: err });
+    throw new ModuleError(err.message.startsWith(`${where}: `) ? null : where, err.message, { cause: err });
   }
 }
 
@@ -62,8 +64,11 @@ async function buildShared(modulesDir, kinds, animations) {
   for (const [from, name] of vendorFiles()) writeIfChanged(path.join(animations, '_vendor', name), readFileSync(from));
   const folders = new Set(['_theme', '_vendor']);
   for (const [name, kind] of kinds) {
-    const files = await byKind(path.relative(modulesDir, path.dirname(kindFile(modulesDir, name))), () => kind.sharedFiles?.() ?? []);
+    const where = path.relative(modulesDir, path.dirname(kindFile(modulesDir, name)));
+    const files = await byKind(where, () => kind.sharedFiles?.() ?? []);
     for (const [file, text] of files) {
+      // In a folder of its own beside the modules' (whose ids never start with "_").
+      if (!SHARED_FILE.test(file)) throw new ModuleError(where, `shared file "${file}" must be _<folder>/<name>`);
       writeIfChanged(path.join(animations, file), text);
       folders.add(file.split('/')[0]);
     }

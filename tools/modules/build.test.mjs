@@ -149,6 +149,13 @@ describe('content build', () => {
     expect(readdirSync(animations).sort()).toEqual(['_note', '_template', '_theme', '_vendor', 'fx-one']);
   });
 
+  it('refuses a kind\'s shared file outside a folder of its own', async () => {
+    const dir = scratchTree([RECORD]);
+    mkdirSync(path.join(dir, '_kinds', 'note'));
+    writeFileSync(path.join(dir, '_kinds', 'note', 'kind.mjs'), "export const render = () => '';\nexport const sharedFiles = () => [['fx-one/index.html', 'x']];\n");
+    await expect(buildContent(scratch('lumifa-content-'), dir)).rejects.toThrow(/_kinds\/note: shared file "fx-one\/index\.html" must be _<folder>\/<name>/);
+  });
+
   it.each([
     ['a figure without its chart', 'figure', 'figure.json', /fx-one: missing chart\.js$/],
     ['a map without its map.json', 'map', 'index.html', /fx-one: ENOENT: .*map\.json/],
