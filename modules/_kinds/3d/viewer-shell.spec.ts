@@ -1,9 +1,11 @@
 import { test, expect } from '../../../tests/browser/fixtures';
+import { readModules } from '../../../tools/modules/modules.mjs';
 import { canvasCentre, open } from './helpers';
 
-// The shell is the same generated code in both documents; the viewer stands for both except
+// The shell is the same generated code in every 3D document; the viewer stands for all except
 // where the document matters.
 const DOC = 'microscope-3d';
+const THREE_D: string[] = readModules().filter((m: { record: { kind: string } }) => m.record.kind === '3d').map((m: { id: string }) => m.id);
 
 test.use({ viewport: { width: 640, height: 600 } });
 
@@ -232,7 +234,7 @@ test.describe('viewer shell', () => {
     expect(errors).toEqual([]);
   });
 
-  for (const id of ['microscope-3d', 'microscope-turret'] as const) {
+  for (const id of THREE_D) {
     test(`${id} says so when WebGL2 is missing and keeps its buttons inert`, async ({ page }) => {
       const errors = await open(page, id, '', () => {
         const get = HTMLCanvasElement.prototype.getContext;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "lumifa_version.h"
 #include "shell/bridge_js.hpp"
 #include "shell/bridge_world_js.hpp"
 #include "shell/gtk/glib_util.hpp"
@@ -543,7 +544,7 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
   auto* shell = static_cast<GtkShell*>(self);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, shell->app_.name.c_str());
-  webkit_application_info_set_version(info, 0, 1, 0);
+  webkit_application_info_set_version(info, LUMIFA_VERSION_MAJOR, LUMIFA_VERSION_MINOR, LUMIFA_VERSION_PATCH);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
