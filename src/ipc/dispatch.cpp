@@ -62,14 +62,20 @@ double Args::number(std::string_view key) const {
   return value.get<double>();
 }
 
-const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal) const {
+std::vector<std::string> Dispatcher::names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : commands_) names.push_back(entry.first);
+  return names;
+}
+
+const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal, Caller caller) const {
   const auto command = commands_.find(name);
   if (command == commands_.end()) {
     refusal = {false, "Command " + std::string(name) + " not found"};
     return nullptr;
   }
-  const auto allowed = rules_.find(window);
-  if (allowed == rules_.end() || !allowed->second.contains(std::string(name))) {
+  const Access& access = command->second.access;
+  if (window != window_ || !(caller == Caller::page ? access.page : access.module_frame)) {
     refusal = {false, "Command " + std::string(name) + " not allowed by ACL"};
     return nullptr;
   }

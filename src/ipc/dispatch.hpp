@@ -1,12 +1,13 @@
-// The command channel between the web content and the host: one table of named commands, one
-// table of access rules, argument decoding and the channel's own error texts.
+// The command channel between the web content and the host: one table of named commands, each
+// registered with where it runs and who may call it, argument decoding and the channel's own
+// error texts.
 #pragma once
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -51,8 +52,21 @@ class Args {
   Json object_;
 };
 
-/// Where a command runs: on the main thread, in arrival order, or on a worker of the task pool.
-enum class Runs { main_thread, worker };
+/// Where a command runs: on the main thread; on the one ordered lane, a single worker that runs
+/// its calls one after another in arrival order (every command that reads or writes the stores,
+/// so they are never touched from two threads and a save waits for the disk off the main
+/// thread); or on any worker of the task pool.
+enum class Runs { main_thread, ordered, worker };
+
+/// Who is asking: the application's own page (the top document of a window) or a module
+/// document in one of its frames.
+enum class Caller { page, module_frame };
+
+/// Who may call a command.
+struct Access {
+  bool page = true;
+  bool module_frame = false;
+};
 
 using Handler = std::function<Json(const Args&)>;
 
@@ -62,6 +76,7 @@ struct Command {
   /// For a worker command: runs on the main thread before the call is queued and may refuse it
   /// by throwing CommandError, so a refusal never waits behind other work.
   std::function<void()> admit = {};
+  Access access = {};
 };
 
 /// What a call produced: its result, or the value it was rejected with.
@@ -70,19 +85,21 @@ struct Outcome {
   Json value;
 };
 
-/// Which commands each window label may call.
-using AccessRules = std::map<std::string, std::set<std::string>, std::less<>>;
-
+/// The commands of the application's window: the one list of what exists and who may call it.
 class Dispatcher {
  public:
-  explicit Dispatcher(AccessRules rules) : rules_(std::move(rules)) {}
+  /// A dispatcher for the window labelled `window`; calls from any other window are refused.
+  explicit Dispatcher(std::string window) : window_(std::move(window)) {}
 
   /// Registers a command under `name`; a second registration of a name replaces the first.
   void add(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
 
-  /// Finds the command a window may call, or the outcome that refuses it.
-  /// On success returns null and sets `command`.
-  const Command* lookup(std::string_view window, std::string_view name, Outcome& refusal) const;
+  /// The registered commands' names, in order.
+  std::vector<std::string> names() const;
+
+  /// Finds the command that a caller in a window may call; null, with the outcome that refuses
+  /// it in `refusal`, when there is none or its access does not admit the caller.
+  const Command* lookup(std::string_view window, std::string_view name, Outcome& refusal, Caller caller = Caller::page) const;
 
   /// Runs a looked-up command with its arguments (moved in, never copied), turning every failure
   /// into a rejection.
@@ -92,7 +109,7 @@ class Dispatcher {
   static Outcome admit(const Command& command);
 
  private:
-  AccessRules rules_;
+  std::string window_;
   std::map<std::string, Command, std::less<>> commands_;
 };
 

@@ -1,7 +1,8 @@
 // The page's only way to the host, installed before any page script runs, in the application's
 // top document only. Calls go as JSON text in a DOM event to the bridge's other half
-// (bridge_world.js), which alone can reach the host and knows the token.
-(() => {
+// (bridge_world.js), which alone can reach the host and knows the token. The host passes the
+// names of its window operations ("shell:window.minimize", …), from its one table of them.
+((windowOperations) => {
   'use strict';
 
   const pending = new Map();
@@ -108,17 +109,16 @@
     }
   }
 
-  const op = (name) => (args) => invoke(`shell:${name}`, args);
+  // "shell:window.toggle_maximize" becomes currentWindow.toggleMaximize(value?), which sends
+  // { value } when given one (setAlwaysOnTop(true)) and no arguments otherwise.
+  const operations = {};
+  for (const name of windowOperations) {
+    const method = name.slice(name.indexOf('.') + 1).replace(/_(.)/g, (_, c) => c.toUpperCase());
+    operations[method] = (value) => invoke(name, value === undefined ? {} : { value });
+  }
   const currentWindow = Object.freeze({
     label: 'main',
-    minimize: op('window.minimize'),
-    toggleMaximize: op('window.toggle_maximize'),
-    isMaximized: op('window.is_maximized'),
-    isAlwaysOnTop: op('window.is_always_on_top'),
-    setAlwaysOnTop: (value) => invoke('shell:window.set_always_on_top', { value }),
-    setFocus: op('window.set_focus'),
-    startDragging: op('window.start_dragging'),
-    destroy: op('window.destroy'),
+    ...operations,
     onResized: (handler) => listen('shell://resized', (e) => handler(e)),
     onAlwaysOnTopChanged: (handler) => listen('shell://always-on-top-changed', (e) => handler(e)),
   });
@@ -158,7 +158,7 @@
     (e) => {
       if (e.button !== 0 || !startsDrag(e.target)) return;
       e.preventDefault();
-      invoke(e.detail === 2 ? 'shell:window.toggle_maximize' : 'shell:window.start_dragging').catch(() => {});
+      (e.detail === 2 ? currentWindow.toggleMaximize() : currentWindow.startDragging()).catch(() => {});
     },
     true,
   );

@@ -13,12 +13,12 @@ using lumifa::ipc::Runs;
 namespace {
 
 Dispatcher make_dispatcher() {
-  Dispatcher d({{"main", {"echo", "flag", "fails", "throws"}}});
+  Dispatcher d("main");
   d.add("echo", {Runs::main_thread, [](const Args& a) -> Json { return a.string("id"); }});
   d.add("flag", {Runs::main_thread, [](const Args& a) -> Json { return a.boolean("value"); }});
   d.add("fails", {Runs::worker, [](const Args&) -> Json { throw CommandError{"unknown animation id: x"}; }});
   d.add("throws", {Runs::main_thread, [](const Args&) -> Json { throw std::runtime_error("boom"); }});
-  d.add("hidden", {Runs::main_thread, [](const Args&) -> Json { return 1; }});
+  d.add("hidden", {Runs::main_thread, [](const Args&) -> Json { return 1; }, {}, {.page = false}});
   return d;
 }
 

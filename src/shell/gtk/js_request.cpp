@@ -2,47 +2,18 @@
 
 #include <cmath>
 
+#include "shell/gtk/request_probe_js.hpp"
+
 namespace lumifa::shell::gtk {
 namespace {
 
 using ipc::Json;
 
-// Runs in the host's own script context on the deserialized message, which holds only data (no
-// getters, no proxies). Looks at the token before anything else, then walks the message without
-// copying it: every value must be JSON data, within the channel's bounds.
-constexpr const char* kProbe = R"JS((function (message, token, maxChars, maxDepth, maxValues) {
-  'use strict';
-  const plain = (v) => Array.isArray(v) || Object.getPrototypeOf(v) === Object.prototype;
-  if (typeof message !== 'object' || message === null || Array.isArray(message) || !plain(message) ||
-      message.token !== token) return 'request refused';
-  let chars = 0, values = 0;
-  const stack = [message, 0];
-  while (stack.length) {
-    const depth = stack.pop(), value = stack.pop();
-    if (++values > maxValues) return `invalid request: more than ${maxValues} values`;
-    if (typeof value === 'string') chars += value.length;
-    else if (typeof value === 'object' && value !== null) {
-      if (!plain(value)) return 'invalid request: arguments must be JSON data (objects, arrays, strings, numbers, booleans, null)';
-      if (depth >= maxDepth) return `invalid request: nested deeper than ${maxDepth} levels`;
-      if (Array.isArray(value)) {
-        if (value.length > maxValues) return `invalid request: more than ${maxValues} values`;
-        for (let i = 0; i < value.length; i++) stack.push(value[i], depth + 1);
-      } else {
-        for (const key of Object.keys(value)) { chars += key.length; stack.push(value[key], depth + 1); }
-      }
-    } else if (typeof value !== 'number' && typeof value !== 'boolean' && value !== null && value !== undefined) {
-      return 'invalid request: arguments must be JSON data (objects, arrays, strings, numbers, booleans, null)';
-    }
-    if (chars > maxChars) return `request too large: more than ${maxChars} characters`;
-  }
-  return '';
-}))JS";
-
 // The probe, compiled once per script context.
 JSCValue* probe_for(JSCContext* context) {
   constexpr const char* kKey = "lumifa-request-probe";
   if (auto* probe = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), kKey))) return probe;
-  JSCValue* probe = jsc_context_evaluate(context, kProbe, -1);
+  JSCValue* probe = jsc_context_evaluate(context, kRequestProbeJs.data(), static_cast<gssize>(kRequestProbeJs.size()));
   g_object_set_data_full(G_OBJECT(context), kKey, probe, g_object_unref);
   return probe;
 }

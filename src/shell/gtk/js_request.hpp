@@ -9,14 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "ipc/dispatch.hpp"
+#include "ipc/request.hpp"
 
 namespace lumifa::shell::gtk {
 
-struct Request {
-  std::string cmd;
-  ipc::Json args;
-};
+using ipc::Request;
 
 /// Returns the request, or sets `refusal` to the text the page gets instead: "request refused"
 /// for anything but a plain object carrying `token`, else why it is not a valid request.
