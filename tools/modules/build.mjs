@@ -14,6 +14,7 @@ import { parseArgs } from 'node:util';
 import { buildFigure, FigureSourceError, TEMPLATE_DIR } from '../../modules/_kinds/figure/generate.mjs';
 import { renderMap } from '../../modules/_kinds/map/generate.mjs';
 import { modelDeflated, renderDocument } from '../../modules/_kinds/3d/generate.mjs';
+import { withFrameLink } from './frame-link.mjs';
 import { idsHeader, MODULES_DIR, ModuleError, readModules } from './modules.mjs';
 import { vendorFiles } from './vendor.mjs';
 
@@ -25,9 +26,9 @@ const DOCUMENT_OF = {
   '3d': (m) => renderDocument(m.dir, (model ??= modelDeflated())),
 };
 
-/** The document text of module `m` (as read by readModules). */
+/** The document text of module `m` (as read by readModules), with the frame's side of the viewer's messages. */
 export function moduleDocument(m) {
-  return DOCUMENT_OF[m.record.kind](m);
+  return withFrameLink(DOCUMENT_OF[m.record.kind](m));
 }
 
 function writeIfChanged(file, bytes) {
@@ -47,7 +48,8 @@ function buildShared(modulesDir, animations) {
   for (const name of readdirSync(runtime).filter((n) => /^lf-[a-z-]+\.js$/.test(n))) {
     writeIfChanged(path.join(animations, '_theme', name), readFileSync(path.join(runtime, name)));
   }
-  writeIfChanged(path.join(animations, '_template', 'figure-template.html'), buildFigure('figure-template', TEMPLATE_DIR));
+  const template = { id: 'figure-template', dir: TEMPLATE_DIR, record: { kind: 'figure' } };
+  writeIfChanged(path.join(animations, '_template', 'figure-template.html'), moduleDocument(template));
   for (const [from, name] of vendorFiles()) writeIfChanged(path.join(animations, '_vendor', name), readFileSync(from));
 }
 

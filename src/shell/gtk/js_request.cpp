@@ -9,7 +9,8 @@ using ipc::Json;
 
 // Runs in the host's own script context on the deserialized message, which holds only data (no
 // getters, no proxies). Looks at the token before anything else, then walks the message without
-// copying it: every value must be JSON data, within the channel's bounds.
+// copying it: every value must be JSON data or a Uint8Array (bytes, such as a picture), within
+// the channel's bounds; a byte counts as one character.
 constexpr const char* kProbe = R"JS((function (message, token, maxChars, maxDepth, maxValues) {
   'use strict';
   const plain = (v) => Array.isArray(v) || Object.getPrototypeOf(v) === Object.prototype;
@@ -21,6 +22,7 @@ constexpr const char* kProbe = R"JS((function (message, token, maxChars, maxDept
     const depth = stack.pop(), value = stack.pop();
     if (++values > maxValues) return `invalid request: more than ${maxValues} values`;
     if (typeof value === 'string') chars += value.length;
+    else if (value instanceof Uint8Array) chars += value.length;
     else if (typeof value === 'object' && value !== null) {
       if (!plain(value)) return 'invalid request: arguments must be JSON data (objects, arrays, strings, numbers, booleans, null)';
       if (depth >= maxDepth) return `invalid request: nested deeper than ${maxDepth} levels`;
@@ -54,9 +56,15 @@ std::string take_string(JSCValue* value) {
   return out;
 }
 
-// Converts a value the probe has admitted; undefined members are left out, as JSON.stringify does.
+// Converts a value the probe has admitted; undefined members are left out, as JSON.stringify does,
+// and bytes become a binary value.
 Json to_json(JSCValue* value) {
   if (jsc_value_is_string(value)) return take_string(value);
+  if (jsc_value_is_typed_array(value) && jsc_value_typed_array_get_type(value) == JSC_TYPED_ARRAY_UINT8) {
+    gsize length = 0;
+    const auto* data = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(value, &length));
+    return Json::binary(length == 0 ? Json::binary_t::container_type() : Json::binary_t::container_type(data, data + length));
+  }
   if (jsc_value_is_boolean(value)) return jsc_value_to_boolean(value) == TRUE;
   if (jsc_value_is_number(value)) {
     const double number = jsc_value_to_double(value);
