@@ -139,19 +139,3 @@ export function requestExport(page: Page) {
     postMessage({ type: 'lf-export-png' }, '*');
   }));
 }
-
-/** Opens the figure in a frame of a stand-in viewer, posts the export request and reads the reply. */
-export async function exportThroughViewer(page: Page, doc: string) {
-  await serve(page, {}, { '/viewer.html': `<iframe name="module" src="${doc}" style="width:1000px;height:760px;border:0"></iframe>` });
-  await page.goto('/viewer.html');
-  await page.frame('module')!.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-  const reply = await page.evaluate(() => new Promise<any>((resolve) => {
-    addEventListener('message', (e) => {
-      if (e.data?.type !== 'lf-export-png-result') return;
-      resolve({ ...e.data, png: e.data.png ? Array.from(new Uint8Array(e.data.png).subarray(0, 32)) : [] });
-    });
-    window.frames[0].postMessage({ type: 'lf-export-png' }, location.origin);
-  }));
-  const png = Buffer.from(reply.png);
-  return { type: reply.type, module: reply.module, ok: reply.ok, size: png.length > 24 ? [png.readUInt32BE(16), png.readUInt32BE(20)] : null };
-}

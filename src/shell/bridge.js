@@ -1,12 +1,15 @@
 // The page's only way to the host, installed before any page script runs, in the application's
 // top document only. Calls go as JSON text in a DOM event to the bridge's other half
-// (bridge_world.js), which alone can reach the host and knows the token; a call with bytes
-// (Uint8Array arguments, such as a picture) sends them beside that text, as they are.
+// (bridge_world.js), which alone can reach the host and knows the token. A call with bytes
+// (top-level Uint8Array arguments, such as a picture) sends their base64 text beside that text,
+// for the host to decode: the engine's message channel carries no typed arrays.
 (() => {
   'use strict';
 
   const pending = new Map();
   let nextCall = 1;
+  // Taken before any page script runs, which could replace them.
+  const { Blob, FileReader } = window;
   document.addEventListener('lumifa-bridge:reply', (event) => {
     if (typeof event.detail !== 'string') return;
     const { id, reply } = JSON.parse(event.detail);
@@ -19,7 +22,7 @@
       const id = nextCall++;
       pending.set(id, resolve);
       const text = JSON.stringify({ id, ...call });
-      document.dispatchEvent(new CustomEvent('lumifa-bridge:call', { detail: bytes ? { text, bytes } : text }));
+      document.dispatchEvent(new CustomEvent('lumifa-bridge:call', { detail: bytes ? Object.freeze({ text, bytes }) : text }));
     });
   }
 
@@ -82,9 +85,25 @@
     return { rest, bytes };
   }
 
+  // The base64 text of each of `bytes`, by name (the engine encodes, off the page's script).
+  async function encodeBytes(bytes) {
+    const encoded = {};
+    for (const [name, value] of Object.entries(bytes)) {
+      const url = await new Promise((resolve, reject) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(reader.result);
+        reader.onerror = () => reject('invalid args: bytes that cannot be read');
+        reader.readAsDataURL(new Blob([value]));
+      });
+      encoded[name] = url.slice(url.indexOf(',') + 1);
+    }
+    return encoded;
+  }
+
   async function invoke(cmd, args = {}) {
     const { rest, bytes } = takeBytes(args);
-    const reply = await post({ cmd, args: plainCopy(rest) }, bytes);
+    const plain = plainCopy(rest);
+    const reply = await post({ cmd, args: plain }, bytes && (await encodeBytes(bytes)));
     if (reply && reply.ok === true) return reply.value;
     throw reply ? reply.error : 'no reply from the host';
   }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "commands/base64.hpp"
+
 namespace lumifa::shell::gtk {
 namespace {
 
@@ -9,8 +11,7 @@ using ipc::Json;
 
 // Runs in the host's own script context on the deserialized message, which holds only data (no
 // getters, no proxies). Looks at the token before anything else, then walks the message without
-// copying it: every value must be JSON data or a Uint8Array (bytes, such as a picture), within
-// the channel's bounds; a byte counts as one character.
+// copying it: every value must be JSON data, within the channel's bounds.
 constexpr const char* kProbe = R"JS((function (message, token, maxChars, maxDepth, maxValues) {
   'use strict';
   const plain = (v) => Array.isArray(v) || Object.getPrototypeOf(v) === Object.prototype;
@@ -22,7 +23,6 @@ constexpr const char* kProbe = R"JS((function (message, token, maxChars, maxDept
     const depth = stack.pop(), value = stack.pop();
     if (++values > maxValues) return `invalid request: more than ${maxValues} values`;
     if (typeof value === 'string') chars += value.length;
-    else if (value instanceof Uint8Array) chars += value.length;
     else if (typeof value === 'object' && value !== null) {
       if (!plain(value)) return 'invalid request: arguments must be JSON data (objects, arrays, strings, numbers, booleans, null)';
       if (depth >= maxDepth) return `invalid request: nested deeper than ${maxDepth} levels`;
@@ -56,15 +56,9 @@ std::string take_string(JSCValue* value) {
   return out;
 }
 
-// Converts a value the probe has admitted; undefined members are left out, as JSON.stringify does,
-// and bytes become a binary value.
+// Converts a value the probe has admitted; undefined members are left out, as JSON.stringify does.
 Json to_json(JSCValue* value) {
   if (jsc_value_is_string(value)) return take_string(value);
-  if (jsc_value_is_typed_array(value) && jsc_value_typed_array_get_type(value) == JSC_TYPED_ARRAY_UINT8) {
-    gsize length = 0;
-    const auto* data = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(value, &length));
-    return Json::binary(length == 0 ? Json::binary_t::container_type() : Json::binary_t::container_type(data, data + length));
-  }
   if (jsc_value_is_boolean(value)) return jsc_value_to_boolean(value) == TRUE;
   if (jsc_value_is_number(value)) {
     const double number = jsc_value_to_double(value);
@@ -98,6 +92,24 @@ Json to_json(JSCValue* value) {
   return nullptr;
 }
 
+// Puts the bytes arguments, base64 text by name, into `args` as binary values; false with the
+// refusal otherwise.
+bool add_bytes(Json& args, const Json& encoded, std::string& refusal) {
+  if (!encoded.is_object() || !args.is_object()) {
+    refusal = "invalid request: bytes go as an object of base64 texts beside an object of arguments";
+    return false;
+  }
+  for (const auto& [name, text] : encoded.items()) {
+    std::string decoded, fault;
+    if (!text.is_string() || !commands::decode_base64(text.get_ref<const std::string&>(), decoded, fault)) {
+      refusal = "invalid request: bytes `" + name + "` are not base64" + (fault.empty() ? "" : ": " + fault);
+      return false;
+    }
+    args[name] = Json::binary(Json::binary_t::container_type(decoded.begin(), decoded.end()));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Request> read_request(JSCValue* message, std::string_view token, std::string& refusal) {
@@ -122,6 +134,10 @@ std::optional<Request> read_request(JSCValue* message, std::string_view token, s
   JSCValue* args = jsc_value_object_get_property(message, "args");
   if (!jsc_value_is_undefined(args)) request.args = to_json(args);
   g_object_unref(args);
+  JSCValue* bytes = jsc_value_object_get_property(message, "bytes");
+  const Json encoded = jsc_value_is_undefined(bytes) ? Json() : to_json(bytes);
+  g_object_unref(bytes);
+  if (!encoded.is_null() && !add_bytes(request.args, encoded, refusal)) return std::nullopt;
   return request;
 }
 
