@@ -11,7 +11,7 @@
 //
 // Usage: node tools/bench/export-host.mjs [--runs 5] [--chart fig-cutting-tool-speed] [--buttons viewer,chart]
 // LUMIFA_APP=<path to a lumifa executable> measures another build (e.g. /work/main/build/lumifa).
-import { readdirSync, rmSync } from 'node:fs';
+import { readdirSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { Worker } from 'node:worker_threads';
@@ -88,9 +88,10 @@ const BUTTON = {
   chart: { inFrame: true, find: `[...document.querySelectorAll('.btnrow button')].find((b) => b.textContent === '导出PNG')`, done: '✓ 已下载' },
 };
 
-async function exportOnce(app, frame, which, pictures) {
+async function exportOnce(app, which, pictures) {
   const button = BUTTON[which];
-  await app.session.switchToFrame(button.inFrame ? frame : null);
+  await app.session.switchToFrame(null);
+  if (button.inFrame) await app.session.switchToFrame(await app.session.find('iframe'));
   await waitFor(() => app.session.execute(`return Boolean(${button.find})`), `the ${which} button`);
   // Records when the button first shows that the file is written (the page's clock is the epoch).
   const clicked = await app.session.execute(
@@ -114,8 +115,9 @@ async function exportOnce(app, frame, which, pictures) {
   const written = await waitFor(() => app.session.execute('return window.__written'), 'the file to be reported written', 120_000, 10);
   const files = readdirSync(pictures).filter((f) => f.endsWith('.png'));
   if (files.length !== 1) throw new Error(`expected one exported file, found ${files.join(', ') || 'none'}`);
+  const bytes = statSync(join(pictures, files[0])).size;
   rmSync(join(pictures, files[0]));
-  return { clicked, shown, answered, written };
+  return { clicked, shown, answered, written, bytes };
 }
 
 const ms = (v) => `${Math.round(v)} ms`;
@@ -135,15 +137,17 @@ await withCatalogue(async (app, display, home) => {
       const totals = [];
       const working = [];
       const longest = [];
+      let bytes = 0;
       for (let i = 0; i < RUNS; i++) {
-        const t = await exportOnce(app, frame, which, pictures);
+        const t = await exportOnce(app, which, pictures);
         totals.push(t.written - t.clicked);
         working.push(t.written - t.clicked - (t.answered - t.shown));
         longest.push(await stalls.longest(t.clicked, t.written));
+        bytes = t.bytes;
       }
       console.log(
         `${which.padEnd(6)} total median ${ms(median(totals))} · without dialog median ${ms(median(working))} (min ${ms(Math.min(...working))}) · ` +
-          `main-thread stall median ${ms(median(longest))}, max ${ms(Math.max(...longest))}`,
+          `main-thread stall median ${ms(median(longest))}, max ${ms(Math.max(...longest))} · file ${(bytes / 1024).toFixed(0)} KiB`,
       );
     }
   } finally {

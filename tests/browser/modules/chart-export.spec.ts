@@ -27,14 +27,14 @@ async function openChart(page: Page, id: string, drawn: string): Promise<Frame> 
 async function inkAcross(page: Page, frame: Frame) {
   const plot = (await frame.locator('#chart .nsewdrag').first().boundingBox())!;
   const y = plot.y + plot.height / 2;
-  await page.getByRole('button', { name: '批注' }).click();
+  await page.getByRole('button', { name: '批注', exact: true }).click();
   await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '红色', exact: true }).click();
   await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '线宽粗' }).click();
   await page.mouse.move(plot.x + plot.width * 0.2, y);
   await page.mouse.down();
   await page.mouse.move(plot.x + plot.width * 0.8, y, { steps: 10 });
   await page.mouse.up();
-  await page.getByRole('button', { name: '批注' }).click();
+  await page.getByRole('button', { name: '批注', exact: true }).click();
 }
 
 for (const { id, drawn } of CHARTS) {
@@ -75,7 +75,7 @@ for (const [outcome, reply, shown] of [
     const { id, drawn } = CHARTS[0];
     await installFakeHost(page, { exportReply: reply });
     const frame = await openChart(page, id, drawn);
-    const button = frame.locator('.btnrow button').nth(2);
+    const button = frame.locator('.btnrow button').nth(3);
     await expect(button).toHaveText('导出PNG');
     await button.click();
     await expect.poll(async () => (await exports(page)).length, { timeout: 30_000 }).toBe(1);
