@@ -59,6 +59,52 @@
       window.parent.postMessage({ type: MSG.stageFullscreen, on: false }, '*');
     },
 
+    // A page's own full-screen button over `box`: real full screen of `target` (by default
+    // `box`) where the frame allows it, else `box` gets the class "fixed" and covers the window;
+    // the viewer's stage full screen shows that layout too, and leaving it (the button, Escape)
+    // hands the stage's full screen back. The button's first text reads 全屏 or 退出全屏.
+    fullscreenButton: function (parts) {
+      var box = parts.box;
+      var target = parts.target || box;
+      var button = parts.button;
+      var fixed = function () { return box.classList.contains('fixed'); };
+      var fsOn = function () { return !!(document.fullscreenElement || document.webkitFullscreenElement); };
+      var label = function () { button.firstChild.nodeValue = fsOn() || fixed() ? '退出全屏' : '全屏'; };
+      var useFallback = function () {
+        box.classList.add('fixed');
+        label();
+      };
+      var leaveFallback = function () {
+        box.classList.remove('fixed');
+        window.LFFrame.leaveStageFullscreen();
+        label();
+      };
+      window.LFFrame.followStageFullscreen({ shown: fixed, show: function (on) { if (on) useFallback(); else leaveFallback(); } });
+      button.addEventListener('click', function () {
+        if (fixed()) {
+          leaveFallback();
+        } else if (fsOn()) {
+          (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+        } else {
+          var request = target.requestFullscreen || target.webkitRequestFullscreen;
+          try {
+            var pending = request ? request.call(target) : null;
+            if (!request) useFallback();
+            else if (pending && pending.then) pending.then(label, useFallback);
+          } catch (err) {
+            useFallback();
+          }
+        }
+        label();
+      });
+      document.addEventListener('fullscreenchange', label);
+      document.addEventListener('webkitfullscreenchange', label);
+      document.addEventListener('webkitfullscreenerror', useFallback);
+      document.addEventListener('keydown', function (ev) {
+        if (ev.key === 'Escape' && fixed()) leaveFallback();
+      });
+    },
+
     // Calls `fn(on)` whenever the viewer tells whether anyone sees the frame (at once with what
     // it told before).
     onShown: function (fn) {
