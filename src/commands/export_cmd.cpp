@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "commands/base64.hpp"
 #include "files/atomic_write.hpp"
 #include "ipc/dispatch.hpp"
 #include "shell/safe_file_name.hpp"
@@ -44,10 +43,7 @@ void ExportSlot::claim() {
   if (busy_.exchange(true)) throw ipc::CommandError{kExportBusy};
 }
 
-nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name, std::string_view data) {
-  std::string bytes, fault;
-  if (!decode_base64(data, bytes, fault)) throw ipc::CommandError{"图片数据解码失败：" + fault};
-
+nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name, std::span<const std::uint8_t> png) {
   std::optional<std::filesystem::path> path;
   try {
     path = dialog({"PNG 图片", {"png"}, export_file_name(name)});
@@ -57,6 +53,7 @@ nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name
   }
   if (!path) return "";
 
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
   if (const auto error = files::write_atomically(*path, bytes)) throw ipc::CommandError{"写入文件失败：" + error.message()};
   return path->string();
 }

@@ -15,6 +15,7 @@ std::string describe_type(const Json& value) {
     case Json::value_t::string: return "string " + value.dump();
     case Json::value_t::array: return "sequence";
     case Json::value_t::object: return "map";
+    case Json::value_t::binary: return "bytes";
     default: return "value";
   }
 }
@@ -60,6 +61,12 @@ double Args::number(std::string_view key) const {
   const Json& value = required(key);
   if (!value.is_number()) invalid(key, "invalid type: " + describe_type(value) + ", expected a number");
   return value.get<double>();
+}
+
+const Json::binary_t& Args::bytes(std::string_view key) const {
+  const Json& value = required(key);
+  if (!value.is_binary()) invalid(key, "invalid type: " + describe_type(value) + ", expected bytes");
+  return value.get_binary();
 }
 
 std::vector<std::string> Dispatcher::names() const {

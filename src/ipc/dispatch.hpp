@@ -15,9 +15,9 @@ namespace lumifa::ipc {
 
 using Json = nlohmann::json;
 
-/// Bounds of one request a page posts, checked before the host copies any of it. The text bound
-/// (characters of all strings and keys together) admits the largest export several times over: a
-/// 2500 × 1795 image is at most about 18 MB as PNG, 24 MB as base64. Commands take a flat object
+/// Bounds of one request a page posts, checked before the host copies any of it. The size bound
+/// (characters of all strings and keys and bytes of all byte arguments together) admits the
+/// largest export several times over: a 2500 × 1795 image is at most about 18 MB as PNG. Commands take a flat object
 /// of a few arguments, so the depth and value bounds are far above any real request.
 inline constexpr std::size_t kMaxRequestChars = std::size_t{128} << 20;
 inline constexpr int kMaxRequestDepth = 32;
@@ -43,6 +43,9 @@ class Args {
   const Json& object(std::string_view key) const;
   /// Returns the number argument `key`, or throws the channel's "invalid args" error.
   double number(std::string_view key) const;
+  /// Returns the bytes argument `key` (a Uint8Array on the page), or throws the channel's
+  /// "invalid args" error.
+  const Json::binary_t& bytes(std::string_view key) const;
 
  private:
   const Json& required(std::string_view key) const;

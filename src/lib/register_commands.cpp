@@ -22,7 +22,8 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::L
                            commands::ExportSlot& slot;
                            ~Release() { slot.release(); }
                          } release{*slot};
-                         return commands::export_png(dialog, a.string("name"), a.string("data"));
+                         const std::string& name = a.string("name");
+                         return commands::export_png(dialog, name, a.bytes("data"));
                        },
                        [slot] { slot->claim(); }});
   d.add("lessons_get", {Runs::ordered, [&lessons](const Args&) { return commands::lessons_get(lessons); }});

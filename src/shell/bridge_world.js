@@ -1,9 +1,9 @@
 // The bridge's other half, in a script world of its own that page scripts cannot enter: only
 // here is the host's message handler defined, so no frame and no page script can post to it
 // (the engine would copy whatever they post, however large, before the host could refuse it).
-// The page's bridge hands each call over as JSON text in a DOM event; the answer comes back the
-// same way, under the call's id. The host adds the token, known to this world only, and the
-// channel's depth bound.
+// The page's bridge hands each call over as JSON text in a DOM event, with the base64 text of its
+// bytes arguments beside it when it has any; the answer comes back the same way, under the call's
+// id. The host adds the token, known to this world only, and the channel's depth bound.
 ((token, maxDepth) => {
   'use strict';
 
@@ -35,7 +35,9 @@
     document.dispatchEvent(new CustomEvent('lumifa-bridge:reply', { detail: JSON.stringify({ id, reply }) }));
 
   document.addEventListener('lumifa-bridge:call', async (event) => {
-    const text = typeof event.detail === 'string' ? event.detail : '';
+    const detail = event.detail;
+    const withBytes = detail !== null && typeof detail === 'object';
+    const text = typeof detail === 'string' ? detail : withBytes && typeof detail.text === 'string' ? detail.text : '';
     let call;
     let unreadable = null;
     try {
@@ -53,7 +55,10 @@
     if (unreadable !== null) return answer(id, { ok: false, error: unreadable });
     let reply;
     try {
-      reply = await channel.postMessage({ token, cmd: call.cmd, args: call.args });
+      const message = { token, cmd: call.cmd, args: call.args };
+      // The host checks that these are base64 texts by name.
+      if (withBytes) message.bytes = detail.bytes;
+      reply = await channel.postMessage(message);
     } catch (error) {
       reply = { ok: false, error: String(error) };
     }

@@ -34,11 +34,15 @@ test('requests outside the channel bounds and arguments that are not data are re
        fn: await call({ f() {} }),
        symbol: await call({ s: Symbol('x') }),
        getter: await call({ get g() { throw new Error('no'); } }),
-       typed: await call({ data: new Uint8Array(8) }),
+       bytes: await call({ data: new Uint8Array(8) }),
+       nestedBytes: await call({ list: [new Uint8Array(8)] }),
+       otherTyped: await call({ data: new Uint16Array(8) }),
+       buffer: await call({ data: new ArrayBuffer(8) }),
        deep35k: await call({ v: nest(35000) }),
        deep40k: await call({ v: nest(40000) }),
        plain: await call({ list: [1, 'a', null, { b: true }] }),
        huge: await window.__SHELL_INTERNALS__.invoke('export_png', { name: 'a.png', data: 'A'.repeat(128 * 1024 * 1024 + 4) }).catch((e) => e),
+       hugeBytes: await window.__SHELL_INTERNALS__.invoke('export_png', { name: 'a.png', data: new Uint8Array(128 * 1024 * 1024 + 4) }).catch((e) => e),
        // Only the bridge's own script world holds the host's message handler.
        handler: typeof window.webkit?.messageHandlers?.lumifa,
        // Calls posted straight to the bridge, past the page's own checks: each one is answered
@@ -56,11 +60,15 @@ test('requests outside the channel bounds and arguments that are not data are re
     fn: notData,
     symbol: notData,
     getter: notData,
-    typed: notData,
+    bytes: { ok: { favorites: [], recents: [] } },
+    nestedBytes: notData,
+    otherTyped: notData,
+    buffer: notData,
     deep35k: { error: 'invalid args: nested deeper than 32 levels' },
     deep40k: { error: 'invalid args: nested deeper than 32 levels' },
     plain: { ok: { favorites: [], recents: [] } },
     huge: 'request too large: more than 134217728 characters',
+    hugeBytes: 'request too large: more than 134217728 characters',
     handler: 'undefined',
     notJson: [{ ok: false, error: expect.stringMatching(/^invalid request: SyntaxError/) }],
     deep100k: [{ ok: false, error: 'invalid request: nested deeper than 32 levels' }],
@@ -182,14 +190,14 @@ test('one export at a time: with a save dialog open, a second export is refused 
   await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
   expect(await exportOutcome(app)).toEqual({ resolved: '' });
   const third = await inPage(app, `return window.__SHELL_INTERNALS__.invoke('export_png', { name: 'c.png', data: 'AAA!' }).catch((e) => ({ error: e }));`);
-  expect(third).toEqual({ error: "图片数据解码失败：invalid character '!' (0x21) at offset 3" });
+  expect(third).toEqual({ error: 'invalid args `data` for command `export_png`: invalid type: string "AAA!", expected bytes' });
 });
 
 test('closing the window right after a 60 MB export was saved: the app writes the whole file, then exits 0', async ({ app, home }) => {
   test.setTimeout(300_000);
   await rendered(app);
-  // Valid base64 of 60 000 000 zero bytes, made in the page so it crosses only the bridge.
-  await app.session.execute(`window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: 'AAAA'.repeat(20000000) }); return true;`);
+  // 60 000 000 zero bytes, made in the page so they cross only the bridge.
+  await app.session.execute(`window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: new Uint8Array(60000000) }); return true;`);
   await saveDialog(app, 180_000);
   const target = join(home, 'big.png');
   await saveAs(app, target);

@@ -184,11 +184,13 @@ TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
       {"recent_touch", Json::object(), false,
        "invalid args `id` for command `recent_touch`: command recent_touch missing required key id", Runs::ordered},
       {"fav_toggle", {{"id", "nope"}}, false, "unknown animation id: nope", Runs::ordered},
-      {"export_png", {{"name", "a.png"}, {"data", ""}}, true, "", Runs::worker},
-      {"export_png", {{"data", ""}}, false, "invalid args `name` for command `export_png`: command export_png missing required key name",
+      {"export_png", {{"name", "a.png"}, {"data", Json::binary({})}}, true, "", Runs::worker},
+      {"export_png", {{"data", Json::binary({})}}, false, "invalid args `name` for command `export_png`: command export_png missing required key name",
        Runs::worker},
       {"export_png", {{"name", "a.png"}, {"data", true}}, false,
-       "invalid args `data` for command `export_png`: invalid type: boolean `true`, expected a string", Runs::worker},
+       "invalid args `data` for command `export_png`: invalid type: boolean `true`, expected bytes", Runs::worker},
+      {"export_png", {{"name", "a.png"}, {"data", "iVBORw0KGgo="}}, false,
+       "invalid args `data` for command `export_png`: invalid type: string \"iVBORw0KGgo=\", expected bytes", Runs::worker},
   };
   for (const auto& c : cases) {
     lumifa::ipc::Outcome refusal;
@@ -218,7 +220,7 @@ TEST_F(Prefs, AdmitsOneExportAtATime) {
   EXPECT_EQ(busy.value, lumifa::commands::kExportBusy);
   EXPECT_FALSE(lumifa::ipc::Dispatcher::run(*command, "export_png", {{"name", "a.png"}, {"data", "!"}}).ok);
   ASSERT_TRUE(lumifa::ipc::Dispatcher::admit(*command).ok) << "a failed export gives the slot back";
-  EXPECT_EQ(lumifa::ipc::Dispatcher::run(*command, "export_png", {{"name", "a.png"}, {"data", ""}}).value, "");
+  EXPECT_EQ(lumifa::ipc::Dispatcher::run(*command, "export_png", {{"name", "a.png"}, {"data", lumifa::ipc::Json::binary({})}}).value, "");
   EXPECT_TRUE(lumifa::ipc::Dispatcher::admit(*command).ok) << "a cancelled export gives the slot back";
 }
 

@@ -4,6 +4,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { buildContent, watchContent } from './build.mjs';
+import { withFrameLink } from './frame-link.mjs';
 import { idsHeader, MODULES_DIR, ModuleError, readModules, registryRecord, registrySource } from './modules.mjs';
 
 const RECORD = {
@@ -180,7 +181,7 @@ describe('content build', () => {
       for (const text of ['第一版', '第二版']) {
         writeFileSync(`${source}.tmp`, text);
         renameSync(`${source}.tmp`, source);
-        await vi.waitFor(() => expect(readFileSync(doc, 'utf8')).toBe(text), { timeout: 10_000, interval: 50 });
+        await vi.waitFor(() => expect(readFileSync(doc, 'utf8')).toBe(withFrameLink(text)), { timeout: 10_000, interval: 50 });
       }
     } finally {
       stop();
