@@ -145,7 +145,8 @@ describe('content build', () => {
     const content = scratch('lumifa-content-');
     await buildContent(content, dir);
     const animations = path.join(content, 'animations');
-    expect(readFileSync(path.join(animations, 'fx-one', 'index.html'), 'utf8')).toBe('<!DOCTYPE html><title>样例</title>');
+    // The build adds the frame's side of the viewer's messages to every document, a new kind's too.
+    expect(readFileSync(path.join(animations, 'fx-one', 'index.html'), 'utf8')).toBe(withFrameLink('<!DOCTYPE html><title>样例</title>'));
     expect(readFileSync(path.join(animations, '_note', 'shared.css'), 'utf8')).toBe('p {}');
     expect(readdirSync(animations).sort()).toEqual(['_note', '_template', '_theme', '_vendor', 'fx-one']);
   });
