@@ -12,6 +12,22 @@ import { exportOutcome, rendered, saveAs, saveDialog, startExport, visibleWindow
 
 const run = promisify(execFile);
 
+/** RSS in MiB of the app's process and every process it started (the engine's processes). */
+function processTreeMiB(pid: number) {
+  let kib = 0;
+  for (const pending = [pid]; pending.length > 0; ) {
+    const p = pending.pop();
+    try {
+      kib += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${p}/status`, 'utf8'))?.[1] ?? 0);
+      for (const task of readdirSync(`/proc/${p}/task`))
+        pending.push(...readFileSync(`/proc/${p}/task/${task}/children`, 'utf8').split(' ').filter(Boolean).map(Number));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return kib / 1024;
+}
+
 /** Runs `script` in the page (an async function body) and returns what it resolves with. */
 const inPage = (app: Awaited<ReturnType<typeof launchApp>>, script: string) =>
   app.session.executeAsync(`const done = arguments[arguments.length - 1]; (async () => { ${script} })().then(done, (e) => done({ thrown: String(e) }));`);
@@ -358,18 +374,37 @@ test('a replacement web process killed as soon as it starts: the app starts agai
   expect(app.output).not.toContain('Trace/breakpoint trap');
 });
 
-test('a page that keeps allocating is stopped at the memory limit and reloaded, and the app lives on', async ({ app }) => {
-  test.setTimeout(180_000);
-  await rendered(app);
-  // 32 MB every 100 ms, touched so it is resident: past the 2 GB limit within about 7 s (and
-  // never past 4 GB, should the limit fail).
-  await app.session.execute(`window.__hog = [];
-    setInterval(() => window.__hog.length < 128 && window.__hog.push(new Uint8Array(32 << 20).fill(1)), 100); return true;`);
-  const stopped = 'the web process exceeded its memory limit; reloading the page';
-  await waitFor(async () => app.output.includes(stopped), 'the limit to stop the page', 60_000);
-  await waitFor(async () => app.output.indexOf('main webview finished loading', app.output.indexOf(stopped)) > 0, 'the page to load again');
-  expect(process.kill(app.pid, 0)).toBe(true);
-});
+// 32 MB every 100 ms, touched so it is resident: past the 2 GB limit within about 7 s (and never
+// past 4 GB, should the limit fail). Blob data lives in the engine's network process, which has
+// no limit of its own: only the app's processes counted together hold it.
+const hogs = [
+  { what: 'arrays', item: 'new Uint8Array(32 << 20).fill(1)' },
+  { what: 'blobs', item: 'new Blob([new Uint8Array(32 << 20).fill(1)])' },
+];
+for (const { what, item } of hogs) {
+  test(`a page that keeps making ${what} is stopped at the memory limit of the app's processes together and reloaded, and the app lives on`, async ({ app }) => {
+    test.setTimeout(180_000);
+    await rendered(app);
+    await app.session.execute(`window.__hog = [];
+      setInterval(() => window.__hog.length < 128 && window.__hog.push(${item}), 100); return true;`);
+    let peak = 0;
+    const stopped = /the (web process|app's processes together) exceeded (its|their) memory limit.*; (stopping the page and )?reloading/;
+    await waitFor(
+      async () => {
+        peak = Math.max(peak, processTreeMiB(app.pid));
+        return stopped.test(app.output);
+      },
+      'the limit to stop the page',
+      60_000,
+      250,
+    );
+    const at = app.output.search(stopped);
+    await waitFor(async () => app.output.indexOf('main webview finished loading', at) > 0, 'the page to load again');
+    expect(process.kill(app.pid, 0)).toBe(true);
+    // The limit (2048 MiB) and about a second of the page's allocations past it.
+    expect(peak).toBeLessThan(3072);
+  });
+}
 
 test('the page\'s suggested file name is a base name only: the file lands in the dialog\'s folder under a plain name', async ({ app, home }) => {
   test.setTimeout(240_000);

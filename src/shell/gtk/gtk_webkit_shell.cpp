@@ -21,6 +21,7 @@
 #include "shell/gtk/gtk_snapshot.hpp"
 #include "shell/gtk/gtk_window_frame.hpp"
 #include "shell/gtk/js_request.hpp"
+#include "shell/gtk/memory_watch.hpp"
 #include "shell/gtk/scheme.hpp"
 #include "shell/gtk/web_settings.hpp"
 #include "shell/shell.hpp"
@@ -110,6 +111,7 @@ class GtkShell final : public Shell {
   int width_ = 0, height_ = 0;
   Press press_;
   std::unique_ptr<PageRecovery> recovery_;
+  std::unique_ptr<PageMemoryWatch> memory_watch_;
   std::set<GtkWidget*> open_dialogs_;  // save and open dialogs on screen (main thread only)
   bool closing_ = false;               // the shell is shutting down: no new dialogs, no replies
 };
@@ -246,9 +248,11 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
     always_on_top_ = above;
     emit("shell://always-on-top-changed", Json{{"value", above}});
   });
-  recovery_ = std::make_unique<PageRecovery>(window_, view_, [this](std::string_view message) {
+  const PageRecovery::Log warn = [this](std::string_view message) {
     if (app_.on_platform_log) app_.on_platform_log(2, "lumifa_app_lib::shell", message);
-  });
+  };
+  recovery_ = std::make_unique<PageRecovery>(window_, view_, warn);
+  memory_watch_ = std::make_unique<PageMemoryWatch>(view_, *recovery_, kWebProcessMemoryLimitMB, warn);
 
   const std::string uri = std::string(kOrigin) + "/" + app_.window.document;
   webkit_web_view_load_uri(view_, uri.c_str());
@@ -264,6 +268,7 @@ GtkShell::~GtkShell() {
     g_main_context_iteration(nullptr, FALSE);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  memory_watch_.reset();
   recovery_.reset();
   if (window_) gtk_widget_destroy(window_);
 }
