@@ -348,6 +348,27 @@ test('closing the window right after a 60 MB export was saved: the app writes th
   expect(readdirSync(home).filter((f) => f.includes('big.png'))).toEqual(['big.png']); // no temporary file left
 });
 
+test('closing the window while a worker is stuck reading a pipe picked as a lesson file: the app still ends, with status 0', async ({ app, home }) => {
+  await rendered(app);
+  const pipe = join(home, 'stuck.lumifa-lesson');
+  await run('mkfifo', [pipe]);
+  await app.session.execute(`window.__SHELL_INTERNALS__.invoke('lesson_import', {}).catch(() => {}); return true;`);
+  await saveDialog(app); // the open dialog
+  await xdotool(app.display, 'key', '--clearmodifiers', 'ctrl+l');
+  await xdotool(app.display, 'type', '--delay', '10', pipe);
+  const main = await app.window();
+  await waitFor(async () => {
+    if ((await visibleWindows(app)).every((w) => w === main)) return true;
+    await xdotool(app.display, 'key', '--clearmodifiers', 'Return');
+    return false;
+  }, 'the open dialog to close', 30_000, 1000);
+  await new Promise((r) => setTimeout(r, 500)); // the worker is on the read now (or has refused the pipe)
+  const closed = performance.now();
+  await app.session.execute('window.__SHELL_INTERNALS__.window.destroy(); return true;').catch(() => {});
+  expect(await app.exitStatus()).toBe(0);
+  console.log(`the app ended ${Math.round(performance.now() - closed)} ms after its window was closed`);
+});
+
 test('a replacement web process killed as soon as it starts: the app starts again in the same process and shows its window', async ({ app }) => {
   test.setTimeout(180_000);
   await rendered(app);

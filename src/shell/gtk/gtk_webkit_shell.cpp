@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <random>
 #include <set>
@@ -36,6 +38,8 @@ using ipc::Json;
 constexpr const char* kHandlerName = "lumifa";
 constexpr const char* kBridgeWorld = "lumifa-bridge";
 constexpr guint kWebProcessMemoryLimitMB = 2048;
+// How long the process waits, once its window is gone, for the work under way.
+constexpr std::chrono::milliseconds kWorkAtExit{1500};
 
 std::string random_token() {
   std::random_device device;
@@ -260,13 +264,22 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
 
 GtkShell::~GtkShell() {
   // Work under way (an export being written) ends before the process does: open save dialogs are
-  // cancelled, and the main context keeps serving the workers until none is left.
+  // cancelled, and the main context keeps serving the workers until none is left, for a while. A
+  // task that never ends (a read that blocks) must not keep the process alive without its window:
+  // past that, the process ends without it (saves go through a temporary file and a rename, so a
+  // write cut short leaves the old file).
   closing_ = true;
   for (GtkWidget* dialog : std::vector(open_dialogs_.begin(), open_dialogs_.end()))
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-  while (!pool_.idle()) {
+  const auto give_up = std::chrono::steady_clock::now() + kWorkAtExit;
+  while (!pool_.idle() && std::chrono::steady_clock::now() < give_up) {
     g_main_context_iteration(nullptr, FALSE);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!pool_.idle()) {
+    if (app_.on_platform_log) app_.on_platform_log(2, "lumifa_app_lib::shell", "a task still runs after the window closed; ending without it");
+    std::fflush(nullptr);
+    std::_Exit(0);
   }
   memory_watch_.reset();
   recovery_.reset();
