@@ -40,7 +40,12 @@ class SingleInstanceTest : public ::testing::Test {
     unsetenv("TMPDIR");
     fs::remove_all(root_);
   }
-  std::vector<fs::path> scope(const fs::path& home) const { return {home / ".config-folder", home / ".local/share/app"}; }
+  // The config and data folders; their parents exist before the claim, as in the app (the
+  // home, and the data folder's parent, made with the log folder).
+  std::vector<fs::path> scope(const fs::path& home) const {
+    fs::create_directories(home / ".local/share");
+    return {home / ".config-folder", home / ".local/share/app"};
+  }
   std::vector<fs::path> endpoints(const fs::path& folder) const {
     std::vector<fs::path> out;
     for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path());
@@ -75,6 +80,7 @@ TEST_F(SingleInstanceTest, SecondStartsFindTheHolderForTheSameFoldersByAnyPath) 
   };
   auto holder = claim_single_instance(kId, scope(home));
   ASSERT_NE(holder, nullptr);
+  for (const auto& folder : scope(home)) fs::create_directories(folder);  // made once the holder runs
   int asked = 0;
   holder->on_activate([&asked] { ++asked; });
   for (const auto& c : cases) {

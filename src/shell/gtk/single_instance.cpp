@@ -55,14 +55,16 @@ std::optional<std::string> endpoint_folder(std::string_view identifier) {
   return std::nullopt;
 }
 
-// The folders' identities: device and inode of each, created first so that every start sees the
-// same ones. A folder that cannot be made counts by its nearest existing parent and the rest.
+// The folders' identities: each folder's path with its links resolved, keyed by the device and
+// inode of its parent and its name, so a folder made later (the config folder at the first save)
+// keys as it did before. The parents exist by then (the home, and the data folder's parent, made
+// with the log folder); a missing one counts by its nearest existing parent and the names below.
 std::string scope_key(const std::vector<fs::path>& scope) {
   std::string key;
   for (const auto& folder : scope) {
     std::error_code error;
-    fs::create_directories(folder, error);
-    fs::path existing = fs::absolute(folder, error).lexically_normal(), rest;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(folder, error), error);
+    fs::path existing = resolved.parent_path(), rest = resolved.filename();
     struct stat info {};
     while (stat(existing.c_str(), &info) != 0 && existing.has_relative_path()) {
       rest = existing.filename() / rest;
