@@ -61,12 +61,15 @@ void CommandChannel::handle(std::variant<ipc::Request, std::string> request, std
   });
 }
 
-void CommandChannel::close(const std::function<void()>& serve_main_thread) {
+bool CommandChannel::close(const std::function<void()>& serve_main_thread, std::chrono::milliseconds limit) {
   *closed_ = true;
+  const auto start = std::chrono::steady_clock::now();
   while (!ordered_.idle() || !workers_.idle()) {
+    if (std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start) >= limit) return false;
     if (serve_main_thread) serve_main_thread();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  return true;
 }
 
 }  // namespace lumifa::shell

@@ -4,6 +4,7 @@
 // {"ok":false,"error":…}. The transport only carries text to and from the page.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,9 +40,11 @@ class CommandChannel {
   void handle(std::variant<ipc::Request, std::string> request, std::function<void(std::string envelope_json)> reply);
 
   /// Stops replying and waits until no queued or running call is left, calling
-  /// `serve_main_thread` meanwhile (a worker may be waiting for the main thread, to show a dialog).
-  /// Call on the main thread.
-  void close(const std::function<void()>& serve_main_thread = {});
+  /// `serve_main_thread` meanwhile (a worker may be waiting for the main thread, to show a dialog),
+  /// for at most `limit`. Returns false when work was still running then: its threads cannot be
+  /// joined, and the caller ends the process. Call on the main thread.
+  bool close(const std::function<void()>& serve_main_thread = {},
+             std::chrono::milliseconds limit = std::chrono::milliseconds::max());
 
  private:
   ipc::Dispatcher& dispatcher_;

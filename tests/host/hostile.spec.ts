@@ -1,15 +1,32 @@
 // The real host against a hostile page and damaged files: requests the channel must refuse at
 // once, arguments the engine cannot send, a page that leaves the origin, hangs or keeps
-// crashing, a damaged config.toml, a second start of the app, and exports that must not queue.
+// crashing, a damaged config.toml, a second start of the app and another local user at its
+// single-instance endpoint, and exports that must not queue.
 import { execFile, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { chmodSync, chownSync, existsSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
-import { APP, appFiles, homeEnv, launchApp, waitFor, xdotool } from './harness.mjs';
+import { APP, appFiles, findWindow, homeEnv, launchApp, makeHome, removeHome, waitFor, xdotool } from './harness.mjs';
 import { exportOutcome, rendered, saveAs, saveDialog, startExport, visibleWindows } from './ui.mjs';
 
 const run = promisify(execFile);
+
+/** RSS in MiB of the app's process and every process it started (the engine's processes). */
+function processTreeMiB(pid: number) {
+  let kib = 0;
+  for (const pending = [pid]; pending.length > 0; ) {
+    const p = pending.pop();
+    try {
+      kib += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${p}/status`, 'utf8'))?.[1] ?? 0);
+      for (const task of readdirSync(`/proc/${p}/task`))
+        pending.push(...readFileSync(`/proc/${p}/task/${task}/children`, 'utf8').split(' ').filter(Boolean).map(Number));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return kib / 1024;
+}
 
 /** Runs `script` in the page (an async function body) and returns what it resolves with. */
 const inPage = (app: Awaited<ReturnType<typeof launchApp>>, script: string) =>
@@ -168,17 +185,174 @@ test('a damaged config.toml is kept aside at the first save, and the log says wh
   }
 });
 
-test('a second start for the same home brings the first window to the front and exits 0; another home runs on its own', async ({ app, display, home }) => {
-  await rendered(app);
-  const main = await app.window();
-  await xdotool(display, 'windowminimize', '--sync', main);
-  const second = spawn(APP, [], { env: { ...display.env, ...homeEnv(home) }, stdio: 'ignore' });
-  const status = await new Promise((done) => second.once('exit', (code) => done(code)));
-  expect(status).toBe(0);
-  await waitFor(async () => (await xdotool(display, 'getactivewindow')).stdout.trim() === main, 'the first window to be active');
-  expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true });
-  expect(await visibleWindows(app)).toEqual([main]);
-  expect(existsSync(appFiles(home).config)).toBe(false); // the second start saved nothing
+/** The Unix socket names (paths, or "@name" when abstract) of the single-instance endpoint the app holds. */
+function instanceEndpoints(pid: number) {
+  const held = new Set(
+    readdirSync(`/proc/${pid}/fd`).flatMap((fd) => {
+      try {
+        return [/^socket:\[(\d+)\]$/.exec(readlinkSync(`/proc/${pid}/fd/${fd}`))?.[1]];
+      } catch {
+        return [];
+      }
+    }),
+  );
+  return readFileSync('/proc/net/unix', 'utf8')
+    .split('\n')
+    .slice(1)
+    .map((line) => line.trim().split(/\s+/))
+    .filter((fields) => fields.length >= 8 && held.has(fields[6]) && fields[7].includes('app.lumifa.Lumifa'))
+    .map((fields) => fields[7]);
+}
+
+const secondStarts = [
+  { what: 'the same home', raises: true, env: (home: string) => homeEnv(home) },
+  { what: 'the same home through a linked folder', raises: true, env: (home: string) => homeEnv(linkTo(home)) },
+  { what: 'another home', raises: false, env: () => homeEnv(makeHome()) },
+];
+const linkTo = (home: string) => {
+  symlinkSync(home, `${home}-link`);
+  return `${home}-link`;
+};
+
+for (const { what, raises, env } of secondStarts) {
+  test(`a second start for ${what} ${raises ? 'brings the first window to the front and exits 0' : 'runs on its own'}`, async ({ app, display, home }) => {
+    await rendered(app);
+    const main = await app.window();
+    await xdotool(display, 'windowminimize', '--sync', main);
+    const secondEnv = env(home);
+    const second = spawn(APP, [], { env: { ...display.env, ...secondEnv }, stdio: 'ignore' });
+    const exited = new Promise((done) => second.once('exit', (code) => done(code)));
+    try {
+      if (raises) {
+        expect(await exited).toBe(0);
+        await waitFor(async () => (await xdotool(display, 'getactivewindow')).stdout.trim() === main, 'the first window to be active');
+        expect(existsSync(appFiles(home).config)).toBe(false); // the second start saved nothing
+      } else {
+        await findWindow(display, second.pid!);
+        expect(second.exitCode).toBe(null);
+      }
+      expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true });
+      expect(await visibleWindows(app)).toEqual(raises ? [main] : []); // still minimized when not asked
+    } finally {
+      second.kill('SIGKILL');
+      await exited;
+      rmSync(`${home}-link`, { force: true });
+      if (!raises) await removeHome(secondEnv.HOME);
+    }
+  });
+}
+
+test('the instance listens only where its user alone can reach: a private runtime folder, else a private folder of its own', async ({ display, home }) => {
+  const folders = { private: join(home, 'run-private'), open: join(home, 'run-open') };
+  mkdirSync(folders.private, { mode: 0o700 });
+  mkdirSync(folders.open);
+  chmodSync(folders.open, 0o777);
+  for (const [kind, folder] of Object.entries(folders)) {
+    const app = await launchApp(display, home, { XDG_RUNTIME_DIR: folder });
+    try {
+      await rendered(app);
+      const [endpoint] = instanceEndpoints(app.pid);
+      expect(dirname(endpoint) === folder, kind).toBe(kind === 'private');
+      const place = statSync(dirname(endpoint));
+      expect([place.uid, place.mode & 0o777]).toEqual([process.getuid!(), 0o700]);
+      expect(statSync(endpoint).mode & 0o077).toBe(0);
+    } finally {
+      await app.close();
+    }
+  }
+});
+
+const leftBehind = [
+  { what: 'a socket a crash left behind', owner: 'the user' },
+  { what: 'a socket of another user at its name', owner: 'another user' },
+];
+for (const { what, owner } of leftBehind) {
+  test(`a start that finds ${what} starts normally`, async ({ display, home }) => {
+    const first = await launchApp(display, home);
+    await rendered(first);
+    const [endpoint] = instanceEndpoints(first.pid);
+    process.kill(first.pid, 'SIGKILL');
+    await first.close();
+    expect(statSync(endpoint).isSocket()).toBe(true); // still there
+    if (owner === 'another user') chownSync(endpoint, 65534, 65534);
+    const again = await launchApp(display, home);
+    try {
+      await rendered(again);
+      expect(instanceEndpoints(again.pid)).toEqual([endpoint]);
+    } finally {
+      await again.close();
+    }
+  });
+}
+
+// Run as another local user: reaches (connect) or claims (bind, then holds) the given socket names.
+const OTHER_USER_SCRIPT = `
+import json, socket, sys, time
+mode, names, reached, held = sys.argv[1], sys.argv[2:], [], []
+for name in names:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        address = '\\0' + name[1:] if name.startswith('@') else name
+        if mode == 'connect':
+            s.connect(address)
+        else:
+            s.bind(address)
+            s.listen(8)
+            held.append(s)
+        reached.append(name)
+    except OSError:
+        pass
+print(json.dumps(reached), flush=True)
+if mode == 'bind':
+    time.sleep(600)
+`;
+
+test('another local user can neither raise the window nor, by claiming its endpoint, keep the app from starting', async ({ display, home }) => {
+  test.skip(process.getuid!() !== 0, 'needs root to make a second user');
+  const user = `lfother${process.pid}`;
+  await run('useradd', ['--no-create-home', '--shell', '/usr/sbin/nologin', user]);
+  const uid = (await run('id', ['-u', user])).stdout.trim();
+  const asOther = (mode: string, names: string[]) =>
+    spawn('setpriv', [`--reuid=${uid}`, `--regid=${uid}`, '--clear-groups', '/usr/bin/python3', '-c', OTHER_USER_SCRIPT, mode, ...names], {
+      cwd: '/',
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+  const reached = (child: ReturnType<typeof asOther>) =>
+    new Promise<string[]>((done) => {
+      let out = '';
+      child.stdout!.on('data', (chunk) => {
+        out += chunk;
+        if (out.includes('\n')) done(JSON.parse(out));
+      });
+    });
+  let squatter: ReturnType<typeof asOther> | undefined;
+  try {
+    const app = await launchApp(display, home);
+    let names: string[];
+    try {
+      await rendered(app);
+      const main = await app.window();
+      await xdotool(display, 'windowminimize', '--sync', main);
+      names = instanceEndpoints(app.pid);
+      expect(names).toHaveLength(1);
+      expect(await reached(asOther('connect', names))).toEqual([]);
+      await new Promise((r) => setTimeout(r, 1500)); // time enough to have come forward
+      expect((await xdotool(display, 'getactivewindow').catch(() => ({ stdout: '' }))).stdout.trim()).not.toBe(main);
+    } finally {
+      await app.close();
+    }
+    squatter = asOther('bind', names);
+    expect(await reached(squatter)).toEqual([]);
+    const again = await launchApp(display, home);
+    try {
+      await rendered(again);
+    } finally {
+      await again.close();
+    }
+  } finally {
+    squatter?.kill('SIGKILL');
+    await run('userdel', [user]);
+  }
 });
 
 test('one export at a time: with a save dialog open, a second export is refused at once', async ({ app }) => {
@@ -209,6 +383,27 @@ test('closing the window right after a 60 MB export was saved: the app writes th
   expect(readdirSync(home).filter((f) => f.includes('big.png'))).toEqual(['big.png']); // no temporary file left
 });
 
+test('closing the window while a worker is stuck reading a pipe picked as a lesson file: the app still ends, with status 0', async ({ app, home }) => {
+  await rendered(app);
+  const pipe = join(home, 'stuck.lumifa-lesson');
+  await run('mkfifo', [pipe]);
+  await app.session.execute(`window.__SHELL_INTERNALS__.invoke('lesson_import', {}).catch(() => {}); return true;`);
+  await saveDialog(app); // the open dialog
+  await xdotool(app.display, 'key', '--clearmodifiers', 'ctrl+l');
+  await xdotool(app.display, 'type', '--delay', '10', pipe);
+  const main = await app.window();
+  await waitFor(async () => {
+    if ((await visibleWindows(app)).every((w) => w === main)) return true;
+    await xdotool(app.display, 'key', '--clearmodifiers', 'Return');
+    return false;
+  }, 'the open dialog to close', 30_000, 1000);
+  await new Promise((r) => setTimeout(r, 500)); // the worker is on the read now (or has refused the pipe)
+  const closed = performance.now();
+  await app.session.execute('window.__SHELL_INTERNALS__.window.destroy(); return true;').catch(() => {});
+  expect(await app.exitStatus()).toBe(0);
+  console.log(`the app ended ${Math.round(performance.now() - closed)} ms after its window was closed`);
+});
+
 test('a replacement web process killed as soon as it starts: the app starts again in the same process and shows its window', async ({ app }) => {
   test.setTimeout(180_000);
   await rendered(app);
@@ -235,18 +430,37 @@ test('a replacement web process killed as soon as it starts: the app starts agai
   expect(app.output).not.toContain('Trace/breakpoint trap');
 });
 
-test('a page that keeps allocating is stopped at the memory limit and reloaded, and the app lives on', async ({ app }) => {
-  test.setTimeout(180_000);
-  await rendered(app);
-  // 32 MB every 100 ms, touched so it is resident: past the 2 GB limit within about 7 s (and
-  // never past 4 GB, should the limit fail).
-  await app.session.execute(`window.__hog = [];
-    setInterval(() => window.__hog.length < 128 && window.__hog.push(new Uint8Array(32 << 20).fill(1)), 100); return true;`);
-  const stopped = 'the web process exceeded its memory limit; reloading the page';
-  await waitFor(async () => app.output.includes(stopped), 'the limit to stop the page', 60_000);
-  await waitFor(async () => app.output.indexOf('main webview finished loading', app.output.indexOf(stopped)) > 0, 'the page to load again');
-  expect(process.kill(app.pid, 0)).toBe(true);
-});
+// 32 MB every 100 ms, touched so it is resident: past the 2 GB limit within about 7 s (and never
+// past 4 GB, should the limit fail). Blob data lives in the engine's network process, which has
+// no limit of its own: only the app's processes counted together hold it.
+const hogs = [
+  { what: 'arrays', item: 'new Uint8Array(32 << 20).fill(1)' },
+  { what: 'blobs', item: 'new Blob([new Uint8Array(32 << 20).fill(1)])' },
+];
+for (const { what, item } of hogs) {
+  test(`a page that keeps making ${what} is stopped at the memory limit of the app's processes together and reloaded, and the app lives on`, async ({ app }) => {
+    test.setTimeout(180_000);
+    await rendered(app);
+    await app.session.execute(`window.__hog = [];
+      setInterval(() => window.__hog.length < 128 && window.__hog.push(${item}), 100); return true;`);
+    let peak = 0;
+    const stopped = /the (web process|app's processes together) exceeded (its|their) memory limit.*; (stopping the page and )?reloading/;
+    await waitFor(
+      async () => {
+        peak = Math.max(peak, processTreeMiB(app.pid));
+        return stopped.test(app.output);
+      },
+      'the limit to stop the page',
+      60_000,
+      250,
+    );
+    const at = app.output.search(stopped);
+    await waitFor(async () => app.output.indexOf('main webview finished loading', at) > 0, 'the page to load again');
+    expect(process.kill(app.pid, 0)).toBe(true);
+    // The limit (2048 MiB) and about a second of the page's allocations past it.
+    expect(peak).toBeLessThan(3072);
+  });
+}
 
 test('the page\'s suggested file name is a base name only: the file lands in the dialog\'s folder under a plain name', async ({ app, home }) => {
   test.setTimeout(240_000);

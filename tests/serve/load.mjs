@@ -1,13 +1,16 @@
 // Load test of lumifa-serve: what a browser with many contexts does to it (many keep-alive
 // connections, requests cancelled mid-body, pipelined requests, sockets left open and idle,
 // requests that never finish), while and after which a fresh request must be answered within
-// a second. Exits non-zero with the reason when it is not.
+// a second; and more idle or stalled connections than the server holds, past which a fresh
+// request must still be answered before any of them would have timed out. Exits non-zero with
+// the reason when it is not.
 //
 // Usage: node tests/serve/load.mjs   (uses the build's lumifa-serve, see tests/support/serve.mjs)
 import { connect } from 'node:net';
 import { startServer } from '../support/serve.mjs';
 
 const FRESH_LIMIT_MS = 1000;
+const IDLE_MS = 10_000; // the server's idle limit
 const BIG = '/animations/xj-enterprise-map/index.html';
 const SMALL = ['/index.html', '/lumifa.svg', '/animations/_theme/lf-theme.js', '/no/such/file'];
 
@@ -57,15 +60,17 @@ function readResponses(socket, count, timeout = 30_000) {
   });
 }
 
-/** A fresh connection's request: fails when the answer takes longer than the limit. */
-async function fresh(what) {
+/** A fresh connection's request: fails when the answer takes longer than `limit` ms. */
+async function fresh(what, limit = FRESH_LIMIT_MS) {
   const started = performance.now();
   const socket = await open();
   socket.write(request('/index.html', true));
-  await readResponses(socket, 1, 10_000);
+  await readResponses(socket, 1, Math.max(limit, 10_000)).catch((error) => {
+    throw new Error(`a fresh request ${what}: ${error.message}`);
+  });
   socket.destroy();
   const ms = performance.now() - started;
-  if (ms > FRESH_LIMIT_MS) throw new Error(`a fresh request took ${ms.toFixed(0)} ms ${what}`);
+  if (ms > limit) throw new Error(`a fresh request took ${ms.toFixed(0)} ms ${what}`);
   return ms;
 }
 
@@ -146,6 +151,18 @@ try {
 
   for (const socket of sockets) socket.destroy();
   timings.afterLoad = await fresh('after the clients went away');
+
+  // More idle and stalled connections than the server holds (512). A server that only waits
+  // for a slot answers once the first of them has been idle for 10 s; one that closes the
+  // connection that has gone longest without progress answers at once.
+  const heldSince = performance.now();
+  await Promise.all([
+    ...Array.from({ length: 400 }, idle),
+    ...Array.from({ length: 100 }, halfRequest),
+    ...Array.from({ length: 40 }, neverReads),
+  ]);
+  const slotFreedAt = heldSince + IDLE_MS;
+  timings.pastTheLimit = await fresh(`with ${sockets.size} connections held`, slotFreedAt - performance.now());
   console.log(`fresh requests (ms): ${JSON.stringify(Object.fromEntries(Object.entries(timings).map(([k, v]) => [k, Math.round(v)])))}`);
 } catch (error) {
   console.error(`lumifa-serve under load: ${error.message}`);

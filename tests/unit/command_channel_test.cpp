@@ -154,6 +154,25 @@ TEST_F(Channel, GivesNoReplyAfterClosingAndWaitsForItsWork) {
   EXPECT_TRUE(replies.empty());
 }
 
+TEST_F(Channel, StopsWaitingForAStuckCallAtItsLimit) {
+  std::atomic<bool> release{false};
+  dispatcher.add("stuck", {Runs::worker, [&](const Args&) -> Json {
+                             // Like a read of a pipe nobody writes to.
+                             while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                             return 1;
+                           }});
+  auto channel = open();
+  std::vector<Json> replies;
+  send(*channel, Request{"stuck", Json::object()}, replies);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(channel->close([&] { main.serve(std::chrono::milliseconds(5)); }, std::chrono::milliseconds(100)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // The test lets the call end, so that the channel's threads can be joined.
+  release = true;
+  EXPECT_TRUE(channel->close([&] { main.serve(std::chrono::milliseconds(5)); }));
+  EXPECT_TRUE(replies.empty());
+}
+
 TEST_F(Channel, MakesAFreshRandomTokenForEachRun) {
   const auto a = open(), b = open();
   EXPECT_EQ(a->token().size(), 32u);

@@ -114,8 +114,7 @@ void HttpServer::run() {
   std::vector<pollfd> polled;
   for (;;) {
     polled.clear();
-    const bool full = connections_.size() >= limits_.connections;
-    polled.push_back({listener_, static_cast<short>(full ? 0 : POLLIN), 0});
+    polled.push_back({listener_, POLLIN, 0});
     for (const auto& c : connections_) {
       // While an answer is going out, the next pipelined request waits in the socket.
       polled.push_back({c->fd, static_cast<short>(c->sending() ? POLLOUT : POLLIN), 0});
@@ -141,10 +140,18 @@ void HttpServer::run() {
 }
 
 void HttpServer::accept_all() {
-  // At the limit the rest stay in the listen queue until a connection ends.
-  while (connections_.size() < limits_.connections) {
+  for (;;) {
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
+    // At the limit the connection that has gone longest without progress (its deadline is the
+    // earliest: an idle keep-alive, a request that never ends, a reader that stopped) makes
+    // room, so a new client is answered at once rather than when that one times out.
+    if (connections_.size() >= limits_.connections) {
+      const auto stalest = std::min_element(connections_.begin(), connections_.end(),
+                                            [](const auto& a, const auto& b) { return a->deadline < b->deadline; });
+      close((*stalest)->fd);
+      connections_.erase(stalest);
+    }
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     auto c = std::make_unique<Connection>();

@@ -25,7 +25,7 @@ struct Reply {
 using Handler = std::function<Reply(std::string_view target)>;
 
 struct Limits {
-  std::size_t connections = 512;           // open at once; more wait to be accepted until one ends
+  std::size_t connections = 512;           // open at once; past it a new one closes the stalest
   std::size_t request_head = 16 * 1024;    // request line plus headers, in bytes
   std::chrono::milliseconds idle{10'000};  // without a whole request, or without write progress
 };

@@ -5,6 +5,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "lumifa_version.h"
@@ -21,6 +24,7 @@
 #include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/gtk_snapshot.hpp"
 #include "shell/gtk/gtk_window_frame.hpp"
+#include "shell/gtk/memory_watch.hpp"
 #include "shell/gtk/scheme.hpp"
 #include "shell/gtk/web_settings.hpp"
 #include "shell/navigation.hpp"
@@ -35,6 +39,8 @@ namespace {
 using ipc::Json;
 
 constexpr unsigned kWorkers = 2;
+// How long the process waits, once its window is gone, for the work under way.
+constexpr std::chrono::milliseconds kWorkAtExit{1500};
 
 // The last primary press on the view, kept so that a page's request to move the window can
 // hand the real button, root position and timestamp to the window manager.
@@ -112,6 +118,7 @@ class GtkShell final : public Shell, private WindowControl {
   int width_ = 0, height_ = 0;
   Press press_;
   std::unique_ptr<PageRecovery> recovery_;
+  std::unique_ptr<PageMemoryWatch> memory_watch_;
 };
 
 ipc::Dispatcher& dispatcher_of(const AppDescription& app) {
@@ -180,7 +187,9 @@ GtkShell::GtkShell(AppDescription app)
     always_on_top_ = above;
     emit("shell://always-on-top-changed", Json{{"value", above}});
   });
-  recovery_ = std::make_unique<PageRecovery>(window_, view_, [this](std::string_view message) { log(2, message); });
+  const PageRecovery::Log warn = [this](std::string_view message) { log(2, message); };
+  recovery_ = std::make_unique<PageRecovery>(window_, view_, warn);
+  memory_watch_ = std::make_unique<PageMemoryWatch>(view_, *recovery_, kWebProcessMemoryLimitMB, warn);
 
   const std::string uri = std::string(kOrigin) + "/" + app_.window.document;
   webkit_web_view_load_uri(view_, uri.c_str());
@@ -188,9 +197,17 @@ GtkShell::GtkShell(AppDescription app)
 
 GtkShell::~GtkShell() {
   // Work under way (an export being written) ends before the process does: open dialogs are
-  // cancelled, and the main context keeps serving the workers until none is left.
+  // cancelled, and the main context keeps serving the workers until none is left, for a while. A
+  // task that never ends (a read that blocks) must not keep the process alive without its window:
+  // past that, the process ends without it (saves go through a temporary file and a rename, so a
+  // write cut short leaves the old file).
   dialogs_.cancel_all();
-  channel_.close([] { g_main_context_iteration(nullptr, FALSE); });
+  if (!channel_.close([] { g_main_context_iteration(nullptr, FALSE); }, kWorkAtExit)) {
+    log(2, "a task still runs after the window closed; ending without it");
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  memory_watch_.reset();
   recovery_.reset();
   if (window_) gtk_widget_destroy(window_);
 }

@@ -14,7 +14,6 @@ namespace lumifa::shell::gtk {
 namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
-constexpr guint kWebProcessMemoryLimitMB = 2048;
 
 // Creates a throw-away 1 × 1 OpenGL ES context on the default display and reads its renderer.
 std::string query_renderer() {

@@ -10,6 +10,10 @@
 
 namespace lumifa::shell::gtk {
 
+/// The memory the page may use: past it the engine stops the web process, and the app's processes
+/// together past it stop the page too (memory_watch.hpp); the page is then loaded again.
+inline constexpr guint kWebProcessMemoryLimitMB = 2048;
+
 /// Starts asking the system's OpenGL ES driver for its renderer's name, off the main thread
 /// (it takes tens of milliseconds); "" when there is no GPU or no usable driver.
 std::future<std::string> probe_gl_renderer();
