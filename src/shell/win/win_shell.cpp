@@ -185,7 +185,7 @@ class WinShell final : public Shell, private WindowControl {
   AppDescription app_;
   ComApartment apartment_;
   MainThreadQueue queue_;
-  Loader loader_{loader_path()};
+  std::unique_ptr<Loader> loader_;  // set once the constructor has checked it
   CommandChannel channel_;
   HWND window_ = nullptr;
   ComPtr<ICoreWebView2Environment> environment_;
@@ -208,7 +208,8 @@ WinShell::WinShell(AppDescription app)
       channel_(dispatcher_of(app_), app_.window.label, [this](std::function<void()> task) { queue_.post(std::move(task)); }, kWorkers,
                [this](std::string_view message) { log(2, message); }) {
   try {
-    log(3, "WebView2 runtime " + loader_.runtime_version());
+    loader_ = std::make_unique<Loader>(loader_path());
+    log(3, "WebView2 runtime " + loader_->runtime_version());
   } catch (const RuntimeMissing& missing) {
     tell_missing_runtime(missing.what());
     throw;
@@ -274,7 +275,7 @@ void WinShell::fail(std::string_view what, HRESULT result) {
 
 void WinShell::start_engine() {
   const auto data = user_data_dir(app_.identifier) / L"webdata";
-  const HRESULT started = loader_.create_environment(
+  const HRESULT started = loader_->create_environment(
       data, environment_options(read_target_version()).get(),
       handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment*>(
           IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
