@@ -32,6 +32,7 @@ test-windows: windows-build
 	@if [ -f $(WIN_SDK)/WebView2.h ]; then \
 	  $(WIN_RUN) $(WIN_BUILD)/lumifa_shell_tests.exe --gtest_brief=1 && \
 	  windows/tests/missing_runtime.sh $(WIN_BUILD) $(WINE) && \
+	  windows/tests/window.sh $(WIN_BUILD) $(WINE) && \
 	  windows/tests/installer.sh $(WIN_BUILD) $(WINE) windows/installer/lumifa.nsi $(WIN_VERSION); \
 	else \
 	  echo "test-windows: SKIPPED the Windows shell (no WebView2 SDK: NuGet could not be reached); only the core was built and tested"; \

@@ -26,6 +26,7 @@
 #include "shell/win/win_frame.hpp"
 #include "shell/win/win_images.hpp"
 #include "shell/win/win_navigation.hpp"
+#include "shell/win/win_plain_view.hpp"
 #include "shell/win/win_recovery.hpp"
 #include "shell/win/win_runtime.hpp"
 #include "shell/win/win_settings.hpp"
@@ -186,6 +187,7 @@ class WinShell final : public Shell, private WindowControl {
   ComApartment apartment_;
   MainThreadQueue queue_;
   std::unique_ptr<Loader> loader_;  // set once the constructor has checked it
+  std::unique_ptr<PlainView> plain_;  // the window tests' stand-in for the web view
   CommandChannel channel_;
   HWND window_ = nullptr;
   ComPtr<ICoreWebView2Environment> environment_;
@@ -207,12 +209,15 @@ WinShell::WinShell(AppDescription app)
     : app_(std::move(app)),
       channel_(dispatcher_of(app_), app_.window.label, [this](std::function<void()> task) { queue_.post(std::move(task)); }, kWorkers,
                [this](std::string_view message) { log(2, message); }) {
-  try {
-    loader_ = std::make_unique<Loader>(loader_path());
-    log(3, "WebView2 runtime " + loader_->runtime_version());
-  } catch (const RuntimeMissing& missing) {
-    tell_missing_runtime(missing.what());
-    throw;
+  const bool plain = plain_view_requested();
+  if (!plain) {
+    try {
+      loader_ = std::make_unique<Loader>(loader_path());
+      log(3, "WebView2 runtime " + loader_->runtime_version());
+    } catch (const RuntimeMissing& missing) {
+      tell_missing_runtime(missing.what());
+      throw;
+    }
   }
 
   WNDCLASSEXW type{};
@@ -237,7 +242,18 @@ WinShell::WinShell(AppDescription app)
                             height, nullptr, nullptr, type.hInstance, this);
   if (!window_) throw std::runtime_error("cannot create the main window");
   register_window_operations(*app_.dispatcher, [this]() -> WindowControl* { return window_ ? this : nullptr; });
-  start_engine();
+  if (!plain) {
+    start_engine();
+    return;
+  }
+  log(2, "test switch LUMIFA_TEST_PLAIN_VIEW: a plain window instead of the web view, commands from the standard input");
+  plain_ = std::make_unique<PlainView>(
+      window_, [this](std::function<void()> task) { queue_.post(std::move(task)); },
+      [this](ipc::Request request, std::function<void(std::string)> reply) { channel_.handle(std::move(request), std::move(reply)); });
+  layout();
+  queue_.post([this] {
+    if (app_.on_page_loaded) app_.on_page_loaded(*this, app_.window.label);
+  });
 }
 
 WinShell::~WinShell() {
@@ -448,10 +464,12 @@ void WinShell::wire_view() {
 }
 
 void WinShell::layout() {
-  if (!controller_ || !window_) return;
+  if (!window_ || (!controller_ && !plain_)) return;
   RECT client{};
   GetClientRect(window_, &client);
-  controller_->put_Bounds(view_bounds(client.right, client.bottom, scaled(kResizeBorder, GetDpiForWindow(window_)), resizable()));
+  const RECT bounds = view_bounds(client.right, client.bottom, scaled(kResizeBorder, GetDpiForWindow(window_)), resizable());
+  if (plain_) return plain_->place(bounds);
+  controller_->put_Bounds(bounds);
 }
 
 void WinShell::on_close() {
@@ -493,6 +511,12 @@ void WinShell::show_window(std::string_view label) {
 }
 
 void WinShell::emit(std::string_view event, const Json& payload) {
+  if (plain_) {
+    queue_.post([this, name = std::string(event), text = payload.dump(-1, ' ', false, Json::error_handler_t::replace)] {
+      if (plain_) plain_->event(name, text);
+    });
+    return;
+  }
   queue_.post([this, script = to_wide(event_script(event, payload))] {
     if (view_) view_->ExecuteScript(script.c_str(), nullptr);
   });
