@@ -131,6 +131,23 @@ wait_for 15 "the accepted save dialog wrote no file" test -s "$saved"
 [ "$(base64 -w0 "$saved")" = "$png" ] || fail "the saved file differs from the exported picture"
 pass "the save dialog cancels and saves (byte for byte)"
 
+# The stage picture: saved through the dialog, then copied; the clipboard's PNG (as another
+# program reads it) is the same file byte for byte.
+shot="$work/shot.png"
+echo '{"cmd":"capture_stage","args":{"x":10,"y":10,"width":64,"height":48,"copy":false,"name":"舞台"}}' >"$work/in"
+wait_for 30 "no save dialog for the stage picture" xdotool search --name "^保存图片\$"
+dialog=$(xdotool search --name "^保存图片\$" | head -1)
+xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a sleep 0.2 type --delay 20 "Z:${shot//\//\\}"
+xdotool key --clearmodifiers Return 2>/dev/null
+wait_for 15 "the stage picture was not saved" test -s "$shot"
+request '{"cmd":"capture_stage","args":{"x":10,"y":10,"width":64,"height":48,"copy":true}}' | grep -q '"ok":true' || fail "copying the stage picture failed"
+wait_for 10 "the clipboard offers no image/png" sh -c "xclip -selection clipboard -t TARGETS -o | grep -qx image/png"
+xclip -selection clipboard -t image/png -o >"$work/clipboard.png"
+cmp -s "$shot" "$work/clipboard.png" || fail "the clipboard's PNG differs from the saved picture"
+[ "$(identify -format %wx%h "$shot")" = 64x48 ] || fail "the stage picture is $(identify -format %wx%h "$shot"), not the asked 64x48"
+file_size=$(stat -c %s "$shot")
+pass "the stage picture is saved and copied, the clipboard's PNG read back byte for byte ($file_size bytes)"
+
 # A second start brings the first forward and ends.
 request '{"cmd":"shell:window.minimize"}' >/dev/null
 wait_for 5 "the window was not minimized" sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN"

@@ -63,8 +63,9 @@ Pixels decode_png(const std::string& png) {
   return pixels;
 }
 
-std::string crop_png(const std::string& png, RECT area) {
-  const Pixels source = decode_png(png);
+std::string crop_png(const std::string& png, RECT area) { return encode_png(decode_png(png), area); }
+
+std::string encode_png(const Pixels& source, RECT area) {
   area.left = std::clamp<LONG>(area.left, 0, static_cast<LONG>(source.width));
   area.right = std::clamp<LONG>(area.right, area.left, static_cast<LONG>(source.width));
   area.top = std::clamp<LONG>(area.top, 0, static_cast<LONG>(source.height));

@@ -22,6 +22,9 @@ struct Pixels {
 /// Decodes a PNG. Throws std::runtime_error when it cannot be read.
 Pixels decode_png(const std::string& png);
 
+/// The part `area` (pixels, clipped to the picture) of a picture, as a PNG.
+std::string encode_png(const Pixels& source, RECT area);
+
 /// The part `area` (pixels, clipped to the picture) of a PNG, as a PNG.
 std::string crop_png(const std::string& png, RECT area);
 

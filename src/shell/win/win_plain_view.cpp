@@ -48,6 +48,34 @@ void PlainView::place(const RECT& bounds) {
   MoveWindow(window_, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
 }
 
+Pixels PlainView::picture() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  Pixels pixels;
+  pixels.width = static_cast<UINT>(client.right);
+  pixels.height = static_cast<UINT>(client.bottom);
+  pixels.bgra.resize(std::size_t{pixels.width} * pixels.height * 4);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(window_);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  GetDIBits(memory, bitmap, 0, pixels.height, pixels.bgra.data(), &info, DIB_RGB_COLORS);
+  for (std::size_t i = 3; i < pixels.bgra.size(); i += 4) pixels.bgra[i] = 0xFF;  // GDI leaves alpha at 0
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window_, screen);
+  return pixels;
+}
+
 void PlainView::event(std::string_view name, const std::string& payload_json) {
   write_line("event " + std::string(name) + " " + payload_json);
 }

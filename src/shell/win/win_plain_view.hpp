@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ipc/request.hpp"
+#include "shell/win/win_images.hpp"
 
 namespace lumifa::shell::win {
 
@@ -29,6 +30,8 @@ class PlainView {
   PlainView& operator=(const PlainView&) = delete;
 
   void place(const RECT& bounds);
+  /// The window's picture as it is on screen, in pixels (UI thread).
+  Pixels picture() const;
   /// Writes an application event (UI thread).
   void event(std::string_view name, const std::string& payload_json);
 

@@ -522,31 +522,45 @@ void WinShell::emit(std::string_view event, const Json& payload) {
   });
 }
 
+// The view's CSS size from its pixel size, and the rectangle in pixels; none when the
+// rectangle does not lie inside the view.
+std::optional<RECT> pixel_area(const CssRect& rect, RECT bounds, double scale, Snapshot& snapshot) {
+  snapshot.view_width = (bounds.right - bounds.left) / scale;
+  snapshot.view_height = (bounds.bottom - bounds.top) / scale;
+  if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > snapshot.view_width ||
+      rect.y + rect.height > snapshot.view_height)
+    return std::nullopt;
+  return RECT{static_cast<LONG>(rect.x * scale), static_cast<LONG>(rect.y * scale), static_cast<LONG>((rect.x + rect.width) * scale),
+              static_cast<LONG>((rect.y + rect.height) * scale)};
+}
+
 Snapshot WinShell::snapshot_png(const CssRect& rect) {
   auto done = std::make_shared<std::promise<Snapshot>>();
   auto result = done->get_future();
   queue_.post([this, rect, done] {
     try {
+      Snapshot snapshot;
+      if (plain_) {
+        const Pixels picture = plain_->picture();
+        const double scale = GetDpiForWindow(window_) / double(USER_DEFAULT_SCREEN_DPI);
+        const auto area = pixel_area(rect, RECT{0, 0, LONG(picture.width), LONG(picture.height)}, scale, snapshot);
+        if (area) snapshot.png = encode_png(picture, *area);
+        return done->set_value(std::move(snapshot));
+      }
       if (!view_ || !controller_) throw std::runtime_error("the web view is not ready");
       RECT bounds{};
       controller_->get_Bounds(&bounds);
       double scale = 1.0;
       if (auto controller3 = controller_.query<ICoreWebView2Controller3>(IID_ICoreWebView2Controller3)) controller3->get_RasterizationScale(&scale);
-      Snapshot snapshot;
-      snapshot.view_width = (bounds.right - bounds.left) / scale;
-      snapshot.view_height = (bounds.bottom - bounds.top) / scale;
-      if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > snapshot.view_width ||
-          rect.y + rect.height > snapshot.view_height)
-        return done->set_value(snapshot);
+      const auto area = pixel_area(rect, bounds, scale, snapshot);
+      if (!area) return done->set_value(std::move(snapshot));
       ComPtr<IStream> stream;
       if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) throw std::runtime_error("out of memory");
-      const RECT area{static_cast<LONG>(rect.x * scale), static_cast<LONG>(rect.y * scale), static_cast<LONG>((rect.x + rect.width) * scale),
-                      static_cast<LONG>((rect.y + rect.height) * scale)};
       const HRESULT started = view_->CapturePreview(
           COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG, stream.get(),
           handler<ICoreWebView2CapturePreviewCompletedHandler, HRESULT>(
               IID_ICoreWebView2CapturePreviewCompletedHandler,
-              [stream, area, snapshot, done](HRESULT captured) mutable -> HRESULT {
+              [stream, area = *area, snapshot, done](HRESULT captured) mutable -> HRESULT {
                 try {
                   if (FAILED(captured)) throw std::runtime_error("the web engine gives no picture of the page");
                   STATSTG stat{};
