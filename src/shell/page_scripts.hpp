@@ -14,7 +14,7 @@ namespace lumifa::shell {
 std::string bridge_page_script();
 
 /// The bridge's host half (bridge_world.js), run in a script world of its own where the host's
-/// message handler lives; it is given the token.
+/// message handler lives; it is given the token and the channel's depth bound.
 std::string bridge_host_script(std::string_view token);
 
 /// The script that delivers `event` with `payload` to the page's listeners (nothing when the

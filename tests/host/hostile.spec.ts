@@ -22,6 +22,14 @@ test('requests outside the channel bounds and arguments that are not data are re
     app,
     `const call = (args) => window.__SHELL_INTERNALS__.invoke('prefs_get', args).then((v) => ({ ok: v }), (e) => ({ error: e }));
      const nest = (n) => { let v = 1; for (let i = 0; i < n; i++) v = [v]; return v; };
+     // Every reply under the call's id (or every reply at all, for a call without one).
+     const raw = (detail, id) => new Promise((resolve) => {
+       const seen = [];
+       const listener = (e) => { const r = JSON.parse(e.detail); if (id === undefined || r.id === id) seen.push(r.reply); };
+       document.addEventListener('lumifa-bridge:reply', listener);
+       document.dispatchEvent(new CustomEvent('lumifa-bridge:call', { detail }));
+       setTimeout(() => { document.removeEventListener('lumifa-bridge:reply', listener); resolve(seen); }, 2000);
+     });
      return {
        fn: await call({ f() {} }),
        symbol: await call({ s: Symbol('x') }),
@@ -33,6 +41,14 @@ test('requests outside the channel bounds and arguments that are not data are re
        huge: await window.__SHELL_INTERNALS__.invoke('export_png', { name: 'a.png', data: 'A'.repeat(128 * 1024 * 1024 + 4) }).catch((e) => e),
        // Only the bridge's own script world holds the host's message handler.
        handler: typeof window.webkit?.messageHandlers?.lumifa,
+       // Calls posted straight to the bridge, past the page's own checks: each one is answered
+       // under its id, whatever the text is.
+       notJson: await raw('{"id":"raw-1","cmd":"prefs_get","args":{', 'raw-1'),
+       deep100k: await raw('{"id":"raw-2","cmd":"prefs_get","args":' + '['.repeat(100000) + ']'.repeat(100000) + '}', 'raw-2'),
+       numberId: await raw('{"id":7,"cmd":"cmd_get_app_info"}', 7),
+       noCmd: await raw('{"id":"raw-3"}', 'raw-3'),
+       noId: await raw('{"cmd":"shell:window.minimize"}'),
+       garbage: await raw('garbage'),
      };`,
   );
   const notData = { error: 'invalid args: only objects, arrays, strings, numbers, booleans and null can be sent' };
@@ -46,12 +62,23 @@ test('requests outside the channel bounds and arguments that are not data are re
     plain: { ok: { favorites: [], recents: [] } },
     huge: 'request too large: more than 134217728 characters',
     handler: 'undefined',
+    notJson: [{ ok: false, error: expect.stringMatching(/^invalid request: SyntaxError/) }],
+    deep100k: [{ ok: false, error: 'invalid request: nested deeper than 32 levels' }],
+    numberId: [{ ok: true, value: expect.objectContaining({ name: 'Lumifa' }) }],
+    noCmd: [{ ok: false, error: 'invalid request' }],
+    noId: [], // nothing runs for a call nobody could be answered…
+    garbage: [],
   });
+  // …and the log says so, once for each.
+  const unanswerable = /\[lumifa_app_lib::shell\]\[WARN\] a request from the page could not be read: invalid request$/gm;
+  expect(app.output.match(unanswerable)?.length).toBe(3); // noCmd, noId, garbage
   expect(await app.session.execute('return window.__marker')).toBe(1); // the same page: its web process survived
   expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true, value: { name: 'Lumifa' } });
 });
 
-for (const target of ['about:blank', 'about:srcdoc']) {
+// Only the catalogue's own document may be the top one: anything else there (an empty document,
+// a module document, a picture) would leave the window without its title bar and keys.
+for (const target of ['about:blank', 'about:srcdoc', '/animations/fig-cutting-tool-speed/index.html', '/lumifa.svg']) {
   test(`a page that sends the top document to ${target} gets the catalogue back, with its bridge`, async ({ app }) => {
     await rendered(app);
     // The marker tells the old catalogue from the new one.

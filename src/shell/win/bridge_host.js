@@ -10,6 +10,9 @@
   if (!webview) return;
   const post = webview.postMessage.bind(webview);
 
+  const answer = (id, reply) =>
+    document.dispatchEvent(new CustomEvent('lumifa-bridge:reply', { detail: JSON.stringify({ id, reply }) }));
+
   const waiting = new Map();  // message number → the page half's call id
   let nextMessage = 1;
   webview.addEventListener('message', (event) => {
@@ -17,25 +20,37 @@
     if (!data || typeof data.id !== 'number' || !waiting.has(data.id)) return;
     const id = waiting.get(data.id);
     waiting.delete(data.id);
-    document.dispatchEvent(new CustomEvent('lumifa-bridge:reply', { detail: JSON.stringify({ id, reply: data.reply }) }));
+    answer(id, data.reply);
   });
 
+  // The page's bridge writes the id first ({"id":1,…}), so a call whose text cannot be read can
+  // still be answered under its id; without one no answer could reach the caller.
+  const LEADING_ID = /^\{"id":(-?\d+|"(?:[^"\\]|\\.)*")[,}]/;
+  const idOf = (call, text) => {
+    if (call !== null && typeof call === 'object' && 'id' in call) return call.id;
+    const leading = LEADING_ID.exec(text);
+    return leading ? JSON.parse(leading[1]) : undefined;
+  };
+
   document.addEventListener('lumifa-bridge:call', (event) => {
-    if (typeof event.detail !== 'string') return;
+    const text = typeof event.detail === 'string' ? event.detail : '';
     let call;
     try {
-      call = JSON.parse(event.detail);
+      call = JSON.parse(text);
     } catch (error) {
+      const id = idOf(undefined, text);
+      if (id !== undefined) answer(id, { ok: false, error: `invalid request: ${String(error)}` });
       return;
     }
+    const id = idOf(call, text);
+    if (id === undefined) return;
     const number = nextMessage++;
-    waiting.set(number, call.id);
+    waiting.set(number, id);
     try {
       post(number + ' ' + JSON.stringify({ token, cmd: call.cmd, args: call.args }));
     } catch (error) {
       waiting.delete(number);
-      const reply = { ok: false, error: String(error) };
-      document.dispatchEvent(new CustomEvent('lumifa-bridge:reply', { detail: JSON.stringify({ id: call.id, reply }) }));
+      answer(id, { ok: false, error: String(error) });
     }
   });
 })

@@ -11,7 +11,7 @@ interface PresentingStageProps {
   ids: readonly string[];
   /** The module to show. */
   index: number;
-  /** Called once each time a module becomes the visible one, after the frame that shows it is painted. */
+  /** Called once, as it happens, each time a module becomes the visible one. */
   onShown?: (index: number, preloaded: boolean) => void;
   /** Layers drawn over the modules (blank screens, ink, the end slide), filling the stage. */
   children?: ReactNode;
@@ -70,10 +70,9 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
       setVisible(hidden);
       tell(visible, false);
     } else if (slots[visible].id !== target) setSlot(visible, { id: target, loaded: false });
-    // onShown saves the recents; a save holds up the host's main thread, so it waits for the paint.
+    onShown?.(index, preloaded);
     afterShown(index, preloaded, () => {
       if (preloaded) tell(hidden, true);
-      onShown?.(index, preloaded);
     });
     // Only the index decides; the slots are read as they are at that moment.
   }, [index]);
