@@ -438,11 +438,37 @@ class Download : public FakeICoreWebView2DownloadOperation {
   }
 };
 
+class Deferral : public FakeICoreWebView2Deferral {
+ public:
+  bool completed = false;
+  HRESULT STDMETHODCALLTYPE Complete() override {
+    completed = true;
+    return S_OK;
+  }
+};
+
+// The shell's "after this event" queue: tasks wait until the test runs them.
+struct Later {
+  std::vector<std::function<void()>> tasks;
+  lumifa::shell::win::Later queue() {
+    return [this](std::function<void()> task) { tasks.push_back(std::move(task)); };
+  }
+  void run() {
+    for (auto& task : std::exchange(tasks, {})) task();
+  }
+};
+
 class DownloadArgs : public FakeICoreWebView2DownloadStartingEventArgs {
  public:
   std::string proposed, result;
   BOOL cancelled = FALSE, handled = FALSE;
   Download operation;
+  Deferral deferral;
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** out) override {
+    deferral.AddRef();
+    *out = &deferral;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* out) override { return give(proposed, out); }
   HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) override {
     result = utf8(path);
@@ -469,14 +495,20 @@ TEST(Downloads, GoWhereTheSaveDialogSaysAndReportTheOutcome) {
   std::vector<SaveDialogRequest> asked;
   std::vector<lumifa::ipc::Json> reports;
   const auto chosen = std::filesystem::path(L"D:\\课件\\相图 2.png");
+  Later later;
   ASSERT_EQ(lumifa::shell::win::on_download_starting(
-                &args,
+                &args, later.queue(),
                 [&](const SaveDialogRequest& request) {
                   asked.push_back(request);
                   return std::optional(chosen);
                 },
                 [&](const lumifa::ipc::Json& outcome) { reports.push_back(outcome); }),
             S_OK);
+  // The dialog waits until the event has returned, under its deferral.
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(args.deferral.completed);
+  later.run();
+  EXPECT_TRUE(args.deferral.completed);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].suggested_name, "相图.png");
   EXPECT_EQ(asked[0].extensions, std::vector<std::string>{"png"});
@@ -495,9 +527,12 @@ TEST(Downloads, ACancelledDialogCancelsAndAnInterruptedDownloadFails) {
   cancelled.proposed = "C:\\Downloads\\notes.txt";
   std::vector<lumifa::ipc::Json> reports;
   std::vector<SaveDialogRequest> asked;
+  Later later;
   lumifa::shell::win::on_download_starting(
-      &cancelled, [&](const SaveDialogRequest& r) { asked.push_back(r); return std::optional<std::filesystem::path>(); },
+      &cancelled, later.queue(), [&](const SaveDialogRequest& r) { asked.push_back(r); return std::optional<std::filesystem::path>(); },
       [&](const lumifa::ipc::Json& outcome) { reports.push_back(outcome); });
+  later.run();
+  EXPECT_TRUE(cancelled.deferral.completed);
   EXPECT_EQ(cancelled.cancelled, TRUE);
   EXPECT_TRUE(asked.at(0).extensions.empty());
   EXPECT_EQ(reports.at(0), (lumifa::ipc::Json{{"name", "notes.txt"}, {"status", "cancelled"}}));
@@ -506,8 +541,9 @@ TEST(Downloads, ACancelledDialogCancelsAndAnInterruptedDownloadFails) {
   cut.proposed = "C:\\Downloads\\data.csv";
   reports.clear();
   lumifa::shell::win::on_download_starting(
-      &cut, [](const SaveDialogRequest&) { return std::optional(std::filesystem::path(L"C:\\x\\data.csv")); },
+      &cut, later.queue(), [](const SaveDialogRequest&) { return std::optional(std::filesystem::path(L"C:\\x\\data.csv")); },
       [&](const lumifa::ipc::Json& outcome) { reports.push_back(outcome); });
+  later.run();
   cut.operation.finish(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_NO_SPACE);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]["status"], "failed");
@@ -529,9 +565,11 @@ TEST(Downloads, APagesSuggestionIsOnlyEverAFileName) {
     DownloadArgs args;
     args.proposed = c.proposed;
     std::string suggested;
+    Later later;
     lumifa::shell::win::on_download_starting(
-        &args, [&](const SaveDialogRequest& r) { suggested = r.suggested_name; return std::optional<std::filesystem::path>(); },
+        &args, later.queue(), [&](const SaveDialogRequest& r) { suggested = r.suggested_name; return std::optional<std::filesystem::path>(); },
         [](const lumifa::ipc::Json&) {});
+    later.run();
     EXPECT_EQ(suggested, c.name);
   }
 }

@@ -21,30 +21,28 @@ SaveDialogRequest request_for(const std::string& name) {
 
 }  // namespace
 
-HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const ChooseFile& choose, ReportDownload report) {
-  LPWSTR suggested = nullptr;
-  // The engine proposes a full path in its downloads folder; only its file name is the page's.
-  const std::string proposed = SUCCEEDED(args->get_ResultFilePath(&suggested)) ? take_co_string(suggested) : std::string();
-  std::string name = safe_file_name(platform::utf8_path(proposed).filename().string());
-  if (name.empty()) name = "download";
-  args->put_Handled(TRUE);  // no download bar of the engine's own
+namespace {
 
+// Decides the download's place and watches it; the event's arguments stay valid until the
+// deferral is completed.
+void choose_and_watch(ICoreWebView2DownloadStartingEventArgs* args, const std::string& name, const ChooseFile& choose,
+                      ReportDownload report) {
   const std::optional<std::filesystem::path> chosen = choose(request_for(name));
   if (!chosen) {
     report(ipc::Json{{"name", name}, {"status", "cancelled"}});
-    return args->put_Cancel(TRUE);
+    args->put_Cancel(TRUE);
+    return;
   }
-  if (HRESULT result = args->put_ResultFilePath(chosen->wstring().c_str()); FAILED(result)) {
+  if (FAILED(args->put_ResultFilePath(chosen->wstring().c_str()))) {
     report(ipc::Json{{"name", name}, {"status", "failed"}, {"error", "无法保存到所选位置"}});
     args->put_Cancel(TRUE);
-    return result;
+    return;
   }
-
   ComPtr<ICoreWebView2DownloadOperation> operation;
-  if (FAILED(args->get_DownloadOperation(operation.put())) || !operation) return S_OK;
+  if (FAILED(args->get_DownloadOperation(operation.put())) || !operation) return;
   auto token = std::make_shared<EventRegistrationToken>();
   const std::string path = chosen->string();
-  return operation->add_StateChanged(
+  operation->add_StateChanged(
       handler<ICoreWebView2StateChangedEventHandler, ICoreWebView2DownloadOperation*, IUnknown*>(
           IID_ICoreWebView2StateChangedEventHandler,
           [name, path, report = std::move(report), token](ICoreWebView2DownloadOperation* op, IUnknown*) -> HRESULT {
@@ -66,6 +64,29 @@ HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const
           })
           .get(),
       token.get());
+}
+
+}  // namespace
+
+HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const Later& later, ChooseFile choose, ReportDownload report) {
+  LPWSTR suggested = nullptr;
+  // The engine proposes a full path in its downloads folder; only its file name is the page's.
+  const std::string proposed = SUCCEEDED(args->get_ResultFilePath(&suggested)) ? take_co_string(suggested) : std::string();
+  std::string name = safe_file_name(platform::utf8_path(proposed).filename().string());
+  if (name.empty()) name = "download";
+  args->put_Handled(TRUE);  // no download bar of the engine's own
+
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (HRESULT result = args->GetDeferral(deferral.put()); FAILED(result)) {
+    args->put_Cancel(TRUE);
+    return result;
+  }
+  const ComPtr<ICoreWebView2DownloadStartingEventArgs> keep(args);
+  later([keep, deferral, name, choose = std::move(choose), report = std::move(report)]() mutable {
+    choose_and_watch(keep.get(), name, choose, std::move(report));
+    deferral->Complete();
+  });
+  return S_OK;
 }
 
 }  // namespace lumifa::shell::win

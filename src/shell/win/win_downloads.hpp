@@ -20,9 +20,14 @@ inline constexpr const char* kDownloadEvent = "shell://download";
 using ChooseFile = std::function<std::optional<std::filesystem::path>(const SaveDialogRequest&)>;
 using ReportDownload = std::function<void(const ipc::Json& outcome)>;
 
+/// Runs a function on the main thread after the current event has returned.
+using Later = std::function<void(std::function<void()>)>;
+
 /// Asks where to save the download (the page's suggestion reduced to a safe file name), then
 /// lets it run to that file without the engine's own download UI, or cancels it; `report` gets
-/// the outcome once it has ended (on the main thread, as the engine's events arrive).
-HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const ChooseFile& choose, ReportDownload report);
+/// the outcome once it has ended (on the main thread, as the engine's events arrive). The dialog
+/// is shown `later`, under the event's deferral: a modal dialog inside the engine's own callback
+/// could re-enter it.
+HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const Later& later, ChooseFile choose, ReportDownload report);
 
 }  // namespace lumifa::shell::win

@@ -456,7 +456,10 @@ void WinShell::wire_view() {
             IID_ICoreWebView2DownloadStartingEventHandler,
             [this](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
               return on_download_starting(
-                  args, [this](const SaveDialogRequest& request) { return show_save_dialog(window_, request, dialogs_); },
+                  args, [this](std::function<void()> task) { queue_.post(std::move(task)); },
+                  [this](const SaveDialogRequest& request) {
+                    return closing_ || !window_ ? std::nullopt : show_save_dialog(window_, request, dialogs_);
+                  },
                   [this](const Json& outcome) { emit(kDownloadEvent, outcome); });
             })
             .get(),
