@@ -35,7 +35,7 @@ test-windows: windows-build
 	  windows/tests/window.sh $(WIN_BUILD) $(WINE) && \
 	  windows/tests/installer.sh $(WIN_BUILD) $(WINE) windows/installer/lumifa.nsi $(WIN_VERSION); \
 	else \
-	  echo "test-windows: SKIPPED the Windows shell (no WebView2 SDK: NuGet could not be reached); only the core was built and tested"; \
+	  echo "test-windows: SKIPPED the Windows shell (no WebView2 SDK: NuGet or the .NET SDK could not be used); only the core was built and tested"; \
 	fi
 
 # The Windows edition's files: build-windows/lumifa.exe, WebView2Loader.dll, the installer
