@@ -29,6 +29,7 @@ windows-build: build
 
 test-windows: windows-build
 	$(WIN_RUN) $(WIN_BUILD)/lumifa_core_tests.exe --gtest_brief=1
+	node --test windows/tests/bridge_host_test.mjs
 	@if [ -f $(WIN_SDK)/WebView2.h ]; then \
 	  $(WIN_RUN) $(WIN_BUILD)/lumifa_shell_tests.exe --gtest_brief=1 && \
 	  windows/tests/missing_runtime.sh $(WIN_BUILD) $(WINE) && \
