@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-windows build bootstrap install package clean
+.PHONY: run test test-windows windows windows-build build bootstrap install package clean
 
 run: build
 	$(BUILD)/lumifa
@@ -11,17 +11,39 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# The portable core cross-built for Windows and its unit tests run under wine (after the Linux
-# build, whose content and packing tool it uses).
+# The Windows edition cross-built and tested under wine (after the Linux build, whose content and
+# packing tool it uses): the portable core's unit tests always; the WebView2 shell, lumifa.exe,
+# their wiring tests and the missing-runtime check when the WebView2 SDK could be restored from
+# NuGet (scripts/bootstrap-windows says so when it could not, and the shell is skipped).
 WIN_BUILD ?= build-windows
 WINE ?= /usr/lib/wine/wine64
-test-windows: build
+WIN_SDK = $(abspath $(WIN_BUILD))/sources/webview2
+WIN_VERSION = ${shell sed -n 's/^project(lumifa_windows VERSION \([0-9.]*\).*/\1/p' windows/CMakeLists.txt}
+WIN_RUN = WINEPREFIX=$(abspath $(WIN_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" $(WINE)
+windows-build: build
 	scripts/bootstrap-windows $(WIN_BUILD)/sources
+	if [ -f $(WIN_SDK)/WebView2.h ]; then sdk=-DWEBVIEW2_SDK=$(WIN_SDK); else sdk=-UWEBVIEW2_SDK; fi; \
 	cmake -S windows -B $(WIN_BUILD) --toolchain $(CURDIR)/cmake/mingw-w64.cmake \
-	  -DLINUX_BUILD=$(abspath $(BUILD)) -DZSTD_SOURCE=$(abspath $(WIN_BUILD))/sources/zstd
+	  -DLINUX_BUILD=$(abspath $(BUILD)) -DZSTD_SOURCE=$(abspath $(WIN_BUILD))/sources/zstd $$sdk
 	cmake --build $(WIN_BUILD) -j$(JOBS)
-	WINEPREFIX=$(abspath $(WIN_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" \
-	  $(WINE) $(WIN_BUILD)/lumifa_core_tests.exe --gtest_brief=1
+
+test-windows: windows-build
+	$(WIN_RUN) $(WIN_BUILD)/lumifa_core_tests.exe --gtest_brief=1
+	node --test windows/tests/bridge_host_test.mjs
+	@if [ -f $(WIN_SDK)/WebView2.h ]; then \
+	  $(WIN_RUN) $(WIN_BUILD)/lumifa_shell_tests.exe --gtest_brief=1 && \
+	  windows/tests/missing_runtime.sh $(WIN_BUILD) $(WINE) && \
+	  windows/tests/window.sh $(WIN_BUILD) $(WINE) && \
+	  windows/tests/installer.sh $(WIN_BUILD) $(WINE) windows/installer/lumifa.nsi $(WIN_VERSION); \
+	else \
+	  echo "test-windows: SKIPPED the Windows shell (no WebView2 SDK: NuGet or the .NET SDK could not be used); only the core was built and tested"; \
+	fi
+
+# The Windows edition's files: build-windows/lumifa.exe, WebView2Loader.dll, the installer
+# Lumifa-<version>-setup.exe and the portable zip Lumifa-<version>-portable.zip.
+windows: windows-build
+	@test -f $(WIN_SDK)/WebView2.h || { echo "windows: no WebView2 SDK (NuGet could not be reached): lumifa.exe cannot be built"; exit 1; }
+	@ls -1 $(WIN_BUILD)/lumifa.exe $(WIN_BUILD)/WebView2Loader.dll $(WIN_BUILD)/Lumifa-$(WIN_VERSION)-setup.exe $(WIN_BUILD)/Lumifa-$(WIN_VERSION)-portable.zip
 
 build: bootstrap
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

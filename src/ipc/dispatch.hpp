@@ -65,7 +65,7 @@ enum class Runs { main_thread, ordered, worker };
 /// document in one of its frames.
 enum class Caller { page, module_frame };
 
-/// Who may call a command.
+/// Who may call a command: by default the page only, never a module frame.
 struct Access {
   bool page = true;
   bool module_frame = false;

@@ -8,6 +8,9 @@
 
 namespace lumifa::app {
 
+// Each registration is the command's one entry: its name, where it runs, its handler and who may
+// call it. None sets an access of its own, so each is the page's only (ipc::Access's default):
+// module documents never call the host.
 void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::LessonStore& lessons, Dialogs dialogs) {
   using ipc::Args;
   using ipc::Runs;

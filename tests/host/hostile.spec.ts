@@ -95,8 +95,8 @@ test('requests outside the channel bounds and arguments that are not data are re
     garbage: [],
   });
   // …and the log says so, once for each.
-  const unanswerable = '[lumifa_app_lib::shell][WARN] a request from the page could not be read: invalid request';
-  expect(app.output.split(unanswerable).length - 1).toBe(3); // noCmd, noId, garbage
+  const unanswerable = /\[lumifa_app_lib::shell\]\[WARN\] a request from the page could not be read: invalid request$/gm;
+  expect(app.output.match(unanswerable)?.length).toBe(3); // noCmd, noId, garbage
   expect(await app.session.execute('return window.__marker')).toBe(1); // the same page: its web process survived
   expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true, value: { name: 'Lumifa' } });
 });

@@ -1,0 +1,85 @@
+#include "shell/win/win_dialogs.hpp"
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "shell/win/com.hpp"
+
+namespace lumifa::shell::win {
+namespace {
+
+// The same text the other shell gives for a place that is not on a file system.
+constexpr const char* kNotAFile = "所选位置不是本地文件路径";
+
+void set_filter(IFileDialog* dialog, const std::string& name, const std::vector<std::string>& extensions) {
+  if (extensions.empty()) return;
+  std::wstring pattern;
+  for (const auto& extension : extensions) pattern += (pattern.empty() ? L"*." : L";*.") + to_wide(extension);
+  const std::wstring label = to_wide(name);
+  const COMDLG_FILTERSPEC spec{label.c_str(), pattern.c_str()};
+  dialog->SetFileTypes(1, &spec);
+  dialog->SetDefaultExtension(to_wide(extensions.front()).c_str());
+}
+
+void start_folder(IFileDialog* dialog, const DialogState& state) {
+  ComPtr<IShellItem> folder;
+  if (state.last_folder) {
+    SHCreateItemFromParsingName(state.last_folder->wstring().c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
+  }
+  if (!folder) SHGetKnownFolderItem(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
+  if (folder) dialog->SetFolder(folder.get());
+}
+
+std::optional<std::filesystem::path> run(HWND owner, IFileDialog* dialog, DialogState& state) {
+  start_folder(dialog, state);
+  state.open = dialog;
+  const HRESULT shown = dialog->Show(owner);
+  state.open = nullptr;
+  if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
+  if (FAILED(shown)) throw std::runtime_error("the file dialog failed (HRESULT " + std::to_string(static_cast<unsigned long>(shown)) + ")");
+  ComPtr<IShellItem> item;
+  LPWSTR path = nullptr;
+  if (FAILED(dialog->GetResult(item.put())) || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+    throw std::runtime_error(kNotAFile);
+  std::filesystem::path chosen(path);
+  CoTaskMemFree(path);
+  state.last_folder = chosen.parent_path();
+  return chosen;
+}
+
+template <class Dialog>
+ComPtr<Dialog> create(const CLSID& clsid, const IID& iid) {
+  ComPtr<Dialog> dialog;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(dialog.put()))))
+    throw std::runtime_error("the file dialog cannot be created");
+  return dialog;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> show_save_dialog(HWND owner, const SaveDialogRequest& request, DialogState& state) {
+  auto dialog = create<IFileSaveDialog>(CLSID_FileSaveDialog, IID_IFileSaveDialog);
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_OVERWRITEPROMPT | FOS_FORCEFILESYSTEM);
+  dialog->SetTitle(to_wide(request.title).c_str());
+  set_filter(dialog.get(), request.filter_name, request.extensions);
+  dialog->SetFileName(to_wide(request.suggested_name).c_str());
+  return run(owner, dialog.get(), state);
+}
+
+std::optional<std::filesystem::path> show_open_dialog(HWND owner, const OpenDialogRequest& request, DialogState& state) {
+  auto dialog = create<IFileOpenDialog>(CLSID_FileOpenDialog, IID_IFileOpenDialog);
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_FILEMUSTEXIST | FOS_FORCEFILESYSTEM);
+  set_filter(dialog.get(), request.filter_name, request.extensions);
+  return run(owner, dialog.get(), state);
+}
+
+}  // namespace lumifa::shell::win
