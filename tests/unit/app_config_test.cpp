@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_config/app_config.hpp"
-#include "commands/utc_date.hpp"
+#include "calendar/utc_date.hpp"
 #include "support.hpp"
 
 using lumifa::config::AppConfig;
@@ -233,7 +233,7 @@ TEST_F(ConfigOnDisk, KeepsADamagedFileAsideBeforeTheFirstSave) {
   EXPECT_EQ(loaded.config, AppConfig{});
   EXPECT_EQ(read_file(file), damaged) << "loading leaves the file as it was";
 
-  const fs::path aside = file.parent_path() / ("config.toml.damaged-" + lumifa::commands::utc_date(std::chrono::system_clock::now()));
+  const fs::path aside = file.parent_path() / ("config.toml.damaged-" + lumifa::calendar::utc_date(std::chrono::system_clock::now()));
   write_file(aside, "an earlier damaged file");
   CapturedLog log;
   ConfigStore store(std::move(loaded));
