@@ -9,7 +9,6 @@ using lumifa::config::config_path;
 using lumifa::config::ConfigStore;
 using lumifa::config::load_config;
 using lumifa::config::parse_config;
-using lumifa::config::RecentAnim;
 using lumifa::config::save_config;
 using lumifa::config::serialize_config;
 using lumifa::testing::CapturedLog;
@@ -78,7 +77,7 @@ TEST(ConfigFile, ReadsBackWhateverItWrites) {
   std::string every_byte;
   for (int c = 1; c < 0x80; ++c) every_byte += static_cast<char>(c);
   const std::vector<std::string> ids = {
-      "", "microscope-3d", "\"", "\\", "\\\"", "\"\"\"", "'''", "a\0b", every_byte, "材料关系四面体", "🔬 emoji", "café § 、。《》﹏ \xef\xbb\xbe", "\xc2\x80", "\xef\xbf\xbf",
+      "", "microscope-3d", "\"", "\\", "\\\"", "\"\"\"", "'''", std::string("a\0b", 3), every_byte, "材料关系四面体", "🔬 emoji", "café § 、。《》﹏ \xef\xbb\xbe", "\xc2\x80", "\xef\xbf\xbf",
       "[[recent]]\nid = \"x\"", "# not a comment", std::string(5000, 'x'),
   };
   AppConfig config;
