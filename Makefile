@@ -3,13 +3,23 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-windows build bootstrap install package clean
+.PHONY: run check test test-windows lint build bootstrap install package clean
 
 run: build
 	$(BUILD)/lumifa
 
+# The fast tier, for iterating: the build, the host's unit suites and the front end's type check
+# and unit tests (the ctest label "fast"). `make test` runs the whole suite.
+check: build
+	cd $(BUILD) && ctest -L fast --output-on-failure -j$(JOBS)
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# Layout, clang-tidy and ESLint on what changed since BASE (default: where this branch left main,
+# or the previous commit on main); FIX=1 applies the layout and ESLint's fixes. See scripts/lint-changed.
+lint: build
+	JOBS=$(JOBS) BUILD=$(BUILD) scripts/lint-changed $(if $(FIX),--fix) $(BASE)
 
 # The portable core cross-built for Windows and its unit tests run under wine (after the Linux
 # build, whose content and packing tool it uses).
