@@ -29,7 +29,9 @@ startViewer({
   near: (dist, radius) => Math.max(0.01, dist - 2 * radius),
   orbit: (scene) => scene.center,
   motion(dt) {
-    if (autoRot && !dragging) cam.yaw += AUTO_ROT_SPEED * dt;
+    if (!autoRot || dragging) return Infinity;
+    cam.yaw += AUTO_ROT_SPEED * dt;
+    return 0;
   },
   autoOff: () => setAutoRot(false),
   install() {

@@ -42,6 +42,8 @@ function stepTurret(dir, now = performance.now()) {
   document.getElementById('status').textContent = '物镜 ' + OBJ_MAGS[k] + ' · 第 ' + (k + 1) + '/4 档';
 }
 
+// Moves the turret to its place at `now`; returns the ms until it moves again (0 while it turns,
+// Infinity when only a button can turn it).
 function turretMotion(now) {
   if (turT0 >= 0) {
     const t = Math.min(1, (now - turT0) / TUR_DUR);
@@ -58,6 +60,8 @@ function turretMotion(now) {
     const n = TURRET_GROUP[i];
     mMul(TUR_M, modelWorld[n], turWorld[n]);
   }
+  if (turT0 >= 0) return 0;
+  return autoDemo ? Math.max(1, AUTO_GAP - (now - lastStepAt) + 1) : Infinity;
 }
 
 // Optical-axis line from the stage top up into the drum: static buffer, own program.

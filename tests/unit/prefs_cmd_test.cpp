@@ -6,6 +6,7 @@
 #include "commands/prefs_cmd.hpp"
 #include "ipc/dispatch.hpp"
 #include "lib/register_commands.hpp"
+#include "lumifa_version.h"
 #include "support.hpp"
 
 using namespace std::chrono;
@@ -47,7 +48,7 @@ TEST(KnownAnimIds, AreTheModuleFolders) {
 }
 
 TEST(AppInfo, IsTheBuildIdentity) {
-  EXPECT_EQ(cmd_get_app_info(), (Json{{"name", "Lumifa"}, {"version", "0.1.0"}, {"description", "Lumifa · 材料演示动画库（本地离线）"}}));
+  EXPECT_EQ(cmd_get_app_info(), (Json{{"name", "Lumifa"}, {"version", LUMIFA_VERSION_STRING}, {"description", "Lumifa · 材料演示动画库（本地离线）"}}));
 }
 
 class Prefs : public ::testing::Test {

@@ -46,21 +46,41 @@ function scratchTree(records) {
 }
 
 describe('module records', () => {
+  // Faults of the record itself name the file and the field; the others the folder.
   it.each([
-    ['an id other than the folder name', { id: 'fx-other' }, /"id" must be the folder name "fx-one"/],
-    ['an unknown kind', { kind: 'video' }, /"kind" must be one of diagram, figure, map, 3d/],
-    ['a missing order', { order: undefined }, /"order" must be an integer/],
-    ['one tag', { tags: ['甲'] }, /two or three/],
-    ['an empty title', { title: ' ' }, /"title" must be a non-empty string/],
-    ['a date in another form', { addedAt: '22.12.2026' }, /YYYY-MM-DD/],
-    ['another thumbnail name', { thumb: 'cover.png' }, /thumb\.png or thumb\.svg/],
-    ['an unknown member', { subtitle: 'x' }, /unknown member "subtitle"/],
-  ])('refuses %s, naming the folder', (_, change, message) => {
+    ['an id other than the folder name', { id: 'fx-other' }, /fx-one: "id" must be the folder name "fx-one"/],
+    ['an id in capitals', { id: 'Fx-One' }, /fx-one\/module\.json: "id" must match pattern/],
+    ['a kind without a folder in _kinds', { kind: 'video' }, /fx-one: "kind" must be one of 3d, diagram, figure, map \(the folders of _kinds\/ with a kind\.mjs\)/],
+    ['a missing order', { order: undefined }, /fx-one\/module\.json: "order" is missing/],
+    ['a fractional order', { order: 1.5 }, /fx-one\/module\.json: "order" must be integer/],
+    ['a negative order', { order: -10 }, /fx-one\/module\.json: "order" must be >= 0/],
+    ['one tag', { tags: ['甲'] }, /fx-one\/module\.json: "tags" must NOT have fewer than 2 items \(two or three tags\)/],
+    ['four tags', { tags: ['甲', '乙', '丙', '丁'] }, /fx-one\/module\.json: "tags" must NOT have more than 3 items/],
+    ['an empty tag', { tags: ['甲', ' '] }, /fx-one\/module\.json: "tags\[1\]" must match pattern "\\S" \(a non-empty text\)/],
+    ['an empty title', { title: ' ' }, /fx-one\/module\.json: "title" must match pattern "\\S" \(a non-empty text\)/],
+    ['a title that is no text', { title: 7 }, /fx-one\/module\.json: "title" must be string/],
+    ['an empty optional description', { description: '' }, /fx-one\/module\.json: "description" must match pattern/],
+    ['a date in another form', { addedAt: '22.12.2026' }, /fx-one\/module\.json: "addedAt" must match pattern .* \(the day the module was added, YYYY-MM-DD\)/],
+    ['another thumbnail name', { thumb: 'cover.png' }, /fx-one\/module\.json: "thumb" must be equal to one of the allowed values: thumb\.png, thumb\.svg/],
+    ['an unknown member', { subtitle: 'x' }, /fx-one\/module\.json: unknown member "subtitle"/],
+  ])('refuses %s, naming the file or folder and the field', (_, change, message) => {
     const dir = scratchTree([{ ...RECORD, ...change, id: change.id ?? RECORD.id }]);
     if (change.id) renameSync(path.join(dir, change.id), path.join(dir, RECORD.id));
     expect(() => readModules(dir)).toThrow(ModuleError);
-    expect(() => readModules(dir)).toThrow(/fx-one: /);
     expect(() => readModules(dir)).toThrow(message);
+  });
+
+  it('refuses a record that is no object, and accepts the editor\'s "$schema" without passing it on', () => {
+    const dir = scratchTree([RECORD]);
+    writeFileSync(path.join(dir, 'fx-one', 'module.json'), '[]');
+    expect(() => readModules(dir)).toThrow(/fx-one\/module\.json: must be object$/);
+    writeFileSync(path.join(dir, 'fx-one', 'module.json'), JSON.stringify({ $schema: '../module.schema.json', ...RECORD }));
+    const [m] = readModules(dir);
+    expect(registryRecord(m)).not.toHaveProperty('$schema');
+  });
+
+  it('every committed record names the schema for editors', () => {
+    for (const m of readModules()) expect(m.record.$schema, m.id).toBe('../module.schema.json');
   });
 
   it('refuses a folder without module.json or thumbnail, and two modules at one position', () => {
@@ -94,18 +114,18 @@ describe('module records', () => {
 
   it('reads the real tree: every module folder once, the figures marked', () => {
     const modules = readModules();
-    const folders = readdirSync(MODULES_DIR).filter((n) => !n.startsWith('_'));
+    const folders = readdirSync(MODULES_DIR, { withFileTypes: true }).filter((e) => e.isDirectory() && !e.name.startsWith('_')).map((e) => e.name);
     expect(modules.map((m) => m.id).sort()).toEqual(folders.sort());
     for (const m of modules) expect(m.record.kind === 'figure', m.id).toBe(existsSync(path.join(m.dir, 'figure.json')));
   });
 });
 
 describe('content build', () => {
-  it('writes two files per module and the shared folders, and removes what no module makes', () => {
+  it('writes two files per module and the shared folders, and removes what no module makes', async () => {
     const dir = scratchTree([RECORD]);
     const content = scratch('lumifa-content-');
     mkdirSync(path.join(content, 'animations', 'fx-gone'), { recursive: true });
-    buildContent(content, dir);
+    await buildContent(content, dir);
     const animations = path.join(content, 'animations');
     expect(readdirSync(animations).sort()).toEqual(['_template', '_theme', '_vendor', 'fx-one']);
     expect(readdirSync(path.join(animations, 'fx-one')).sort()).toEqual(['index.html', 'thumb.svg']);
@@ -113,12 +133,47 @@ describe('content build', () => {
     expect(readdirSync(path.join(animations, '_vendor')).sort()).toEqual(['README.md', 'plotly-cartesian-LICENSE', 'plotly-cartesian.min.js', 'plotly-locale-zh-cn.js']);
   });
 
+  it('takes a new kind from its folder: its documents and its shared files', async () => {
+    const dir = scratchTree([{ ...RECORD, kind: 'note' }]);
+    mkdirSync(path.join(dir, '_kinds', 'note'));
+    writeFileSync(
+      path.join(dir, '_kinds', 'note', 'kind.mjs'),
+      "export const render = async (m) => `<!DOCTYPE html><title>${m.record.title}</title>`;\n" +
+        "export const sharedFiles = () => [['_note/shared.css', 'p {}']];\n",
+    );
+    const content = scratch('lumifa-content-');
+    await buildContent(content, dir);
+    const animations = path.join(content, 'animations');
+    expect(readFileSync(path.join(animations, 'fx-one', 'index.html'), 'utf8')).toBe('<!DOCTYPE html><title>样例</title>');
+    expect(readFileSync(path.join(animations, '_note', 'shared.css'), 'utf8')).toBe('p {}');
+    expect(readdirSync(animations).sort()).toEqual(['_note', '_template', '_theme', '_vendor', 'fx-one']);
+  });
+
+  it('refuses a kind\'s shared file outside a folder of its own', async () => {
+    const dir = scratchTree([RECORD]);
+    mkdirSync(path.join(dir, '_kinds', 'note'));
+    writeFileSync(path.join(dir, '_kinds', 'note', 'kind.mjs'), "export const render = () => '';\nexport const sharedFiles = () => [['fx-one/index.html', 'x']];\n");
+    await expect(buildContent(scratch('lumifa-content-'), dir)).rejects.toThrow(/_kinds\/note: shared file "fx-one\/index\.html" must be _<folder>\/<name>/);
+  });
+
+  it.each([
+    ['a figure without its chart', 'figure', 'figure.json', /fx-one: missing chart\.js$/],
+    ['a map without its map.json', 'map', 'index.html', /fx-one: ENOENT: .*map\.json/],
+  ])('stops at %s, naming the module once', async (_, kind, source, message) => {
+    const dir = scratchTree([{ ...RECORD, kind }]);
+    writeFileSync(path.join(dir, 'fx-one', source), '{}');
+    const error = await buildContent(scratch('lumifa-content-'), dir).catch((err) => err);
+    expect(error).toBeInstanceOf(ModuleError);
+    expect(error.message).toMatch(message);
+    expect(error.message.split('fx-one:')).toHaveLength(2);
+  });
+
   it('rebuilds a module while watching when an editor replaces one of its files', async () => {
     const dir = scratchTree([RECORD]);
     const content = scratch('lumifa-content-');
-    buildContent(content, dir);
+    await buildContent(content, dir);
     vi.spyOn(console, 'log').mockImplementation(() => {});
-    const stop = watchContent(content, dir);
+    const stop = await watchContent(content, dir);
     try {
       const doc = path.join(content, 'animations', 'fx-one', 'index.html');
       const source = path.join(dir, 'fx-one', 'index.html');

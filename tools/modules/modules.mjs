@@ -3,45 +3,49 @@
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { Ajv2020 } from 'ajv/dist/2020.js';
 
 export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const MODULES_DIR = path.join(REPO, 'modules');
 
-/** How each kind makes its document: a hand-written one, or generated from the folder's sources. */
-export const KINDS = ['diagram', 'figure', 'map', '3d'];
-const ID_PATTERN = /^[a-z0-9]+(-[a-z0-9]+)*$/;
-const DATE_PATTERN = /^\d{4}-\d{2}-\d{2}$/;
-const THUMB_PATTERN = /^thumb\.(png|svg)$/;
+const SCHEMA_FILE = path.join(MODULES_DIR, 'module.schema.json');
+let validateRecord;
 
 /** Raised for a module folder whose record cannot be used; names the folder and the fault. */
 export class ModuleError extends Error {
-  constructor(where, message) {
-    super(`${where}: ${message}`);
+  constructor(where, message, options) {
+    super(where ? `${where}: ${message}` : message, options);
     this.name = 'ModuleError';
   }
 }
 
-const isText = (v) => typeof v === 'string' && v.trim() !== '';
+/** The kinds of the modules folder `dir`: the folders of _kinds/ that hold a kind.mjs. */
+export function kindNames(dir = MODULES_DIR) {
+  const kinds = path.join(dir, '_kinds');
+  return readdirSync(kinds).filter((name) => existsSync(kindFile(dir, name))).sort();
+}
 
-function checkRecord(where, folder, rec) {
-  if (rec === null || typeof rec !== 'object' || Array.isArray(rec)) throw new ModuleError(where, 'module.json must hold an object');
+export const kindFile = (dir, kind) => path.join(dir, '_kinds', kind, 'kind.mjs');
+
+/** The first way `record` breaks module.schema.json, as "<field>" and what is wrong, or null. */
+export function schemaFault(record) {
+  validateRecord ??= new Ajv2020({ verbose: true }).compile(JSON.parse(readFileSync(SCHEMA_FILE, 'utf8')));
+  if (validateRecord(record)) return null;
+  const [err] = validateRecord.errors;
+  if (err.keyword === 'required') return `"${err.params.missingProperty}" is missing`;
+  if (err.keyword === 'additionalProperties') return `unknown member "${err.params.additionalProperty}"`;
+  const field = err.instancePath.slice(1).replace(/\/(\d+)/g, '[$1]').replaceAll('/', '.');
+  const allowed = err.keyword === 'enum' ? `: ${err.params.allowedValues.join(', ')}` : '';
+  const hint = field && err.parentSchema?.description ? ` (${err.parentSchema.description})` : '';
+  return `${field ? `"${field}" ` : ''}${err.message}${allowed}${hint}`;
+}
+
+function checkRecord(where, dir, folder, rec) {
+  const fault = schemaFault(rec);
+  if (fault) throw new ModuleError(`${where}/module.json`, fault);
   if (rec.id !== folder) throw new ModuleError(where, `"id" must be the folder name "${folder}"`);
-  if (!ID_PATTERN.test(folder)) throw new ModuleError(where, 'the folder name must be lower-case words joined by hyphens');
-  if (!Number.isInteger(rec.order) || rec.order < 0) throw new ModuleError(where, '"order" must be an integer ≥ 0');
-  if (!KINDS.includes(rec.kind)) throw new ModuleError(where, `"kind" must be one of ${KINDS.join(', ')}`);
-  for (const key of ['title', 'summary', 'version']) {
-    if (!isText(rec[key])) throw new ModuleError(where, `"${key}" must be a non-empty string`);
-  }
-  for (const key of ['titleEn', 'description']) {
-    if (rec[key] !== undefined && !isText(rec[key])) throw new ModuleError(where, `"${key}" must be a non-empty string when given`);
-  }
-  if (!Array.isArray(rec.tags) || rec.tags.length < 2 || rec.tags.length > 3 || !rec.tags.every(isText)) {
-    throw new ModuleError(where, '"tags" must hold two or three non-empty strings');
-  }
-  if (typeof rec.addedAt !== 'string' || !DATE_PATTERN.test(rec.addedAt)) throw new ModuleError(where, '"addedAt" must be a date YYYY-MM-DD');
-  if (typeof rec.thumb !== 'string' || !THUMB_PATTERN.test(rec.thumb)) throw new ModuleError(where, '"thumb" must be thumb.png or thumb.svg');
-  const known = ['id', 'order', 'kind', 'title', 'titleEn', 'tags', 'summary', 'description', 'version', 'addedAt', 'thumb'];
-  for (const key of Object.keys(rec)) if (!known.includes(key)) throw new ModuleError(where, `unknown member "${key}"`);
+  const kinds = kindNames(dir);
+  if (!kinds.includes(rec.kind)) throw new ModuleError(where, `"kind" must be one of ${kinds.join(', ')} (the folders of _kinds/ with a kind.mjs)`);
 }
 
 /**
@@ -62,7 +66,7 @@ export function readModules(dir = MODULES_DIR) {
     } catch (err) {
       throw new ModuleError(where, `module.json is not valid JSON (${err.message})`);
     }
-    checkRecord(where, entry.name, record);
+    checkRecord(where, dir, entry.name, record);
     if (!existsSync(path.join(folder, record.thumb))) throw new ModuleError(where, `missing ${record.thumb}`);
     modules.push({ id: entry.name, dir: folder, where, record });
   }

@@ -15,8 +15,8 @@ if (!existsSync(join(content, 'index.html'))) {
   console.error(`${content} holds no catalogue: build the project first (make build)`);
   process.exit(1);
 }
-buildContent(content);
+await buildContent(content);
 const server = await startServer(content, BUILD, Number(values.port));
 console.log(`preview: ${server.url}/index.html (modules: ${server.url}/animations/<id>/index.html)`);
-watchContent(content);
+await watchContent(content);
 process.on('SIGINT', () => server.stop().then(() => process.exit(0)));

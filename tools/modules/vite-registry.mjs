@@ -14,7 +14,9 @@ export function moduleRegistry(modulesDir = process.env.LUMIFA_MODULES_DIR || MO
     resolveId: (id) => (id === ID ? RESOLVED : null),
     load(id) {
       if (id !== RESOLVED) return null;
-      for (const name of readdirSync(dir)) if (!name.startsWith('_')) this.addWatchFile(path.join(dir, name, 'module.json'));
+      for (const e of readdirSync(dir, { withFileTypes: true })) {
+        if (e.isDirectory() && !e.name.startsWith('_')) this.addWatchFile(path.join(dir, e.name, 'module.json'));
+      }
       return registrySource(readModules(dir));
     },
   };

@@ -1,6 +1,6 @@
 // Makes a 3D microscope document from one template: the procedural model as a deflated GLB in
 // base64 in the first script element, then one program made of the shared pieces (loader, camera, renderer,
-// shell) and the module's own part (viewer.json and viewer.js in the module's folder).
+// shell) and the module's own part (viewer.json and the scripts it names, in the module's folder).
 //
 // Thumbnails, at fixed poses (auto motion off):
 //   node tools/modules/thumbnail.mjs microscope-3d --query pose=-0.62,0.3 --ready 'typeof SCENE !== "undefined" && SCENE !== null'
@@ -25,15 +25,15 @@ export function modelDeflated() {
   return deflateRawSync(encodeGlb(buildMicroscope()), { level: 9 }).toString('base64');
 }
 
-// The program text of the module in folder `dir`: shaders as a constant, the shared pieces, the
-// module's part.
+// The program text of the module in folder `dir`: shaders as a constant, the shared pieces
+// (viewer.json's "pieces", from doc/), the module's own scripts ("scripts", from its folder).
 export function programOf(dir) {
   const moduleSource = JSON.parse(readIn(dir, 'viewer.json'));
   const shaders = Object.fromEntries(moduleSource.shaders.map((name) => [name, read('doc', 'shaders', name)]));
   const parts = [
     `const SHADERS = ${JSON.stringify(shaders, null, 2)};\n`,
     ...moduleSource.pieces.map((name) => read('doc', name)),
-    readIn(dir, 'viewer.js'),
+    ...moduleSource.scripts.map((name) => readIn(dir, name)),
   ];
   const program = parts.join('\n');
   if (/<\/script/i.test(program)) throw new Error(`${dir}: program text contains a closing script tag`);

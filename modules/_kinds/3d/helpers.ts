@@ -7,7 +7,7 @@ import { expect } from '../../../tests/browser/fixtures';
  * Opens a 3D document with a paused fake clock (frames run only when the test advances time).
  * `init` scripts run after the clock's, so they can wrap its timers.
  */
-export async function open(page: Page, id: 'microscope-3d' | 'microscope-turret', query = '', init?: () => void) {
+export async function open(page: Page, id: string, query = '', init?: () => void) {
   const errors: string[] = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.clock.install({ time: 0 });

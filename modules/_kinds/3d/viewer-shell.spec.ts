@@ -1,9 +1,11 @@
 import { test, expect } from '../../../tests/browser/fixtures';
-import { open } from './helpers';
+import { readModules } from '../../../tools/modules/modules.mjs';
+import { canvasCentre, open } from './helpers';
 
-// The shell is the same generated code in both documents; the viewer stands for both except
+// The shell is the same generated code in every 3D document; the viewer stands for all except
 // where the document matters.
 const DOC = 'microscope-3d';
+const THREE_D: string[] = readModules().filter((m: { record: { kind: string } }) => m.record.kind === '3d').map((m: { id: string }) => m.id);
 
 test.use({ viewport: { width: 640, height: 600 } });
 
@@ -232,7 +234,7 @@ test.describe('viewer shell', () => {
     expect(errors).toEqual([]);
   });
 
-  for (const id of ['microscope-3d', 'microscope-turret'] as const) {
+  for (const id of THREE_D) {
     test(`${id} says so when WebGL2 is missing and keeps its buttons inert`, async ({ page }) => {
       const errors = await open(page, id, '', () => {
         const get = HTMLCanvasElement.prototype.getContext;
@@ -292,6 +294,50 @@ test.describe('viewer shell', () => {
     expect(Math.abs(later - first)).toBeLessThanOrEqual(10);
     expect(await page.evaluate(() => (window as unknown as { maxPending: number }).maxPending)).toBe(1);
   });
+
+  // At rest (auto-rotation or the demo off through a pose, or between two demo steps) a document
+  // draws nothing; a drag draws while it moves, then a document without a demo rests again.
+  for (const [id, query, restMs] of [
+    ['microscope-3d', '?pose=0.5,0.3', 3000],
+    ['microscope-turret', '?pose=3.14,0.16', 3000],
+    ['microscope-turret', '', 1500],
+  ] as const) {
+    test(`${id}${query} draws no frame at rest and wakes for a drag`, async ({ page }) => {
+      await open(page, id, query, () => {
+        const w = window as unknown as { frames_: number };
+        w.frames_ = 0;
+        const clear = WebGL2RenderingContext.prototype.clear;
+        WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
+          if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
+          return clear.call(this, mask);
+        };
+      });
+      const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+      // Without a pose the demo turns right after load (850 ms); it rests until 2.6 s have passed.
+      await page.clock.runFor(query ? 500 : 950);
+      let a = await count();
+      await page.clock.runFor(restMs);
+      expect((await count()) - a).toBe(0);
+
+      await page.clock.resume();
+      const c = await canvasCentre(page);
+      a = await count();
+      await page.mouse.move(c.x, c.y);
+      await page.mouse.down();
+      for (let i = 1; i <= 5; i++) {
+        await page.mouse.move(c.x + 12 * i, c.y);
+        await page.waitForTimeout(20);
+      }
+      await page.mouse.up();
+      await expect.poll(async () => (await count()) - a).toBeGreaterThanOrEqual(3);
+      if (!query) return;
+      await page.clock.pauseAt(Date.now() + 500);
+      await page.clock.runFor(400);
+      a = await count();
+      await page.clock.runFor(restMs);
+      expect((await count()) - a).toBe(0);
+    });
+  }
 
   test('keeps drawing from the 50 ms timer when animation frames stop, but not while hidden', async ({ page }) => {
     await open(page, DOC, '', () => {

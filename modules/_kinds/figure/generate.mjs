@@ -84,8 +84,7 @@ function checkCss(where, css) {
 }
 
 /** Reads a figure source folder: figure.json, chart.js and the optional figure.css. */
-export function readFigureSource(dir) {
-  const where = path.relative(REPO_ROOT, dir) || dir;
+export function readFigureSource(dir, where = path.relative(REPO_ROOT, dir) || dir) {
   const read = (name) => readFileSync(path.join(dir, name), 'utf8');
   for (const name of ['figure.json', 'chart.js']) {
     if (!existsSync(path.join(dir, name))) throw new FigureSourceError(where, `missing ${name}`);
@@ -143,7 +142,7 @@ export function renderFigure({ id, meta, chart, css = '' }, where = id) {
 /** The blank template's source folder; its document is animations/_template/figure-template.html. */
 export const TEMPLATE_DIR = path.join(HERE, 'template');
 
-/** Builds the document of the figure source folder `dir` with module id `id`. */
-export function buildFigure(id, dir) {
-  return renderFigure({ id, ...readFigureSource(dir) }, path.relative(REPO_ROOT, dir));
+/** Builds the document of the figure source folder `dir` with module id `id`; faults name `where`. */
+export function buildFigure(id, dir, where = path.relative(REPO_ROOT, dir)) {
+  return renderFigure({ id, ...readFigureSource(dir, where) }, where);
 }

@@ -1,10 +1,11 @@
-// Makes a map document from the shared template pieces, the committed data in ./data (no large
-// packages needed) and the module's map.json: its layout ("origin" or "enterprise") and texts.
-import { readFileSync } from 'node:fs';
+// Makes a map document from the shared template pieces, the committed boundary and seat data in
+// ./data (no large packages needed) and the module's folder: its map.json (the layout, "origin"
+// or "enterprise", and the texts) and the records its layout draws, made by the folder's
+// origins.mjs (origins(seatRows) → { dest, origins, stats }) or enterprises.mjs
+// (buildEnterprises(geo, seatRows)).
+import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { buildEnterprises } from './enterprises.mjs';
-import { DEST, buildOrigins } from './origins.mjs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const read = (p) => readFileSync(join(here, p), 'utf8');
@@ -90,10 +91,15 @@ const ORIGIN_STAGE = [
 const ORIGIN_BUTTONS =
   '<button id="bPlay" class="kbtn" type="button">▶ 演示播放</button><button id="bFs" class="kbtn" type="button">全屏</button><span class="hint">悬停省域/圆点查看生源统计 · 双击复位视图</span>';
 
-function originDocument(params) {
-  const sets = buildOrigins(readJson('data/county-seats.json'));
-  const set = sets[params.set];
-  if (!set) throw new Error(`map.json: unknown origin set "${params.set}"`);
+/** The module's own data script `name` in folder `dir`. */
+async function moduleData(dir, name) {
+  const file = join(dir, name);
+  if (!existsSync(file)) throw new Error(`${join(dir, 'map.json')}: its layout draws the records of ${name}, which the folder lacks`);
+  return import(pathToFileURL(file).href);
+}
+
+async function originDocument(dir, params) {
+  const set = (await moduleData(dir, 'origins.mjs')).origins(readJson('data/county-seats.json'));
   return page({
     title: params.title,
     subtitle: params.subtitle,
@@ -103,7 +109,7 @@ function originDocument(params) {
     buttons: ORIGIN_BUTTONS,
     foot: params.foot + BOUNDARY_SOURCE,
     css: ['template/base.css', 'template/flow.css'],
-    data: { GEO: readJson('data/china-geo.json'), DEST, ORIGINS: set.origins, STATS: set.stats },
+    data: { GEO: readJson('data/china-geo.json'), DEST: set.dest, ORIGINS: set.origins, STATS: set.stats },
     notes: ['Synthetic county-level counts (no student data); names, prefectures and seats are real.', COORD_NOTE],
     scripts: ['template/view.js', 'template/flow.js'],
   });
@@ -116,9 +122,9 @@ const ENTERPRISE_CARDS = [
   ['cCats', '', '类', '行业类别'],
 ];
 
-function enterpriseDocument(params) {
+async function enterpriseDocument(dir, params) {
   const xj = readJson('data/xinjiang-geo.json');
-  const { CATS, REGIONS, REGF, ENTS, STATS } = buildEnterprises(xj, readJson('data/county-seats.json'));
+  const { CATS, REGIONS, REGF, ENTS, STATS } = (await moduleData(dir, 'enterprises.mjs')).buildEnterprises(xj, readJson('data/county-seats.json'));
   return page({
     title: params.title,
     subtitle: params.subtitle,
@@ -141,10 +147,10 @@ function enterpriseDocument(params) {
 
 const LAYOUTS = { origin: originDocument, enterprise: enterpriseDocument };
 
-/** Builds the document of the map module in folder `dir` from its map.json. */
-export function renderMap(dir) {
+/** Builds the document of the map module in folder `dir` from its map.json and data script. */
+export async function renderMap(dir) {
   const params = JSON.parse(readFileSync(join(dir, 'map.json'), 'utf8'));
   const layout = LAYOUTS[params.layout];
   if (!layout) throw new Error(`${join(dir, 'map.json')}: "layout" must be one of ${Object.keys(LAYOUTS).join(', ')}`);
-  return layout(params);
+  return layout(dir, params);
 }

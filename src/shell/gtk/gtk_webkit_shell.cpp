@@ -11,10 +11,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "lumifa_version.h"
 #include "shell/bridge_js.hpp"
 #include "shell/bridge_world_js.hpp"
 #include "shell/gtk/glib_util.hpp"
 #include "shell/gtk/gtk_downloads.hpp"
+#include "shell/gtk/gtk_input_method.hpp"
 #include "shell/gtk/gtk_open_dialog.hpp"
 #include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/gtk_recovery.hpp"
@@ -236,6 +238,7 @@ GtkShell::GtkShell(AppDescription app) : app_(std::move(app)) {
   const auto icon = app_.content->find("/lumifa.svg");
   set_app_icon(window, app_.identifier.c_str(), icon ? std::string_view(*icon) : std::string_view());
   add_with_resize_borders(window, GTK_WIDGET(view_));
+  use_window_input_method(view_, window);
   gtk_widget_show(GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -543,7 +546,7 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
   auto* shell = static_cast<GtkShell*>(self);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, shell->app_.name.c_str());
-  webkit_application_info_set_version(info, 0, 1, 0);
+  webkit_application_info_set_version(info, LUMIFA_VERSION_MAJOR, LUMIFA_VERSION_MINOR, LUMIFA_VERSION_PATCH);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {

@@ -1,7 +1,11 @@
 // Helpers of the catalogue's browser tests: a fake host bridge injected before the page's
 // scripts run, and test module documents served in place of a chart module.
 import type { Page } from '@playwright/test';
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
+
+/** The app's version (the file VERSION), which the fake host reports like the real one. */
+export const APP_VERSION = readFileSync(new URL('../../../VERSION', import.meta.url), 'utf8').trim();
 
 export interface FakeHostOptions {
   favorites?: string[];
@@ -26,7 +30,7 @@ export interface HostCall {
 
 /** Installs a fake __SHELL_INTERNALS__ in the top frame that keeps preferences like the host. */
 export async function installFakeHost(page: Page, options: FakeHostOptions = {}) {
-  await page.addInitScript((o: FakeHostOptions) => {
+  await page.addInitScript((o: FakeHostOptions & { version: string }) => {
     if (window !== window.top) return; // the real bridge exists in the top frame only
     const favorites = [...(o.favorites ?? [])];
     let recents = [...(o.recents ?? [])];
@@ -34,7 +38,7 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
     const calls: HostCall[] = [];
     (window as unknown as { __hostCalls: HostCall[] }).__hostCalls = calls;
     const commands: Record<string, (args: Record<string, unknown>) => unknown> = {
-      cmd_get_app_info: () => ({ name: 'Lumifa', version: '0.1.0', description: 'Lumifa · 材料演示动画库（本地离线）' }),
+      cmd_get_app_info: () => ({ name: 'Lumifa', version: o.version, description: 'Lumifa · 材料演示动画库（本地离线）' }),
       prefs_get: () => ({ favorites: [...favorites], recents: [...recents] }),
       fav_toggle: ({ id }) => {
         if (o.favFailure !== undefined) throw o.favFailure;
@@ -91,7 +95,7 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
         event: { listen: async () => () => {}, unlisten: () => {}, emit: async () => {} },
       },
     });
-  }, options);
+  }, { ...options, version: APP_VERSION });
 }
 
 /** Returns the host commands the page has called so far, window operations included. */

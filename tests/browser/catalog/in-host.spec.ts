@@ -2,7 +2,7 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { decodePng } from '../../host/ui.mjs';
-import { hostCalls, installFakeHost, serveModule, type FakeHostOptions } from './fake-host';
+import { APP_VERSION, hostCalls, installFakeHost, serveModule, type FakeHostOptions } from './fake-host';
 import { readModules } from '../../../tools/modules/modules.mjs';
 
 const FIGURE = 'fig-cutting-tool-speed';
@@ -57,7 +57,7 @@ test.describe('preferences', () => {
     expect(ids.slice(0, 3)).toEqual(['materials-tetrahedron', 'microscope-turret', 'fig-strength-density-evolution']);
     await expect(cards(page).first().getByRole('button', { name: '取消收藏' })).toBeVisible();
     await expect(page.getByTestId('recents').getByRole('button')).toHaveText(['材料科学与工程生源地图', '显微镜 3D 模型']);
-    await expect(page.locator('footer')).toContainText('Lumifa v0.1.0');
+    await expect(page.locator('footer')).toContainText(`Lumifa v${APP_VERSION}`);
   });
 
   test('a star toggles the favourite only through the host and opens nothing', async ({ page }) => {

@@ -284,13 +284,21 @@ test.describe('presenting', () => {
   });
 
   test('keys pressed inside a module that is still loading reach the presenter', async ({ page }) => {
-    // The chart's library is held back on request, so its document stays loading.
+    // The chart's document, when asked for while `hold` is set, starts with a script that is held
+    // back until the end, so the document stays loading. The script's address is used nowhere else:
+    // the engine cannot answer it from its cache, as it may the chart's library.
     let hold = false;
     let release = () => {};
     const held = new Promise<void>((done) => (release = done));
-    await page.route('**/_vendor/**', async (route) => {
-      if (hold) await held;
-      await route.continue();
+    await page.route(`**/${CHART}/index.html`, async (route) => {
+      if (!hold) return route.continue();
+      const response = await route.fetch();
+      const body = (await response.text()).replace('<head>', '<head><script src="/held-back.js"></script>');
+      await route.fulfill({ response, body });
+    });
+    await page.route('**/held-back.js', async (route) => {
+      await held;
+      await route.fulfill({ contentType: 'text/javascript', body: '' });
     });
     await present(page);
     await page.keyboard.press('End');

@@ -5,8 +5,8 @@ import type { Frame, Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
 import { MODULES, openInViewer } from './modules-in-viewer';
 
-// The responsive charts: the fixed-pixel timeline zooms its whole stage instead.
-const CHARTS = MODULES.filter((m) => m.id.startsWith('fig-') && m.id !== 'fig-high-temp-composites-timeline');
+// The responsive charts: a fixed-pixel chart (the timeline) zooms its whole stage instead.
+const CHARTS = MODULES.filter((m) => m.kind === 'figure' && !m.fixedStage);
 
 /** Font size of every text of the chart, keyed by its kind, text and repeat (ticks, titles, labels). */
 const textSizes = (frame: Frame) =>

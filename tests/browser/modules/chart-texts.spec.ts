@@ -3,7 +3,7 @@
 import { test, expect } from '../fixtures';
 import { MODULES } from './modules-in-viewer';
 
-const CHARTS = MODULES.filter((m) => m.id.startsWith('fig-'));
+const CHARTS = MODULES.filter((m) => m.kind === 'figure');
 const LATIN_WORD = /[A-Za-z]{2,}/;
 
 test.use({ locale: 'en-US' });

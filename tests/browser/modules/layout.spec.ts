@@ -2,9 +2,11 @@
 // projector's and full screen, in both colour schemes, every block lies inside the window, the
 // page does not scroll, and the blocks named below do not cover each other.
 import type { Page } from '@playwright/test';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { test, expect } from '../fixtures';
 import { SIZES, contrast, layoutFaults, smallTexts, textOnBackground, type Layout } from '../layout';
-import { MODULES, openInViewer } from './modules-in-viewer';
+import { MODULES, openInViewer, type Module } from './modules-in-viewer';
 
 const MAP_BLOCKS = {
   head: '.pagehead h1, .pagehead p',
@@ -51,22 +53,21 @@ const DIAGRAM = (sel: string): Layout => {
 type Size = keyof typeof SIZES;
 type Case = { id: string; layout: Layout; ready?: string; sizes?: Size[] };
 
-const CASES: Case[] = [
-  { id: 'xj-enterprise-map', layout: MAP },
-  { id: 'materials-origin-map', layout: MAP },
-  { id: 'mse-origin-map', layout: MAP },
-  ...[
-    'fig-blade-materials-history', 'fig-cutting-tool-speed', 'fig-engine-temperature-evolution',
-    'fig-material-start-time', 'fig-materials-rel-importance', 'fig-specific-strength-vs-mach',
-    'fig-specific-strength-vs-temperature', 'fig-strength-density-evolution',
-  ].map((id) => ({ id, layout: CHART, ready: CHART_READY })),
-  { id: 'geologic-24-hour-clock', layout: DIAGRAM('#clock') },
-  { id: 'materials-tetrahedron', layout: DIAGRAM('#tet') },
-  { id: 'microscope-3d', layout: drawing('#gl') },
-  { id: 'microscope-turret', layout: drawing('#gl') },
-  // Drawn at 760 × 629 px in every window (only full screen zooms it): a 640 px high window scrolls.
-  { id: 'fig-high-temp-composites-timeline', layout: CHART, ready: CHART_READY, sizes: ['viewer', 'full'] },
-];
+// Every registered module with the layout of its kind (a diagram's drawing is its own picture).
+// A fixed-pixel chart is drawn at its size in every window (only full screen zooms it), so the
+// small projector's window scrolls: it is measured at the viewer's size and full screen.
+const LAYOUT_OF: Record<string, (m: Module) => Layout> = {
+  map: () => MAP,
+  figure: () => CHART,
+  '3d': (m) => drawing(m.graphic),
+  diagram: (m) => DIAGRAM(m.graphic),
+};
+const CASES: Case[] = MODULES.map((m) => ({
+  id: m.id,
+  layout: LAYOUT_OF[m.kind](m),
+  ...(m.kind === 'figure' && { ready: CHART_READY }),
+  ...(m.fixedStage && { sizes: ['viewer', 'full'] as Size[] }),
+}));
 
 // Full screen of the element the module takes full screen, or its fixed fallback where refused.
 async function enterFullScreen(page: Page) {
@@ -121,14 +122,14 @@ for (const scheme of ['light', 'dark'] as const) {
 // sizes above (about 848 × 520–610, under the viewer's title, toolbar and description): each
 // module fits it without scrolling, and its texts still read.
 for (const theme of ['light', 'dark'] as const) {
-  for (const { id, drawn } of MODULES) {
+  for (const { id, drawn, fixedStage } of MODULES) {
     test(`${id} fits the viewer's frame at 1024×768 with no text under 12 px (${theme})`, async ({ page }) => {
       await page.setViewportSize({ width: 1024, height: 768 });
       const frame = await openInViewer(page, id, drawn, theme);
       await page.mouse.move(0, 767);
       await page.waitForTimeout(500);
-      // The timeline's chart is 629 px high in every window, more than the frame's height.
-      if (id !== 'fig-high-temp-composites-timeline') {
+      // A fixed-pixel chart (the timeline's is 629 px high) is higher than the frame in every window.
+      if (!fixedStage) {
         const view = await frame.evaluate(() => ({ h: innerHeight, sh: document.documentElement.scrollHeight }));
         expect(view.sh, 'page height in the frame').toBeLessThanOrEqual(view.h);
       }
@@ -150,13 +151,15 @@ test('xj-enterprise-map: tooltip and site panel texts are at least 12 px', async
   expect(await smallTexts(page)).toEqual([]);
 });
 
-// Hint, status and credit lines: small texts that must still read from the back of a room.
-const LINES: { id: string; lines: string[]; status?: string; ready?: string }[] = [
-  { id: 'geologic-24-hour-clock', lines: ['.btnrow .hint'] },
-  { id: 'materials-tetrahedron', lines: ['.btnrow .hint'] },
-  { id: 'microscope-3d', lines: ['.btnrow .hint', '.credit'] },
-  { id: 'microscope-turret', lines: ['.credit'], status: '#status' },
-];
+// Hint, status and credit lines: small texts that must still read from the back of a room. A
+// diagram has its hint; a 3D document its credit and, from its viewer.json, either the hint or a
+// status line (larger than the other small texts).
+function linesOf(m: Module): { id: string; lines: string[]; status?: string } {
+  if (m.kind === 'diagram') return { id: m.id, lines: ['.btnrow .hint'] };
+  const { status } = JSON.parse(readFileSync(join(m.dir, 'viewer.json'), 'utf8'));
+  return status.id ? { id: m.id, lines: ['.credit'], status: `#${status.id}` } : { id: m.id, lines: ['.btnrow .hint', '.credit'] };
+}
+const LINES = MODULES.filter((m) => m.kind === 'diagram' || m.kind === '3d').map(linesOf);
 
 for (const scheme of ['light', 'dark'] as const) {
   for (const c of LINES) {

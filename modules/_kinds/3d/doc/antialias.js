@@ -158,5 +158,6 @@ function createAntialias(gl, mode = antialiasModeFor(gl), { warmUp = false } = {
     }
   }
 
-  return { begin, end, observe, mode: () => mode };
+  // warming(): true until the warm-up has passed and multisampling has taken over.
+  return { begin, end, observe, mode: () => mode, warming: () => warming > 0 };
 }

@@ -1,7 +1,9 @@
 // Viewer shell: start-up, canvas sizing, the two-driver render loop and full screen. A module
 // calls startViewer(mod) with its parameters and hooks:
 //   home {yaw, pitch, distR}, near(dist, radius), orbit(scene) → point,
-//   assemble(json, world) before the draw list is collected, motion(dt, now) every frame,
+//   assemble(json, world) before the draw list is collected, motion(dt, now) every frame
+//   (returns the ms until it next changes the picture: 0 while it animates, Infinity when it
+//   waits for input),
 //   look {ownDraw, modelOf, emissiveOf} for the renderer, start(gl, scene) once the renderer exists,
 //   extras(proj, view) after the glass pass, autoOff() when a `pose` freezes the view,
 //   resume(heldMs) when drawing goes on after the document was held off screen for heldMs,
@@ -75,6 +77,7 @@ function showModel(mod, canvas, gltf, early) {
     const h = Math.max(1, canvas.clientHeight);
     canvas.width = Math.round(w * ratio);
     canvas.height = Math.round(h * ratio);
+    invalidate();
   }
 
   const eye = new Float32Array(3);
@@ -88,12 +91,18 @@ function showModel(mod, canvas, gltf, early) {
   // drawn: the canvas keeps its last frame, and the module on screen keeps the machine.
   let held = false;
   let heldAt = 0;
+  // Frames are drawn on demand: when the camera or the canvas changed since the last drawn
+  // frame, while the module animates and the antialiasing warms up, and once after each of
+  // these. At rest nothing is drawn and no frame is asked for; input, a resize, a message or the
+  // module's own next change wakes the loop.
+  let drawnView = '';
+  let dirty = true;
+  let animating = true;
+  let wakeTimer = 0;
+  let resting = false;
+  const viewKey = () => `${cam.yaw},${cam.pitch},${cam.dist},${cam.tx},${cam.ty},${cam.tz},${canvas.width},${canvas.height}`;
 
-  function frame(now) {
-    if (held) return;
-    const dt = Math.min(0.05, (now - last) / 1000);
-    last = now;
-    mod.motion(dt, now);
+  function draw() {
     eyeOf(eye);
     // The camera looks at the point it orbits (the module's subject), not the model's centre.
     target[0] = cam.tx;
@@ -106,10 +115,42 @@ function showModel(mod, canvas, gltf, early) {
     if (mod.extras) mod.extras(proj, view);
     aa.end();
     gl.bindVertexArray(null);
-    if (!rafPending) {
-      rafPending = true;
-      requestAnimationFrame(onAnimationFrame);
+  }
+  function frame(now) {
+    if (held) return;
+    const dt = Math.min(0.05, (now - last) / 1000);
+    last = now;
+    const next = mod.motion(dt, now) ?? 0;
+    const wasAnimating = animating;
+    animating = next <= 0 || aa.warming();
+    const key = viewKey();
+    if (dirty || animating || wasAnimating || key !== drawnView) {
+      draw();
+      drawnView = key;
+      dirty = false;
     }
+    clearTimeout(wakeTimer);
+    wakeTimer = 0;
+    if (animating || wasAnimating) requestFrame();
+    else {
+      // The pause before the next change is no slow frame.
+      resting = true;
+      lastAnimationFrame = 0;
+      if (Number.isFinite(next)) wakeTimer = setTimeout(requestFrame, next);
+    }
+  }
+  function requestFrame() {
+    if (held || rafPending) return;
+    // Time spent at rest is no motion: the loop's clock starts again now.
+    if (resting) last = performance.now();
+    resting = false;
+    rafPending = true;
+    requestAnimationFrame(onAnimationFrame);
+  }
+  // Something the view key does not see changed (the canvas was cleared by a resize, say).
+  function invalidate() {
+    dirty = true;
+    requestFrame();
   }
   function onAnimationFrame() {
     rafPending = false;
@@ -118,10 +159,11 @@ function showModel(mod, canvas, gltf, early) {
     lastAnimationFrame = now;
     frame(now);
   }
-  // Some full-screen and compositor states stop animation frames; the timer keeps drawing.
+  // Some full-screen and compositor states stop animation frames; the timer keeps drawing
+  // whatever the loop still wants drawn.
   setInterval(() => {
     const now = performance.now();
-    if (document.visibilityState === 'visible' && now - last >= TIMER_MIN_GAP_MS) frame(now);
+    if ((animating || rafPending) && document.visibilityState === 'visible' && now - last >= TIMER_MIN_GAP_MS) frame(now);
   }, TIMER_MS);
 
   // While the viewer around the frame holds its stage in full screen, the fallback is shown and
@@ -154,10 +196,7 @@ function showModel(mod, canvas, gltf, early) {
     last = performance.now();
     if (mod.resume) mod.resume(last - heldAt);
     lastAnimationFrame = 0;
-    if (!rafPending) {
-      rafPending = true;
-      requestAnimationFrame(onAnimationFrame);
-    }
+    invalidate();
   }
   function onMessage(ev) {
     if (ev.source !== window.parent || !ev.data) return;
@@ -176,6 +215,9 @@ function showModel(mod, canvas, gltf, early) {
   }
   window.addEventListener('message', onMessage);
 
+  // Input moves the camera or starts the module's motion: the next frame looks whether it did.
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'wheel', 'dblclick']) canvas.addEventListener(type, requestFrame, { passive: true });
+  for (const type of ['click', 'keydown']) document.addEventListener(type, requestFrame, true);
   document.getElementById('bReset').addEventListener('click', resetView);
   bFs.addEventListener('click', toggleFullscreen);
   document.addEventListener('fullscreenchange', resize);

@@ -2,11 +2,11 @@
 // counts, code tables, formats and example records.
 import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
-import { insideRings } from './extract/geo.mjs';
+import { insideRings } from '../_kinds/map/extract/geo.mjs';
+import { extractDataBlock, renderMap } from '../_kinds/map/generate.mjs';
 import { cut } from './enterprises.mjs';
-import { extractDataBlock, renderMap } from './generate.mjs';
 
-const html = renderMap(fileURLToPath(new URL('../../xj-enterprise-map', import.meta.url)));
+const html = await renderMap(fileURLToPath(new URL('.', import.meta.url)));
 const { GEO, CATS, REGIONS, REGF, ENTS, STATS } = new Function(extractDataBlock(html) + '\nreturn { GEO, CATS, REGIONS, REGF, ENTS, STATS };')();
 const rings = (d) => d.split('Z').filter(Boolean).map((r) => r.slice(1).split(' ').map((p) => p.split(',').map(Number)));
 const PATH = /^(M-?\d+(\.\d)?,-?\d+(\.\d)?( -?\d+(\.\d)?,-?\d+(\.\d)?)*Z)+$/;

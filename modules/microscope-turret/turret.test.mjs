@@ -1,9 +1,10 @@
+import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
-import { loadPieces } from './load-pieces.mjs';
-import { encodeGlb } from './model/glb.js';
-import { buildMicroscope } from './model/microscope.js';
+import { loadPieces } from '../_kinds/3d/load-pieces.mjs';
+import { encodeGlb } from '../_kinds/3d/model/glb.js';
+import { buildMicroscope } from '../_kinds/3d/model/microscope.js';
 
-const T = loadPieces(['loader.js', 'turret.js'], [
+const T = loadPieces(['loader.js', fileURLToPath(new URL('./turret.js', import.meta.url))], [
   'parseGlb', 'evalWorld', 'bodyRoot', 'collectScene', 'mPoint', 'mIdent', 'assembleTurret', 'tubeAxis', 'worldBB', 'nodeBB',
   'alignVertical', 'easeOutBack', 'turretMatrix', 'TURRET_R', 'TUBE_INSET',
 ]);

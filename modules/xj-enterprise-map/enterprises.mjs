@@ -6,9 +6,9 @@ import {
   BRAND_A, BRAND_B, CATS, CAT_FAMILIES, CAT_WORDS, CELLS, NATURES, POSTS, PRECISIONS, PROFILE_SENTENCES,
   REGION_TABLE, RESEARCH_NATURE, SEASONS, SITE_MATRIX, SITE_WORDS, SOURCE_TITLES, STATUSES,
 } from './enterprise-vocab.mjs';
-import { insideRings } from './extract/geo.mjs';
-import { round1, xinjiangProjection } from './projection.mjs';
-import { mulberry32, pick, sample } from './random.mjs';
+import { insideRings } from '../_kinds/map/extract/geo.mjs';
+import { round1, xinjiangProjection } from '../_kinds/map/projection.mjs';
+import { mulberry32, pick, sample } from '../_kinds/map/random.mjs';
 
 const STATS = { ents: 270, sites: 284, regions: 20, cats: 12, gen: '2026-10-07' };
 
