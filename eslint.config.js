@@ -137,10 +137,10 @@ export default tseslint.config(
       '@typescript-eslint/no-unused-vars': ['error', { vars: 'local', args: 'none', caughtErrors: 'none' }],
     },
   },
-  // The host's injected scripts: each is one function expression that the host evaluates (and
-  // calls, for the one that takes the token).
+  // Scripts that are one function expression, which the host evaluates (and calls, for the one
+  // that takes the token) or the build puts into each module document with its arguments.
   {
-    files: ['src/shell/**/*.js'],
+    files: ['src/shell/**/*.js', 'modules/_runtime/frame-link.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
     rules: { '@typescript-eslint/no-unused-expressions': 'off' },
   },

@@ -4,7 +4,8 @@ import { test, expect } from '../../tests/browser/fixtures';
 import { SAMPLE, SAMPLE_HTML, drag, figureDoc, item, labelCentre, openFigure, pageErrors, serve } from './figure-pages';
 
 // A stand-in for the viewer: the module in one frame, an unrelated same-origin window in another,
-// and every export result the module posts to its parent collected in `replies`.
+// and every export result the module posts to its parent collected in `replies`, its PNG bytes
+// (an ArrayBuffer) as their length and an object URL to read them by.
 function viewerPage(src: string) {
   return `<!DOCTYPE html><html><body style="margin:0">
 <iframe id="module" name="module" src="${src}" style="display:block;width:1000px;height:760px;border:0"></iframe>
@@ -12,7 +13,10 @@ function viewerPage(src: string) {
 <script>
 window.replies = [];
 addEventListener('message', (e) => {
-  if (e.source === document.getElementById('module').contentWindow && e.data && e.data.type === 'lf-export-png-result') replies.push(e.data);
+  if (e.source !== document.getElementById('module').contentWindow || !e.data || e.data.type !== 'lf-export-png-result') return;
+  const { png, ...rest } = e.data;
+  const bytes = png instanceof ArrayBuffer ? png.byteLength : png;
+  replies.push({ ...rest, bytes, url: png instanceof ArrayBuffer ? URL.createObjectURL(new Blob([png], { type: 'image/png' })) : null });
 });
 window.requestExport = () => document.getElementById('module').contentWindow.postMessage({ type: 'lf-export-png' }, location.origin);
 </script></body></html>`;
@@ -49,10 +53,10 @@ async function gateExports(frame: Frame) {
 
 const replies = (page: Page) => page.evaluate(() => (window as any).replies.length);
 
-/** Decodes the PNG of a data URL in the page and measures what the tests look at. */
-function inspectPng(page: Page, dataUrl: string, labelColour: [number, number, number], labelAt: [number, number][]) {
-  return page.evaluate(async ({ dataUrl, labelColour, labelAt }) => {
-    const bmp = await createImageBitmap(await (await fetch(dataUrl)).blob());
+/** Decodes the PNG at a URL in the page and measures what the tests look at. */
+function inspectPng(page: Page, url: string, labelColour: [number, number, number], labelAt: [number, number][]) {
+  return page.evaluate(async ({ url, labelColour, labelAt }) => {
+    const bmp = await createImageBitmap(await (await fetch(url)).blob());
     const canvas = new OffscreenCanvas(bmp.width, bmp.height);
     const ctx = canvas.getContext('2d')!;
     ctx.drawImage(bmp, 0, 0);
@@ -85,7 +89,7 @@ function inspectPng(page: Page, dataUrl: string, labelColour: [number, number, n
       xAxisLine: region(1290, 1490, 1310, 1520, near([154, 147, 138])).hits,
       label: labelAt.map(([x, y]) => region(x - 40, y - 30, x + 40, y + 30, near(labelColour)).hits),
     };
-  }, { dataUrl, labelColour, labelAt });
+  }, { url, labelColour, labelAt });
 }
 
 // Position of a data point of the sample chart in the exported image: the chart is redrawn at
@@ -96,7 +100,7 @@ const exportPoint = (x: number, y: number): [number, number] => [
 ];
 
 test.describe('export responder', () => {
-  test('answers the parent with a 2500 × 1795 PNG of the title, subtitle and the chart as dragged', async ({ page }) => {
+  test('answers the parent with the bytes of a 2500 × 1795 PNG of the title, subtitle and the chart as dragged', async ({ page }) => {
     const errors = pageErrors(page);
     const frame = await openViewer(page);
     await drag(page, await labelCentre(frame, 't:钢#0'), 120, -150);
@@ -106,9 +110,11 @@ test.describe('export responder', () => {
     await expect.poll(() => replies(page)).toBe(1);
     const reply = await page.evaluate(() => (window as any).replies[0]);
     expect(reply).toMatchObject({ type: 'lf-export-png-result', module: SAMPLE, ok: true });
-    expect(reply.dataUrl).toMatch(/^data:image\/png;base64,[A-Za-z0-9+/]+=*$/);
+    expect(reply.bytes).toBeGreaterThan(10_000);
+    expect(await page.evaluate(async (url) => Array.from(new Uint8Array(await (await fetch(url)).arrayBuffer()).subarray(0, 8)), reply.url))
+      .toEqual([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
-    const png = await inspectPng(page, reply.dataUrl, [79, 70, 229], [exportPoint(moved.x, moved.y), exportPoint(1915, 4)]);
+    const png = await inspectPng(page, reply.url, [79, 70, 229], [exportPoint(moved.x, moved.y), exportPoint(1915, 4)]);
     expect([png.width, png.height]).toEqual([2500, 1795]);
     expect(png.corner).toEqual([255, 255, 255, 255]);
     expect(png.aboveTitle).toBe(0);
@@ -144,8 +150,8 @@ test.describe('export responder', () => {
     await expect.poll(() => replies(page)).toBe(1);
     const reply = await page.evaluate(() => (window as any).replies[0]);
     expect(reply.ok).toBe(true);
-    const png = await page.evaluate(async (dataUrl) => {
-      const bmp = await createImageBitmap(await (await fetch(dataUrl)).blob());
+    const png = await page.evaluate(async (url) => {
+      const bmp = await createImageBitmap(await (await fetch(url)).blob());
       const ctx = new OffscreenCanvas(bmp.width, bmp.height).getContext('2d')!;
       ctx.drawImage(bmp, 0, 0);
       const title = ctx.getImageData(50, 40, 1000, 60).data;
@@ -153,7 +159,7 @@ test.describe('export responder', () => {
       for (let i = 0; i < title.length; i += 4) if (title[i] > 120 && title[i + 1] < 70 && title[i + 2] < 90) red++;
       // (700, 675): inside the plot area, well above the diagonal line.
       return { red, corner: Array.from(ctx.getImageData(5, 5, 1, 1).data), plot: Array.from(ctx.getImageData(700, 675, 1, 1).data) };
-    }, reply.dataUrl);
+    }, reply.url);
     expect(png.corner).toEqual([255, 255, 255, 255]);
     expect(png.plot).toEqual([255, 255, 255, 255]);
     expect(png.red).toBeGreaterThan(500);
@@ -170,7 +176,7 @@ test.describe('export responder', () => {
     await page.evaluate(() => (window as any).requestExport());
     await expect.poll(() => replies(page)).toBe(1);
     const size = await page.evaluate(async () => {
-      const bmp = await createImageBitmap(await (await fetch((window as any).replies[0].dataUrl)).blob());
+      const bmp = await createImageBitmap(await (await fetch((window as any).replies[0].url)).blob());
       return [bmp.width, bmp.height];
     });
     expect(size).toEqual([2500, 1795]);
@@ -231,19 +237,19 @@ test.describe('export responder', () => {
     await frame.evaluate(() => { (window as any).Plotly.toImage = () => Promise.reject(new Error('render failed')); });
     await page.evaluate(() => (window as any).requestExport());
     await expect.poll(() => replies(page)).toBe(1);
-    expect(await page.evaluate(() => (window as any).replies[0])).toEqual({ type: 'lf-export-png-result', module: SAMPLE, ok: false, dataUrl: null });
+    expect(await page.evaluate(() => (window as any).replies[0])).toEqual({ type: 'lf-export-png-result', module: SAMPLE, ok: false, bytes: null, url: null });
     expect(await frame.evaluate(() => document.querySelectorAll('.js-plotly-plot').length)).toBe(1);
     expect(await frame.evaluate(() => document.querySelectorAll('body > div[style*="-99999px"]').length)).toBe(0);
   });
 });
 
-test.describe('download button', () => {
-  test('downloads <module id>.png at export size, with feedback on the button', async ({ page }) => {
+test.describe('download button of a document opened by itself', () => {
+  test('downloads "<title>.png" at export size, with feedback on the button', async ({ page }) => {
     await serve(page, { [SAMPLE]: SAMPLE_HTML });
     await openFigure(page);
     const button = page.locator('.btnrow button').nth(3);
     const [download] = await Promise.all([page.waitForEvent('download'), button.click()]);
-    expect(download.suggestedFilename()).toBe(`${SAMPLE}.png`);
+    expect(download.suggestedFilename()).toBe('运行时样例图（1900 → 2000）.png');
     const png = readFileSync((await download.path())!);
     expect(png.subarray(1, 4).toString()).toBe('PNG');
     expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([2500, 1795]);

@@ -4,17 +4,18 @@
 import { fileURLToPath } from 'node:url';
 import type { Frame, Page } from '@playwright/test';
 import { expect } from '../../tests/browser/fixtures';
+import { withFrameLink } from '../../tools/modules/frame-link.mjs';
 import { buildFigure, readFigureSource, renderFigure } from '../_kinds/figure/generate.mjs';
 
 export const SAMPLE = 'fx-sample';
 const SAMPLE_DIR = fileURLToPath(new URL('./fixtures/fx-sample', import.meta.url));
-export const SAMPLE_HTML = buildFigure(SAMPLE, SAMPLE_DIR);
+export const SAMPLE_HTML = withFrameLink(buildFigure(SAMPLE, SAMPLE_DIR));
 export const SAMPLE_META = readFigureSource(SAMPLE_DIR).meta;
 export const STORE = `lf-labels:${SAMPLE}`;
 
 /** Renders a variant figure from chart code (and optional page texts / style sheet). */
 export function figureDoc(id: string, chart: string, meta: Record<string, unknown> = {}, css = ''): string {
-  return renderFigure({ id, meta: { ...SAMPLE_META, ...meta }, chart, css });
+  return withFrameLink(renderFigure({ id, meta: { ...SAMPLE_META, ...meta }, chart, css }));
 }
 
 /** A figure with text labels at data points on a 0–10 × 0–10 chart; `layout` is merged in. */
@@ -130,24 +131,11 @@ export function requestExport(page: Page) {
       if (e.data?.type !== 'lf-export-png-result') return;
       const img = new Image();
       if (e.data.ok) {
-        img.src = e.data.dataUrl;
+        img.src = URL.createObjectURL(new Blob([e.data.png], { type: 'image/png' }));
         await img.decode();
       }
       resolve({ module: e.data.module, ok: e.data.ok, size: [img.naturalWidth, img.naturalHeight] });
     });
     postMessage({ type: 'lf-export-png' }, '*');
   }));
-}
-
-/** Opens the figure in a frame of a stand-in viewer, posts the export request and reads the reply. */
-export async function exportThroughViewer(page: Page, doc: string) {
-  await serve(page, {}, { '/viewer.html': `<iframe name="module" src="${doc}" style="width:1000px;height:760px;border:0"></iframe>` });
-  await page.goto('/viewer.html');
-  await page.frame('module')!.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-  const reply = await page.evaluate(() => new Promise<any>((resolve) => {
-    addEventListener('message', (e) => { if (e.data?.type === 'lf-export-png-result') resolve(e.data); });
-    window.frames[0].postMessage({ type: 'lf-export-png' }, location.origin);
-  }));
-  const png = Buffer.from(String(reply.dataUrl).split(',')[1] ?? '', 'base64');
-  return { type: reply.type, module: reply.module, ok: reply.ok, size: png.length > 24 ? [png.readUInt32BE(16), png.readUInt32BE(20)] : null };
 }

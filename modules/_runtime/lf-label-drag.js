@@ -2,19 +2,18 @@
 //
 // LFLabels.enable(gd, mod), called right after Plotly.newPlot, makes the chart's text labels
 // draggable with Pointer events, keeps moved positions per module in localStorage, adds the
-// save / reset / download controls to the page's button row, and answers the viewer's
-// "lf-export-png" request with a PNG of the chart composed under the page title, with the
-// viewer's ink over the chart when the request carries it.
+// save / reset / export controls to the page's button row, and answers the viewer's export
+// request with the PNG of the chart composed under the page title, with the viewer's ink over
+// the chart when the request carries it. Inside the viewer the chart's own export button asks
+// the viewer to export, so both buttons give the same picture, name and dialog; a document
+// opened by itself downloads the picture under its title.
 // Dragging is an enhancement: whatever fails inside enable leaves the chart as drawn.
 (function () {
   'use strict';
 
   var STORE_PREFIX = 'lf-labels:';
   var LEGACY_KEY = /^[ta]{1,2}:[0-9]+$/;
-  var REQUEST = 'lf-export-png';
-  var RESULT = 'lf-export-png-result';
-  var DOWNLOAD_RELAY = 'lf-download-relay';
-  var DOWNLOAD_RESULT = 'lf-download-result';
+  var MSG = window.LFFrame.messages;
 
   // Export geometry in logical pixels; the image is rendered at EXPORT_SCALE device pixels each.
   // The chart is redrawn at 960 × 628 and placed at (20, 70) on a 1000 × 718 canvas: 2500 × 1795.
@@ -479,7 +478,7 @@
     var download = makeButton('导出PNG', function () {
       download.disabled = true;
       download.textContent = '导出中…';
-      exportPng(gd, mod, false).then(function (outcome) {
+      exportFromButton(gd, mod).then(function (outcome) {
         if (outcome === 'cancelled') {
           download.textContent = '导出PNG';
           download.disabled = false;
@@ -572,49 +571,47 @@
     return img.decode().then(function () { return img; }, function () { return null; });
   }
 
-  function readDataUrl(blob) {
-    return new Promise(function (resolve) {
-      var reader = new FileReader();
-      reader.onload = function () { resolve(typeof reader.result === 'string' ? reader.result : null); };
-      reader.onerror = function () { resolve(null); };
-      reader.readAsDataURL(blob);
-    });
-  }
-
-  // Inside the app the parent (the viewer) answers that it relays the outcome of downloads,
-  // which the app saves through its save dialog; elsewhere a started download counts as done.
+  // Inside the viewer, which answers once the document has loaded, the chart's own button hands
+  // the export to the viewer and hears how it ended; elsewhere it downloads the picture itself.
   var relay = { on: false, pending: null };
+  var OUTCOMES = { saved: true, cancelled: 'cancelled', failed: false };
 
-  function watchDownloads() {
-    if (window.parent !== window) window.parent.postMessage({ type: DOWNLOAD_RELAY }, '*');
-    window.addEventListener('message', function (ev) {
-      var msg = ev.data;
-      if (ev.source !== window.parent || !isObject(msg)) return;
-      if (msg.type === DOWNLOAD_RELAY) relay.on = true;
-      if (msg.type === DOWNLOAD_RESULT && relay.pending && msg.name === relay.pending.name) {
-        var settle = relay.pending.settle;
-        relay.pending = null;
-        settle(msg.status === 'saved' ? true : msg.status === 'cancelled' ? 'cancelled' : false);
-      }
+  function watchViewer() {
+    if (LFFrame.framed) LFFrame.post({ type: MSG.exportRelay });
+    LFFrame.on(MSG.exportRelay, function () { relay.on = true; });
+    LFFrame.on(MSG.exportDone, function (msg) {
+      if (!relay.pending || !hasOwn(OUTCOMES, msg.status)) return;
+      var settle = relay.pending;
+      relay.pending = null;
+      settle(OUTCOMES[msg.status]);
     });
   }
 
-  // Starts the download of `blob` as `name`; resolves to true once it is saved (or, without a
-  // relay, started), 'cancelled' when the user declined the save dialog, false when it failed.
+  // Starts the download of `blob` as `name`; resolves to true once started.
   function downloadBlob(blob, name) {
     var url = URL.createObjectURL(blob);
-    var outcome = relay.on
-      ? new Promise(function (settle) { relay.pending = { name: name, settle: settle }; })
-      : Promise.resolve(true);
     var a = document.createElement('a');
     a.href = url;
     a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
-    return outcome.then(function (result) {
-      setTimeout(function () { URL.revokeObjectURL(url); }, relay.on ? 0 : 4000);
-      return result;
+    setTimeout(function () { URL.revokeObjectURL(url); }, 4000);
+    return true;
+  }
+
+  // The export of the chart's own button: resolves to true once saved (or, outside the viewer,
+  // downloaded), 'cancelled' when the user declined the save dialog, false when it failed.
+  function exportFromButton(gd, mod) {
+    if (relay.on) {
+      if (relay.pending) return Promise.resolve(false);
+      return new Promise(function (settle) {
+        relay.pending = settle;
+        LFFrame.post({ type: MSG.exportAsk });
+      });
+    }
+    return exportPng(gd, mod).then(function (blob) {
+      return blob ? downloadBlob(blob, (headingText('h1') || mod) + '.png') : false;
     });
   }
 
@@ -691,11 +688,9 @@
     ctx.restore();
   }
 
-  // Composes the chart under the page title on a 2500 × 1795 image. With
-  // `wantData` resolves to a PNG data URL (null on failure); otherwise downloads "<mod>.png" and
-  // resolves as downloadBlob does (false or null on failure). `marks`, the viewer's ink, is drawn
-  // over the chart.
-  function exportPng(gd, mod, wantData, marks) {
+  // Composes the chart under the page title on a 2500 × 1795 image and resolves to its PNG blob
+  // (null on failure). `marks`, the viewer's ink, is drawn over the chart.
+  function exportPng(gd, mod, marks) {
     var title, subtitle, bg, ink, size, fit, screen, exported;
     return Promise.resolve().then(function () {
       title = headingText('h1');
@@ -709,7 +704,7 @@
       screen = screenGeometry(gd);
       return renderChart(gd, bg, size, EXPORT_SCALE * fit, function (box) { exported = plotLines(box); });
     }).then(decodeImage).then(function (img) {
-      if (!img) return false;
+      if (!img) return null;
       var canvas = document.createElement('canvas');
       var canvasW = CHART_X + CHART_W + MARGIN;
       var canvasH = CHART_Y + CHART_H + MARGIN;
@@ -733,32 +728,30 @@
       var h = size.h * fit;
       ctx.drawImage(img, CHART_X + (CHART_W - w) / 2, CHART_Y + (CHART_H - h) / 2, w, h);
       if (marks) drawInk(ctx, marks, screen, exported, size, { x: CHART_X + (CHART_W - w) / 2, y: CHART_Y + (CHART_H - h) / 2, w: w, h: h }, fit);
-      return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); }).then(function (blob) {
-        if (!blob) return null;
-        if (wantData) return readDataUrl(blob);
-        return downloadBlob(blob, mod + '.png');
-      });
+      return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); });
     }).catch(function () {
-      return wantData ? null : false;
+      return null;
     });
   }
 
   // Answers export requests of the parent window (the viewer), one at a time, with exactly one
-  // result message each; anything else is ignored without a reply. A request whose `ink` member
-  // is present but not a picture of the stage fails.
+  // result message each, the PNG's bytes transferred, not copied; anything else is ignored
+  // without a reply. A request whose `ink` member is present but not a picture of the stage fails.
   function registerResponder(gd, mod) {
     gd._lfExporting = false;
-    window.addEventListener('message', function (ev) {
-      var msg = ev.data;
-      if (ev.source !== window.parent || !isObject(msg) || msg.type !== REQUEST) return;
+    LFFrame.on(MSG.exportPng, function (msg) {
       if (gd._lfExporting) return;
       gd._lfExporting = true;
       var marks = hasOwn(msg, 'ink') ? msg.ink : null;
-      var made = marks && !isInk(marks) ? Promise.resolve(null) : exportPng(gd, mod, true, marks);
-      made.then(function (url) {
-        var ok = typeof url === 'string' && url.indexOf('data:image/png;base64,') === 0;
+      var made = marks && !isInk(marks) ? Promise.resolve(null) : exportPng(gd, mod, marks);
+      made.then(function (blob) {
+        return blob ? blob.arrayBuffer() : null;
+      }).catch(function () {
+        return null;
+      }).then(function (png) {
+        var ok = png instanceof ArrayBuffer && png.byteLength > 0;
         try {
-          window.parent.postMessage({ type: RESULT, module: mod, ok: ok, dataUrl: ok ? url : null }, '*');
+          LFFrame.post({ type: MSG.exportPngResult, module: mod, ok: ok, png: ok ? png : null }, ok ? [png] : []);
         } finally {
           gd._lfExporting = false;
         }
@@ -783,13 +776,12 @@
       // mouse press. Any other drag does what the chart's own drag mode says (box zoom by default).
       attachDragging(gd, mod, items);
       addControls(gd, mod, items);
-      gd._lfExportPng = function () { return exportPng(gd, mod, false); };
     } catch (e) {
       // Enhancement only: the chart stays as drawn.
     }
   }
 
   // Asks at once, so that the answer is in before the button can be pressed.
-  watchDownloads();
+  watchViewer();
   window.LFLabels = { enable: enable };
 })();

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { drag, expectNear, exportThroughViewer, item, itemKeys, labelCentre, pageErrors, screenOf } from '../_runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, screenOf } from '../_runtime/figure-pages';
 
 const ID = 'fig-blade-materials-history';
 const DOC = `/animations/${ID}/index.html`;
@@ -110,8 +110,5 @@ test.describe('blade materials history', () => {
     await expect(page.locator('.modebar')).toHaveCount(0);
   });
 
-  test('answers the viewer’s export request with a 2500 × 1795 PNG', async ({ page }) => {
-    expect(await exportThroughViewer(page, DOC)).toEqual({ type: 'lf-export-png-result', module: ID, ok: true, size: [2500, 1795] });
-  });
 });
 

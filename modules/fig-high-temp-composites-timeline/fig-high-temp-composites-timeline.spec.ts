@@ -254,7 +254,11 @@ test.describe('high-temperature composites timeline', () => {
       return { tails: groups.slice(13).map((g) => centre(g.querySelector('rect.bg')!)), label: centre(groups[6].querySelector('text')!) };
     });
     const reply = await page.evaluate(() => new Promise<any>((resolve) => {
-      addEventListener('message', (e) => { if (e.data?.type === 'lf-export-png-result') resolve(e.data); });
+      addEventListener('message', (e) => {
+        if (e.data?.type !== 'lf-export-png-result') return;
+        const { png, ...rest } = e.data;
+        resolve({ ...rest, url: URL.createObjectURL(new Blob([png], { type: 'image/png' })) });
+      });
       window.frames[0].postMessage({ type: 'lf-export-png' }, location.origin);
     }));
     expect(reply).toMatchObject({ module: ID, ok: true });
@@ -275,7 +279,7 @@ test.describe('high-temperature composites timeline', () => {
       const orange = (p: Uint8ClampedArray, i: number) => p[i] > 220 && p[i + 1] > 70 && p[i + 1] < 130 && p[i + 2] < 50;
       const ink = (p: Uint8ClampedArray, i: number) => p[i] < 80 && p[i + 1] < 80 && p[i + 2] < 80;
       return { size: [bmp.width, bmp.height], tails: marks.tails.map((t) => near(t, orange)), label: near(marks.label, ink) };
-    }, { url: reply.dataUrl, marks });
+    }, { url: reply.url, marks });
     expect(png.size).toEqual([2500, 1795]);
     expect(png.tails).toEqual(ARROWS.map(() => true));
     expect(png.label).toBe(true);

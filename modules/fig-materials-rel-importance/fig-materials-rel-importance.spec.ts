@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { drag, expectNear, exportThroughViewer, item, itemKeys, labelCentre, pageErrors } from '../_runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors } from '../_runtime/figure-pages';
 import { contrast } from '../../tests/browser/layout';
 
 const ID = 'fig-materials-rel-importance';
@@ -98,8 +98,5 @@ test.describe('relative importance of engineering materials', () => {
     await expect(page.locator('.modebar')).toHaveCount(0);
   });
 
-  test('answers the viewer’s export request with a 2500 × 1795 PNG', async ({ page }) => {
-    expect(await exportThroughViewer(page, DOC)).toEqual({ type: 'lf-export-png-result', module: ID, ok: true, size: [2500, 1795] });
-  });
 });
 

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { exportThroughViewer, itemKeys, pageErrors } from '../_runtime/figure-pages';
+import { itemKeys, pageErrors } from '../_runtime/figure-pages';
 
 const ID = 'fig-specific-strength-vs-mach';
 const DOC = `/animations/${ID}/index.html`;
@@ -66,8 +66,5 @@ test.describe('specific strength vs Mach number', () => {
     await expect(page.locator('.modebar')).toHaveCount(0);
   });
 
-  test('answers the viewer’s export request with a 2500 × 1795 PNG', async ({ page }) => {
-    expect(await exportThroughViewer(page, DOC)).toEqual({ type: 'lf-export-png-result', module: ID, ok: true, size: [2500, 1795] });
-  });
 });
 

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, screenOf, serve, stored } from '../_runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, screenOf, stored } from '../_runtime/figure-pages';
 
 const ID = 'fig-specific-strength-vs-temperature';
 const DOC = `/animations/${ID}/index.html`;
@@ -130,18 +130,5 @@ test.describe('specific strength against service temperature', () => {
     await open(page, '?export=1');
     await expect(page.locator('.btnrow')).toBeHidden();
     await expect(page.locator('.modebar')).toHaveCount(0);
-  });
-
-  test('answers the viewer’s export request with a 2500 × 1795 PNG', async ({ page }) => {
-    await serve(page, {}, { '/viewer.html': `<iframe name="module" src="${DOC}" style="width:1000px;height:760px;border:0"></iframe>` });
-    await page.goto('/viewer.html');
-    await page.frame('module')!.waitForFunction(() => (document.getElementById('chart') as any)?._lfLabels === true);
-    const reply = await page.evaluate(() => new Promise<any>((resolve) => {
-      addEventListener('message', (e) => { if (e.data?.type === 'lf-export-png-result') resolve(e.data); });
-      window.frames[0].postMessage({ type: 'lf-export-png' }, location.origin);
-    }));
-    expect(reply).toMatchObject({ module: ID, ok: true });
-    const png = Buffer.from(String(reply.dataUrl).split(',')[1], 'base64');
-    expect([png.readUInt32BE(16), png.readUInt32BE(20)]).toEqual([2500, 1795]);
   });
 });

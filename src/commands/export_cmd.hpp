@@ -1,7 +1,9 @@
-// The PNG export command: decodes the image and writes it where the user says in a save dialog.
+// The PNG export command: writes the image's bytes where the user says in a save dialog.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,12 +16,12 @@ namespace lumifa::commands {
 /// The rejection of an export asked for while another one is under way.
 inline constexpr const char* kExportBusy = "另一张图片正在导出，请先完成或取消它";
 
-/// Decodes `data` (strict standard base64), asks for a destination with `dialog` (filter
-/// "PNG 图片", *.png, `export_file_name(name)` suggested) and writes the bytes there atomically.
-/// Returns the written path, or "" when the dialog was cancelled. Throws ipc::CommandError
-/// "图片数据解码失败：…" for bad data, "写入文件失败：…" when the file cannot be written, or the
-/// dialog's own error text. Runs on a worker thread: the dialog blocks it, never the event loop.
-nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name, std::string_view data);
+/// Asks for a destination with `dialog` (filter "PNG 图片", *.png, `export_file_name(name)`
+/// suggested) and writes `png`, the file's bytes, there atomically. Returns the written path, or
+/// "" when the dialog was cancelled. Throws ipc::CommandError "写入文件失败：…" when the file
+/// cannot be written, or the dialog's own error text. Runs on a worker thread: the dialog blocks
+/// it, never the event loop.
+nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name, std::span<const std::uint8_t> png);
 
 /// The file name a save dialog may suggest for a page's `name`: its last path component only,
 /// without control, format or bidirectional characters, leading dots or "~", and ending in

@@ -15,6 +15,7 @@ std::string describe_type(const Json& value) {
     case Json::value_t::string: return "string " + value.dump();
     case Json::value_t::array: return "sequence";
     case Json::value_t::object: return "map";
+    case Json::value_t::binary: return "bytes";
     default: return "value";
   }
 }
@@ -62,14 +63,26 @@ double Args::number(std::string_view key) const {
   return value.get<double>();
 }
 
-const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal) const {
+const Json::binary_t& Args::bytes(std::string_view key) const {
+  const Json& value = required(key);
+  if (!value.is_binary()) invalid(key, "invalid type: " + describe_type(value) + ", expected bytes");
+  return value.get_binary();
+}
+
+std::vector<std::string> Dispatcher::names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : commands_) names.push_back(entry.first);
+  return names;
+}
+
+const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal, Caller caller) const {
   const auto command = commands_.find(name);
   if (command == commands_.end()) {
     refusal = {false, "Command " + std::string(name) + " not found"};
     return nullptr;
   }
-  const auto allowed = rules_.find(window);
-  if (allowed == rules_.end() || !allowed->second.contains(std::string(name))) {
+  const Access& access = command->second.access;
+  if (window != window_ || !(caller == Caller::page ? access.page : access.module_frame)) {
     refusal = {false, "Command " + std::string(name) + " not allowed by ACL"};
     return nullptr;
   }

@@ -19,14 +19,6 @@ namespace {
 
 using ipc::Json;
 
-// The one access table: which commands each window may call.
-ipc::AccessRules access_rules() {
-  std::set<std::string> main(std::begin(kCommandNames), std::end(kCommandNames));
-  main.insert("capture_stage");
-  for (auto& name : shell::window_operation_names()) main.insert(std::move(name));
-  return {{"main", std::move(main)}};
-}
-
 // The process-wide logger with its console and file outputs; the web-view output waits for the
 // shell. Throws when the log folder or file cannot be created.
 log::EventSink& install_logger() {
@@ -66,7 +58,7 @@ int run(const Options& options) {
     lessons = config::load_lessons();
 
     content = content::make_embedded_table();
-    dispatcher = std::make_unique<ipc::Dispatcher>(access_rules());
+    dispatcher = std::make_unique<ipc::Dispatcher>("main");
     // Commands run only once the event loop does, so the shell exists by the time a dialog opens.
     const shell::SaveDialog dialog = [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); };
     register_commands(*dispatcher, *prefs, lessons, {dialog, [&shell](const shell::OpenDialogRequest& r) { return shell->open_dialog(r); }});

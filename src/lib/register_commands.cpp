@@ -12,9 +12,9 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::L
   using ipc::Args;
   using ipc::Runs;
   d.add("cmd_get_app_info", {Runs::main_thread, [](const Args&) { return commands::cmd_get_app_info(); }});
-  d.add("prefs_get", {Runs::main_thread, [&prefs](const Args&) { return commands::prefs_get(prefs); }});
-  d.add("fav_toggle", {Runs::main_thread, [&prefs](const Args& a) { return commands::fav_toggle(prefs, a.string("id")); }});
-  d.add("recent_touch", {Runs::main_thread, [&prefs](const Args& a) { return commands::recent_touch(prefs, a.string("id")); }});
+  d.add("prefs_get", {Runs::ordered, [&prefs](const Args&) { return commands::prefs_get(prefs); }});
+  d.add("fav_toggle", {Runs::ordered, [&prefs](const Args& a) { return commands::fav_toggle(prefs, a.string("id")); }});
+  d.add("recent_touch", {Runs::ordered, [&prefs](const Args& a) { return commands::recent_touch(prefs, a.string("id")); }});
   auto slot = std::make_shared<commands::ExportSlot>();
   d.add("export_png", {Runs::worker,
                        [dialog = dialogs.save, slot](const Args& a) {
@@ -22,12 +22,13 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::L
                            commands::ExportSlot& slot;
                            ~Release() { slot.release(); }
                          } release{*slot};
-                         return commands::export_png(dialog, a.string("name"), a.string("data"));
+                         const std::string& name = a.string("name");
+                         return commands::export_png(dialog, name, a.bytes("data"));
                        },
                        [slot] { slot->claim(); }});
-  d.add("lessons_get", {Runs::main_thread, [&lessons](const Args&) { return commands::lessons_get(lessons); }});
+  d.add("lessons_get", {Runs::ordered, [&lessons](const Args&) { return commands::lessons_get(lessons); }});
   d.add("lessons_save",
-        {Runs::main_thread, [&lessons](const Args& a) { return commands::lessons_save(lessons, a.array("lessons")); }});
+        {Runs::ordered, [&lessons](const Args& a) { return commands::lessons_save(lessons, a.array("lessons")); }});
   d.add("lesson_export", {Runs::worker, [dialog = dialogs.save](const Args& a) {
                             return commands::lesson_export(dialog, a.object("lesson"));
                           }});

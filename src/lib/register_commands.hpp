@@ -15,14 +15,12 @@ struct Dialogs {
   shell::OpenDialog open;
 };
 
-/// Registers cmd_get_app_info, prefs_get, fav_toggle, recent_touch, lessons_get and
-/// lessons_save (main thread) and export_png, lesson_export and lesson_import (worker).
-/// `prefs` and `lessons` must outlive the dispatcher.
+/// Registers the application's commands, each callable by the page and by no module frame:
+/// cmd_get_app_info (main thread); prefs_get, fav_toggle, recent_touch, lessons_get and
+/// lessons_save (the ordered lane: they read or write the stores, and a save waits for the disk);
+/// export_png, lesson_export and lesson_import (worker). `prefs` and `lessons` must outlive the
+/// dispatcher.
 void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, config::LessonStore& lessons, Dialogs dialogs);
-
-/// Every command that register_commands adds, for the access rules.
-inline constexpr const char* kCommandNames[] = {"cmd_get_app_info", "prefs_get",    "fav_toggle",    "recent_touch", "export_png",
-                                                "lessons_get",      "lessons_save", "lesson_export", "lesson_import"};
 
 /// Registers capture_stage (worker), which takes pictures of the page through `ops`.
 void register_capture_command(ipc::Dispatcher& dispatcher, commands::CaptureOps ops);

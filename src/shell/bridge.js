@@ -1,11 +1,16 @@
 // The page's only way to the host, installed before any page script runs, in the application's
 // top document only. Calls go as JSON text in a DOM event to the bridge's other half
-// (bridge_world.js), which alone can reach the host and knows the token.
-(() => {
+// (bridge_world.js), which alone can reach the host and knows the token. A call with bytes
+// (top-level Uint8Array arguments, such as a picture) sends their base64 text beside that text,
+// for the host to decode: the engine's message channel carries no typed arrays. The host passes
+// the names of its window operations ("shell:window.minimize", …), from its one table of them.
+((windowOperations) => {
   'use strict';
 
   const pending = new Map();
   let nextCall = 1;
+  // Taken before any page script runs, which could replace them.
+  const { Blob, FileReader } = window;
   document.addEventListener('lumifa-bridge:reply', (event) => {
     if (typeof event.detail !== 'string') return;
     const { id, reply } = JSON.parse(event.detail);
@@ -13,16 +18,18 @@
     pending.delete(id);
   });
 
-  function post(call) {
+  function post(call, bytes) {
     return new Promise((resolve) => {
       const id = nextCall++;
       pending.set(id, resolve);
-      document.dispatchEvent(new CustomEvent('lumifa-bridge:call', { detail: JSON.stringify({ id, ...call }) }));
+      const text = JSON.stringify({ id, ...call });
+      document.dispatchEvent(new CustomEvent('lumifa-bridge:call', { detail: bytes ? Object.freeze({ text, bytes }) : text }));
     });
   }
 
-  // Arguments must be JSON data within the host's bounds; anything else would never reach it
-  // (the engine cannot copy functions, symbols or very deep nesting) or would be refused there.
+  // Arguments must be JSON data within the host's bounds, or bytes as a top-level argument;
+  // anything else would never reach it (the engine cannot copy functions, symbols or very deep
+  // nesting) or would be refused there.
   const MAX_DEPTH = 32;
   const NOT_DATA = 'invalid args: only objects, arrays, strings, numbers, booleans and null can be sent';
 
@@ -59,8 +66,45 @@
     return root.value;
   }
 
+  // Splits the bytes (Uint8Array members) off the top level of `args`: the rest keeps every
+  // other property as it is (for plainCopy to judge), bytes is null when there are none.
+  function takeBytes(args) {
+    const isObject = typeof args === 'object' && args !== null && !Array.isArray(args);
+    const names = isObject ? Object.keys(args) : [];
+    const property = (name) => Object.getOwnPropertyDescriptor(args, name);
+    const isBytes = (name) => {
+      const p = property(name);
+      return p !== undefined && 'value' in p && p.value instanceof Uint8Array;
+    };
+    if (!names.some(isBytes)) return { rest: args, bytes: null };
+    const rest = Object.create(Object.getPrototypeOf(args));
+    const bytes = {};
+    for (const name of names) {
+      if (isBytes(name)) bytes[name] = property(name).value;
+      else Object.defineProperty(rest, name, { ...property(name), enumerable: true });
+    }
+    return { rest, bytes };
+  }
+
+  // The base64 text of each of `bytes`, by name (the engine encodes, off the page's script).
+  async function encodeBytes(bytes) {
+    const encoded = {};
+    for (const [name, value] of Object.entries(bytes)) {
+      const url = await new Promise((resolve, reject) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(reader.result);
+        reader.onerror = () => reject('invalid args: bytes that cannot be read');
+        reader.readAsDataURL(new Blob([value]));
+      });
+      encoded[name] = url.slice(url.indexOf(',') + 1);
+    }
+    return encoded;
+  }
+
   async function invoke(cmd, args = {}) {
-    const reply = await post({ cmd, args: plainCopy(args) });
+    const { rest, bytes } = takeBytes(args);
+    const plain = plainCopy(rest);
+    const reply = await post({ cmd, args: plain }, bytes && (await encodeBytes(bytes)));
     if (reply && reply.ok === true) return reply.value;
     throw reply ? reply.error : 'no reply from the host';
   }
@@ -108,17 +152,16 @@
     }
   }
 
-  const op = (name) => (args) => invoke(`shell:${name}`, args);
+  // "shell:window.toggle_maximize" becomes currentWindow.toggleMaximize(value?), which sends
+  // { value } when given one (setAlwaysOnTop(true)) and no arguments otherwise.
+  const operations = {};
+  for (const name of windowOperations) {
+    const method = name.slice(name.indexOf('.') + 1).replace(/_(.)/g, (_, c) => c.toUpperCase());
+    operations[method] = (value) => invoke(name, value === undefined ? {} : { value });
+  }
   const currentWindow = Object.freeze({
     label: 'main',
-    minimize: op('window.minimize'),
-    toggleMaximize: op('window.toggle_maximize'),
-    isMaximized: op('window.is_maximized'),
-    isAlwaysOnTop: op('window.is_always_on_top'),
-    setAlwaysOnTop: (value) => invoke('shell:window.set_always_on_top', { value }),
-    setFocus: op('window.set_focus'),
-    startDragging: op('window.start_dragging'),
-    destroy: op('window.destroy'),
+    ...operations,
     onResized: (handler) => listen('shell://resized', (e) => handler(e)),
     onAlwaysOnTopChanged: (handler) => listen('shell://always-on-top-changed', (e) => handler(e)),
   });
@@ -158,7 +201,7 @@
     (e) => {
       if (e.button !== 0 || !startsDrag(e.target)) return;
       e.preventDefault();
-      invoke(e.detail === 2 ? 'shell:window.toggle_maximize' : 'shell:window.start_dragging').catch(() => {});
+      (e.detail === 2 ? currentWindow.toggleMaximize() : currentWindow.startDragging()).catch(() => {});
     },
     true,
   );

@@ -124,7 +124,4 @@ std::unique_ptr<SingleInstance> claim_single_instance(std::string_view identifie
 /// Returns the per-user data folder of the application (not created).
 std::filesystem::path user_data_dir(std::string_view identifier);
 
-/// Returns the names of the shell's own operations on the current window, for access rules.
-std::vector<std::string> window_operation_names();
-
 }  // namespace lumifa::shell

@@ -27,17 +27,11 @@ const char* const kCommands[] = {"cmd_get_app_info", "prefs_get",     "fav_toggl
 // What a picture of the page is here: a PNG header, and a view of 800 × 600 CSS pixels.
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x03\0\0\0\x02", 24);
 
-std::set<std::string> main_commands() {
-  std::set<std::string> names(std::begin(lumifa::app::kCommandNames), std::end(lumifa::app::kCommandNames));
-  names.insert("capture_stage");
-  return names;
-}
-
 struct Host {
   fs::path home;
   lumifa::config::ConfigStore prefs;
   lumifa::config::LessonStore lessons;
-  lumifa::ipc::Dispatcher dispatcher{{{"main", main_commands()}}};
+  lumifa::ipc::Dispatcher dispatcher{"main"};
   bool cancel = true;
 
   Host() {

@@ -1,16 +1,16 @@
-// export_png through the real GTK save dialog: the typed location gets the decoded bytes, a
-// cancelled dialog writes nothing, and bad data is refused before any dialog opens.
+// export_png through the real GTK save dialog: the typed location gets the bytes sent, a
+// cancelled dialog writes nothing, and data that is not bytes is refused before any dialog opens.
 import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test, expect } from './fixtures';
 import { waitFor, xdotool } from './harness.mjs';
 import { exportOutcome as outcome, saveAs, saveDialog, startExport, visibleWindows } from './ui.mjs';
 
-// A 1 × 1 PNG as a chart module's export sends it (the text after the data URL's comma).
+// A 1 × 1 PNG, as base64 text (startExport sends its bytes).
 const PNG_BASE64 =
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==';
 
-test('the dialog saves the decoded bytes at the typed path while the main window keeps working', async ({ app, home }) => {
+test('the dialog saves the bytes at the typed path while the main window keeps working', async ({ app, home }) => {
   const folder = join(home, 'exports');
   mkdirSync(folder);
   const target = join(folder, 'chart.png');
@@ -42,15 +42,19 @@ test('a cancelled dialog resolves with an empty string and writes nothing', asyn
   expect(existsSync(join(process.cwd(), 'chart.png'))).toBe(false);
 });
 
-test('data that is not strict base64 is refused before any dialog opens', async ({ app }) => {
+test('data that is not bytes is refused before any dialog opens', async ({ app }) => {
   const windows = await visibleWindows(app);
   for (const [data, fault] of [
-    [`${PNG_BASE64.slice(0, 40)}\n${PNG_BASE64.slice(40)}`, 'invalid length 97 (not a multiple of 4; "=" padding is required)'],
-    [PNG_BASE64.replace(/=+$/, ''), 'invalid length 94 (not a multiple of 4; "=" padding is required)'],
-    [`data:image/png;base64,${PNG_BASE64.slice(0, 2)}`, `invalid character ':' (0x3A) at offset 4`],
+    [PNG_BASE64, `string "${PNG_BASE64}"`],
+    [[137, 80, 78, 71], 'sequence'],
+    [{ 0: 137 }, 'map'],
   ]) {
-    await startExport(app, { name: 'chart.png', data });
-    expect(await outcome(app)).toEqual({ rejected: `图片数据解码失败：${fault}` });
+    const outcome = await app.session.executeAsync(
+      `const done = arguments[1];
+       window.__SHELL_INTERNALS__.invoke('export_png', { name: 'chart.png', data: arguments[0] }).then((v) => done({ resolved: v }), (e) => done({ rejected: e }));`,
+      data,
+    );
+    expect(outcome).toEqual({ rejected: `invalid args \`data\` for command \`export_png\`: invalid type: ${fault}, expected bytes` });
   }
   // A dialog would have opened before the answer came back.
   expect(await visibleWindows(app)).toEqual(windows);

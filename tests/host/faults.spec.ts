@@ -397,10 +397,10 @@ test('a file dropped from another application navigates nowhere, on the catalogu
 test('100 MB of export data: the save dialog opens, the app keeps answering, and a cancel ends it cleanly', async ({ app }) => {
   test.setTimeout(300_000);
   await rendered(app);
-  // Valid base64 of 75 000 000 zero bytes, made in the page so it crosses only the bridge.
+  // 100 000 000 zero bytes, made in the page so they cross only the bridge.
   await app.session.execute(`
     window.__export = null;
-    window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: 'AAAA'.repeat(25000000) }).then(
+    window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: new Uint8Array(100000000) }).then(
       (value) => { window.__export = { resolved: value }; }, (error) => { window.__export = { rejected: error }; });
     return true;`);
   await saveDialog(app, 180_000);

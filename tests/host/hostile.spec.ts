@@ -22,17 +22,37 @@ test('requests outside the channel bounds and arguments that are not data are re
     app,
     `const call = (args) => window.__SHELL_INTERNALS__.invoke('prefs_get', args).then((v) => ({ ok: v }), (e) => ({ error: e }));
      const nest = (n) => { let v = 1; for (let i = 0; i < n; i++) v = [v]; return v; };
+     // Every reply under the call's id (or every reply at all, for a call without one).
+     const raw = (detail, id) => new Promise((resolve) => {
+       const seen = [];
+       const listener = (e) => { const r = JSON.parse(e.detail); if (id === undefined || r.id === id) seen.push(r.reply); };
+       document.addEventListener('lumifa-bridge:reply', listener);
+       document.dispatchEvent(new CustomEvent('lumifa-bridge:call', { detail }));
+       setTimeout(() => { document.removeEventListener('lumifa-bridge:reply', listener); resolve(seen); }, 2000);
+     });
      return {
        fn: await call({ f() {} }),
        symbol: await call({ s: Symbol('x') }),
        getter: await call({ get g() { throw new Error('no'); } }),
-       typed: await call({ data: new Uint8Array(8) }),
+       bytes: await call({ data: new Uint8Array(8) }),
+       nestedBytes: await call({ list: [new Uint8Array(8)] }),
+       otherTyped: await call({ data: new Uint16Array(8) }),
+       buffer: await call({ data: new ArrayBuffer(8) }),
        deep35k: await call({ v: nest(35000) }),
        deep40k: await call({ v: nest(40000) }),
        plain: await call({ list: [1, 'a', null, { b: true }] }),
        huge: await window.__SHELL_INTERNALS__.invoke('export_png', { name: 'a.png', data: 'A'.repeat(128 * 1024 * 1024 + 4) }).catch((e) => e),
+       hugeBytes: await window.__SHELL_INTERNALS__.invoke('export_png', { name: 'a.png', data: new Uint8Array(128 * 1024 * 1024 + 4) }).catch((e) => e),
        // Only the bridge's own script world holds the host's message handler.
        handler: typeof window.webkit?.messageHandlers?.lumifa,
+       // Calls posted straight to the bridge, past the page's own checks: each one is answered
+       // under its id, whatever the text is.
+       notJson: await raw('{"id":"raw-1","cmd":"prefs_get","args":{', 'raw-1'),
+       deep100k: await raw('{"id":"raw-2","cmd":"prefs_get","args":' + '['.repeat(100000) + ']'.repeat(100000) + '}', 'raw-2'),
+       numberId: await raw('{"id":7,"cmd":"cmd_get_app_info"}', 7),
+       noCmd: await raw('{"id":"raw-3"}', 'raw-3'),
+       noId: await raw('{"cmd":"shell:window.minimize"}'),
+       garbage: await raw('garbage'),
      };`,
   );
   const notData = { error: 'invalid args: only objects, arrays, strings, numbers, booleans and null can be sent' };
@@ -40,18 +60,33 @@ test('requests outside the channel bounds and arguments that are not data are re
     fn: notData,
     symbol: notData,
     getter: notData,
-    typed: notData,
+    bytes: { ok: { favorites: [], recents: [] } },
+    nestedBytes: notData,
+    otherTyped: notData,
+    buffer: notData,
     deep35k: { error: 'invalid args: nested deeper than 32 levels' },
     deep40k: { error: 'invalid args: nested deeper than 32 levels' },
     plain: { ok: { favorites: [], recents: [] } },
     huge: 'request too large: more than 134217728 characters',
+    hugeBytes: 'request too large: more than 134217728 characters',
     handler: 'undefined',
+    notJson: [{ ok: false, error: expect.stringMatching(/^invalid request: SyntaxError/) }],
+    deep100k: [{ ok: false, error: 'invalid request: nested deeper than 32 levels' }],
+    numberId: [{ ok: true, value: expect.objectContaining({ name: 'Lumifa' }) }],
+    noCmd: [{ ok: false, error: 'invalid request' }],
+    noId: [], // nothing runs for a call nobody could be answered…
+    garbage: [],
   });
+  // …and the log says so, once for each.
+  const unanswerable = '[lumifa_app_lib::shell][WARN] a request from the page could not be read: invalid request';
+  expect(app.output.split(unanswerable).length - 1).toBe(3); // noCmd, noId, garbage
   expect(await app.session.execute('return window.__marker')).toBe(1); // the same page: its web process survived
   expect(await app.invoke('cmd_get_app_info')).toMatchObject({ ok: true, value: { name: 'Lumifa' } });
 });
 
-for (const target of ['about:blank', 'about:srcdoc']) {
+// Only the catalogue's own document may be the top one: anything else there (an empty document,
+// a module document, a picture) would leave the window without its title bar and keys.
+for (const target of ['about:blank', 'about:srcdoc', '/animations/fig-cutting-tool-speed/index.html', '/lumifa.svg']) {
   test(`a page that sends the top document to ${target} gets the catalogue back, with its bridge`, async ({ app }) => {
     await rendered(app);
     // The marker tells the old catalogue from the new one.
@@ -155,14 +190,14 @@ test('one export at a time: with a save dialog open, a second export is refused 
   await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
   expect(await exportOutcome(app)).toEqual({ resolved: '' });
   const third = await inPage(app, `return window.__SHELL_INTERNALS__.invoke('export_png', { name: 'c.png', data: 'AAA!' }).catch((e) => ({ error: e }));`);
-  expect(third).toEqual({ error: "图片数据解码失败：invalid character '!' (0x21) at offset 3" });
+  expect(third).toEqual({ error: 'invalid args `data` for command `export_png`: invalid type: string "AAA!", expected bytes' });
 });
 
 test('closing the window right after a 60 MB export was saved: the app writes the whole file, then exits 0', async ({ app, home }) => {
   test.setTimeout(300_000);
   await rendered(app);
-  // Valid base64 of 60 000 000 zero bytes, made in the page so it crosses only the bridge.
-  await app.session.execute(`window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: 'AAAA'.repeat(20000000) }); return true;`);
+  // 60 000 000 zero bytes, made in the page so they cross only the bridge.
+  await app.session.execute(`window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: new Uint8Array(60000000) }); return true;`);
   await saveDialog(app, 180_000);
   const target = join(home, 'big.png');
   await saveAs(app, target);

@@ -70,7 +70,8 @@ test('unknown ids and wrong argument types are rejected with the exact texts, an
     ['recent_touch', { id: null }, 'invalid args `id` for command `recent_touch`: invalid type: null, expected a string'],
     ['fav_toggle', { id: ['microscope-3d'] }, 'invalid args `id` for command `fav_toggle`: invalid type: sequence, expected a string'],
     ['recent_touch', {}, 'invalid args `id` for command `recent_touch`: command recent_touch missing required key id'],
-    ['export_png', { name: 'a.png', data: 1.5 }, 'invalid args `data` for command `export_png`: invalid type: floating point `1.5`, expected a string'],
+    ['export_png', { name: 'a.png', data: 1.5 }, 'invalid args `data` for command `export_png`: invalid type: floating point `1.5`, expected bytes'],
+    ['export_png', { name: 'a.png', data: 'iVBORw0KGgo=' }, 'invalid args `data` for command `export_png`: invalid type: string "iVBORw0KGgo=", expected bytes'],
     ['export_png', { data: '' }, 'invalid args `name` for command `export_png`: command export_png missing required key name'],
     ['prefs_gets', {}, 'Command prefs_gets not found'],
   ];

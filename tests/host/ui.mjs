@@ -50,11 +50,16 @@ export async function wmState(display, id) {
   return stdout;
 }
 
-/** Starts export_png through the page's bridge without waiting; its outcome lands in window.__export. */
+/**
+ * Starts export_png through the page's bridge without waiting; its outcome lands in window.__export.
+ * `args.data`, when a string, is the base64 text of the bytes sent (as a Uint8Array).
+ */
 export function startExport(app, args) {
   return app.session.execute(
     `window.__export = null;
-     window.__SHELL_INTERNALS__.invoke('export_png', arguments[0]).then(
+     const args = arguments[0];
+     if (typeof args.data === 'string') args.data = Uint8Array.from(atob(args.data), (c) => c.charCodeAt(0));
+     window.__SHELL_INTERNALS__.invoke('export_png', args).then(
        (value) => { window.__export = { resolved: value }; }, (error) => { window.__export = { rejected: error }; });
      return true;`,
     args,

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The bytes "foo", as a page sends them.
+const std::vector<std::uint8_t> kFoo{'f', 'o', 'o'};
+
 TEST(ExportWrite, IsRejectedWithTheSystemsText) {
   TempDir dir;
   WithoutPermissionOverride unprivileged;
@@ -37,7 +40,7 @@ TEST(ExportWrite, IsRejectedWithTheSystemsText) {
   };
   for (const auto& c : cases) {
     try {
-      lumifa::commands::export_png([&](const auto&) { return std::optional(c.target); }, "a.png", "Zm9v");
+      lumifa::commands::export_png([&](const auto&) { return std::optional(c.target); }, "a.png", kFoo);
       ADD_FAILURE() << "written: " << c.target;
     } catch (const lumifa::ipc::CommandError& error) {
       EXPECT_EQ(error.value, c.error) << c.target;
@@ -69,7 +72,7 @@ TEST(ExportWrite, ReplacesTheDestinationOnlyWithAWholeFile) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1000, 1000};  // writes past 1000 bytes fail, as on a full disk
     setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string error = rejection([&] { return export_png(dialog, "a.png", std::string(4000, 'A')); });
+    const std::string error = rejection([&] { return export_png(dialog, "a.png", std::vector<std::uint8_t>(4000, 'A')); });
     _exit(error == "写入文件失败：File too large" ? 0 : 1);
   }
   int status = 0;
@@ -81,7 +84,7 @@ TEST(ExportWrite, ReplacesTheDestinationOnlyWithAWholeFile) {
   const fs::path fifo = dir.path() / "fifo.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   answer = fifo;
-  EXPECT_EQ(export_png(dialog, "a.png", "Zm9v"), Json(fifo.string()));
+  EXPECT_EQ(export_png(dialog, "a.png", kFoo), Json(fifo.string()));
   EXPECT_EQ(read_file(fifo), "foo");
 }
 

@@ -110,6 +110,10 @@ struct FakeDialog {
   }
 };
 
+// The bytes of `text`, as a page sends a picture.
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+const std::string kPngHeader = "\x89PNG\r\n\x1a\n";
+
 std::string rejection(const std::function<Json()>& call) {
   try {
     call();
@@ -125,11 +129,11 @@ class Export : public ::testing::Test {
   FakeDialog fake;
 };
 
-TEST_F(Export, WritesTheDecodedBytesWhereTheDialogSays) {
+TEST_F(Export, WritesTheBytesWhereTheDialogSays) {
   const fs::path target = dir.path() / u8"材料 强度.png";
   fake.answer = [&] { return target; };
-  EXPECT_EQ(export_png(fake.dialog(), "材料强度密度比演进.png", "iVBORw0KGgo="), Json(target.string()));
-  EXPECT_EQ(read_file(target), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(export_png(fake.dialog(), "材料强度密度比演进.png", bytes_of(kPngHeader)), Json(target.string()));
+  EXPECT_EQ(read_file(target), kPngHeader);
   ASSERT_EQ(fake.asked.size(), 1u);
   EXPECT_EQ(fake.asked[0].filter_name, "PNG 图片");
   EXPECT_EQ(fake.asked[0].extensions, std::vector<std::string>{"png"});
@@ -141,16 +145,16 @@ TEST_F(Export, WritesTheDecodedBytesWhereTheDialogSays) {
   while (stem.size() + 3 <= 251) stem += "材";
   const fs::path longest = dir.path() / lumifa::platform::utf8_path(stem + ".png");
   fake.answer = [&] { return longest; };
-  EXPECT_EQ(export_png(fake.dialog(), stem, "iVBORw0KGgo="), Json(longest.string()));
+  EXPECT_EQ(export_png(fake.dialog(), stem, bytes_of(kPngHeader)), Json(longest.string()));
   EXPECT_EQ(fake.asked[1].suggested_name, stem + ".png");
-  EXPECT_EQ(read_file(longest), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(read_file(longest), kPngHeader);
 }
 
 TEST_F(Export, ReplacesAnExistingFileAndWritesEmptyData) {
   const fs::path target = dir.path() / "chart.png";
   lumifa::testing::write_file(target, std::string(1000, 'x'));
   fake.answer = [&] { return target; };
-  EXPECT_EQ(export_png(fake.dialog(), "chart", ""), Json(target.string()));
+  EXPECT_EQ(export_png(fake.dialog(), "chart", {}), Json(target.string()));
   EXPECT_EQ(fs::file_size(target), 0u);
   EXPECT_EQ(fake.asked[0].suggested_name, "chart.png") << "the extension is added";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file is left";
@@ -210,28 +214,18 @@ TEST(ExportSlot, LetsOneExportRunAtATime) {
 
 TEST_F(Export, ReturnsEmptyOnCancelAndWritesNothing) {
   fake.answer = [] { return std::nullopt; };
-  EXPECT_EQ(export_png(fake.dialog(), "a.png", "Zm9v"), Json(""));
+  EXPECT_EQ(export_png(fake.dialog(), "a.png", bytes_of("foo")), Json(""));
   EXPECT_EQ(fs::directory_iterator(dir.path()), fs::directory_iterator());
-}
-
-TEST_F(Export, RejectsBadDataBeforeAnyDialog) {
-  fake.answer = [&] { return dir.path() / "x.png"; };
-  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", "Zm9v\nYmFy"); }),
-            "图片数据解码失败：invalid length 9 (not a multiple of 4; \"=\" padding is required)");
-  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", "Zm9vYg"); }),
-            "图片数据解码失败：invalid length 6 (not a multiple of 4; \"=\" padding is required)");
-  EXPECT_TRUE(fake.asked.empty());
-  EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
 }
 
 TEST_F(Export, RejectsAFailedWriteWithTheSystemsText) {
   fake.answer = [&] { return dir.path() / "missing" / "a.png"; };
-  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", "Zm9v"); }), "写入文件失败：No such file or directory");
+  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", bytes_of("foo")); }), "写入文件失败：No such file or directory");
 }
 
 TEST_F(Export, PassesOnTheDialogsPathConversionError) {
   fake.answer = []() -> std::optional<fs::path> { throw std::runtime_error("所选位置不是本地文件路径"); };
-  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", "Zm9v"); }), "所选位置不是本地文件路径");
+  EXPECT_EQ(rejection([&] { return export_png(fake.dialog(), "a.png", bytes_of("foo")); }), "所选位置不是本地文件路径");
 }
 
 }  // namespace

@@ -13,12 +13,13 @@ using lumifa::ipc::Runs;
 namespace {
 
 Dispatcher make_dispatcher() {
-  Dispatcher d({{"main", {"echo", "flag", "fails", "throws"}}});
+  Dispatcher d("main");
   d.add("echo", {Runs::main_thread, [](const Args& a) -> Json { return a.string("id"); }});
+  d.add("size", {Runs::main_thread, [](const Args& a) -> Json { return a.bytes("data").size(); }});
   d.add("flag", {Runs::main_thread, [](const Args& a) -> Json { return a.boolean("value"); }});
   d.add("fails", {Runs::worker, [](const Args&) -> Json { throw CommandError{"unknown animation id: x"}; }});
   d.add("throws", {Runs::main_thread, [](const Args&) -> Json { throw std::runtime_error("boom"); }});
-  d.add("hidden", {Runs::main_thread, [](const Args&) -> Json { return 1; }});
+  d.add("hidden", {Runs::main_thread, [](const Args&) -> Json { return 1; }, {}, {.page = false}});
   return d;
 }
 
@@ -50,6 +51,11 @@ TEST(Dispatcher, RejectsWithTheChannelTexts) {
       {"main", "echo", {{"id", nullptr}}, false, "invalid args `id` for command `echo`: invalid type: null, expected a string"},
       {"main", "echo", {{"id", {1, 2}}}, false, "invalid args `id` for command `echo`: invalid type: sequence, expected a string"},
       {"main", "flag", {{"value", "yes"}}, false, "invalid args `value` for command `flag`: invalid type: string \"yes\", expected a boolean"},
+      {"main", "size", {{"data", Json::binary({137, 80, 78, 71})}}, true, 4},
+      {"main", "size", {{"data", Json::binary({})}}, true, 0},
+      {"main", "size", {{"data", "iVBORw0KGgo="}}, false, "invalid args `data` for command `size`: invalid type: string \"iVBORw0KGgo=\", expected bytes"},
+      {"main", "size", {{"data", {137, 80}}}, false, "invalid args `data` for command `size`: invalid type: sequence, expected bytes"},
+      {"main", "echo", {{"id", Json::binary({97})}}, false, "invalid args `id` for command `echo`: invalid type: bytes, expected a string"},
       {"main", "fails", Json::object(), false, "unknown animation id: x"},
       {"main", "throws", Json::object(), false, "throws failed: boom"},
   };

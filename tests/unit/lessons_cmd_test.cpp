@@ -191,7 +191,7 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
 
 // The commands as the page reaches them through the channel.
 TEST_F(LessonCommands, AreRegisteredWithTheirArgumentsAndThreads) {
-  lumifa::ipc::Dispatcher d({{"main", {std::begin(lumifa::app::kCommandNames), std::end(lumifa::app::kCommandNames)}}});
+  lumifa::ipc::Dispatcher d("main");
   lumifa::config::ConfigStore prefs;
   FakeDialogs dialogs;
   lumifa::app::register_commands(d, prefs, store, {dialogs.save(), dialogs.open()});
@@ -205,12 +205,12 @@ TEST_F(LessonCommands, AreRegisteredWithTheirArgumentsAndThreads) {
   };
   const Case cases[] = {
       {"lessons_save", {{"lessons", Json::array({lesson("课", {"microscope-3d"})})}}, true, Json::array({lesson("课", {"microscope-3d"})}),
-       Runs::main_thread},
-      {"lessons_get", Json::object(), true, Json::array({lesson("课", {"microscope-3d"})}), Runs::main_thread},
+       Runs::ordered},
+      {"lessons_get", Json::object(), true, Json::array({lesson("课", {"microscope-3d"})}), Runs::ordered},
       {"lessons_save", Json::object(), false, "invalid args `lessons` for command `lessons_save`: command lessons_save missing required key lessons",
-       Runs::main_thread},
+       Runs::ordered},
       {"lessons_save", {{"lessons", {{"name", "x"}}}}, false,
-       "invalid args `lessons` for command `lessons_save`: invalid type: map, expected a sequence", Runs::main_thread},
+       "invalid args `lessons` for command `lessons_save`: invalid type: map, expected a sequence", Runs::ordered},
       {"lesson_export", {{"lesson", lesson("课", {})}}, true, "", Runs::worker},
       {"lesson_export", {{"lesson", Json::array()}}, false,
        "invalid args `lesson` for command `lesson_export`: invalid type: sequence, expected a map", Runs::worker},

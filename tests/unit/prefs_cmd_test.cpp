@@ -162,7 +162,7 @@ TEST_F(Prefs, ChangesSucceedWhenTheFileCannotBeWritten) {
 
 // The five commands as the page reaches them through the channel.
 TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
-  lumifa::ipc::Dispatcher d({{"main", {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png"}}});
+  lumifa::ipc::Dispatcher d("main");
   lumifa::config::LessonStore lessons;
   lumifa::app::register_commands(d, store, lessons,
                                  {[](const auto&) { return std::optional<fs::path>(); }, [](const auto&) { return std::optional<fs::path>(); }});
@@ -176,19 +176,21 @@ TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
   using lumifa::ipc::Runs;
   const Case cases[] = {
       {"cmd_get_app_info", Json::object(), true, cmd_get_app_info(), Runs::main_thread},
-      {"fav_toggle", {{"id", "microscope-3d"}}, true, {"microscope-3d"}, Runs::main_thread},
-      {"recent_touch", {{"id", "microscope-3d"}}, true, {"microscope-3d"}, Runs::main_thread},
-      {"prefs_get", {{"unused", 1}}, true, {{"favorites", {"microscope-3d"}}, {"recents", {"microscope-3d"}}}, Runs::main_thread},
+      {"fav_toggle", {{"id", "microscope-3d"}}, true, {"microscope-3d"}, Runs::ordered},
+      {"recent_touch", {{"id", "microscope-3d"}}, true, {"microscope-3d"}, Runs::ordered},
+      {"prefs_get", {{"unused", 1}}, true, {{"favorites", {"microscope-3d"}}, {"recents", {"microscope-3d"}}}, Runs::ordered},
       {"fav_toggle", {{"id", 5}}, false, "invalid args `id` for command `fav_toggle`: invalid type: integer `5`, expected a string",
-       Runs::main_thread},
+       Runs::ordered},
       {"recent_touch", Json::object(), false,
-       "invalid args `id` for command `recent_touch`: command recent_touch missing required key id", Runs::main_thread},
-      {"fav_toggle", {{"id", "nope"}}, false, "unknown animation id: nope", Runs::main_thread},
-      {"export_png", {{"name", "a.png"}, {"data", ""}}, true, "", Runs::worker},
-      {"export_png", {{"data", ""}}, false, "invalid args `name` for command `export_png`: command export_png missing required key name",
+       "invalid args `id` for command `recent_touch`: command recent_touch missing required key id", Runs::ordered},
+      {"fav_toggle", {{"id", "nope"}}, false, "unknown animation id: nope", Runs::ordered},
+      {"export_png", {{"name", "a.png"}, {"data", Json::binary({})}}, true, "", Runs::worker},
+      {"export_png", {{"data", Json::binary({})}}, false, "invalid args `name` for command `export_png`: command export_png missing required key name",
        Runs::worker},
       {"export_png", {{"name", "a.png"}, {"data", true}}, false,
-       "invalid args `data` for command `export_png`: invalid type: boolean `true`, expected a string", Runs::worker},
+       "invalid args `data` for command `export_png`: invalid type: boolean `true`, expected bytes", Runs::worker},
+      {"export_png", {{"name", "a.png"}, {"data", "iVBORw0KGgo="}}, false,
+       "invalid args `data` for command `export_png`: invalid type: string \"iVBORw0KGgo=\", expected bytes", Runs::worker},
   };
   for (const auto& c : cases) {
     lumifa::ipc::Outcome refusal;
@@ -205,7 +207,7 @@ TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
 // An export admitted while another is under way (its dialog open) is refused at once; once the
 // first has ended, the next is admitted again, whether the first succeeded or failed.
 TEST_F(Prefs, AdmitsOneExportAtATime) {
-  lumifa::ipc::Dispatcher d({{"main", std::set<std::string>{"export_png"}}});
+  lumifa::ipc::Dispatcher d("main");
   lumifa::config::LessonStore lessons;
   lumifa::app::register_commands(d, store, lessons,
                                  {[](const auto&) { return std::optional<fs::path>(); }, [](const auto&) { return std::optional<fs::path>(); }});
@@ -218,7 +220,7 @@ TEST_F(Prefs, AdmitsOneExportAtATime) {
   EXPECT_EQ(busy.value, lumifa::commands::kExportBusy);
   EXPECT_FALSE(lumifa::ipc::Dispatcher::run(*command, "export_png", {{"name", "a.png"}, {"data", "!"}}).ok);
   ASSERT_TRUE(lumifa::ipc::Dispatcher::admit(*command).ok) << "a failed export gives the slot back";
-  EXPECT_EQ(lumifa::ipc::Dispatcher::run(*command, "export_png", {{"name", "a.png"}, {"data", ""}}).value, "");
+  EXPECT_EQ(lumifa::ipc::Dispatcher::run(*command, "export_png", {{"name", "a.png"}, {"data", lumifa::ipc::Json::binary({})}}).value, "");
   EXPECT_TRUE(lumifa::ipc::Dispatcher::admit(*command).ok) << "a cancelled export gives the slot back";
 }
 

@@ -15,6 +15,7 @@ import { parseArgs } from 'node:util';
 import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
 import { REPO, startServer } from '../../tests/support/serve.mjs';
 import { buildFigure } from '../../modules/_kinds/figure/generate.mjs';
+import { withFrameLink } from '../modules/frame-link.mjs';
 
 const { values } = parseArgs({
   options: {
@@ -28,7 +29,7 @@ const RUNS = Number(values.runs);
 const SLOWDOWN = Number(values['cpu-slowdown']);
 
 const SAMPLE = 'fx-sample';
-const sampleHtml = buildFigure(SAMPLE, join(REPO, 'modules/_runtime/fixtures', SAMPLE));
+const sampleHtml = withFrameLink(buildFigure(SAMPLE, join(REPO, 'modules/_runtime/fixtures', SAMPLE)));
 const animations = resolve(REPO, values.root, 'animations');
 const figures = readdirSync(animations).filter((id) => id.startsWith('fig-') && existsSync(join(animations, id, 'index.html')));
 
@@ -41,7 +42,8 @@ window.exportOnce = (keep) => new Promise((done) => {
   addEventListener('message', function onResult(e) {
     if (e.source !== frame || !e.data || e.data.type !== 'lf-export-png-result') return;
     removeEventListener('message', onResult);
-    done({ ms: performance.now() - t0, ok: e.data.ok, bytes: e.data.ok ? e.data.dataUrl.length : 0, dataUrl: keep ? e.data.dataUrl : undefined });
+    const png = e.data.ok ? new Uint8Array(e.data.png) : null;
+    done({ ms: performance.now() - t0, ok: e.data.ok, bytes: png ? png.length : 0, png: keep && png ? Array.from(png) : undefined });
   });
   frame.postMessage({ type: 'lf-export-png' }, location.origin);
 });
@@ -72,9 +74,9 @@ try {
     for (let i = 0; i < RUNS; i++) {
       const r = await page.evaluate((keep) => window.exportOnce(keep), Boolean(values.save) && i === 0);
       if (!r.ok) throw new Error(`${id}: export failed on run ${i + 1}`);
-      if (r.dataUrl) {
+      if (r.png) {
         mkdirSync(values.save, { recursive: true });
-        writeFileSync(join(values.save, `${id}.png`), Buffer.from(r.dataUrl.split(',')[1], 'base64'));
+        writeFileSync(join(values.save, `${id}.png`), Buffer.from(r.png));
       }
       times.push(r.ms);
     }

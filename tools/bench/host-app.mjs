@@ -3,7 +3,7 @@
 import { launchApp, makeHome, removeHome, startDisplay } from '../../tests/host/harness.mjs';
 import { rendered } from '../../tests/host/ui.mjs';
 
-/** Runs `run(app, display)` against a freshly launched app (with `env` added); returns its result. */
+/** Runs `run(app, display, home)` against a freshly launched app (with `env` added); returns its result. */
 export async function withCatalogue(run, env = {}) {
   const display = await startDisplay();
   const home = makeHome();
@@ -11,7 +11,7 @@ export async function withCatalogue(run, env = {}) {
   try {
     app = await launchApp(display, home, env);
     await rendered(app);
-    return await run(app, display);
+    return await run(app, display, home);
   } finally {
     await app?.close();
     await display.stop();

@@ -7,8 +7,9 @@
 // first), "after" its RSS above that baseline 5 s later. Every case runs in a fresh app.
 //
 // Ways in: "bridge" calls export_png through the page's bridge (the top frame's token) with
-// "data" a string of that many characters that is not valid base64 (so no dialog opens);
-// "bridge typed" passes a Uint8Array of that many bytes as "data"; "no token" and "no token
+// "data" a string of that many characters (refused, export_png takes bytes: no dialog opens);
+// "bridge typed" passes a Uint8Array of that many bytes as "data" to prefs_get (which takes it
+// and ignores it, so no dialog opens); "no token" and "no token
 // typed" post the same requests straight to the message handler without the token, as a
 // script in a sandboxed frame could while the handler was reachable from page scripts (where it
 // is not, the case says so).
@@ -55,8 +56,9 @@ async function measure(display, way, megabytes) {
        }
        const data = way.endsWith('typed') ? new Uint8Array(size) : 'A'.repeat(size - 1) + '!';
        const args = { name: 'x.png', data };
-       const big = way.startsWith('bridge') ? window.__SHELL_INTERNALS__.invoke('export_png', args)
-                                           : raw.postMessage({ cmd: 'export_png', args });
+       const cmd = way === 'bridge-typed' ? 'prefs_get' : 'export_png';
+       const big = way.startsWith('bridge') ? window.__SHELL_INTERNALS__.invoke(cmd, args)
+                                           : raw.postMessage({ cmd, args });
        const left = performance.now();
        const done = (key) => (reply) => { window.__bench[key] = { ms: performance.now() - left, reply: String(reply && (reply.error ?? reply)).slice(0, 120) }; };
        Promise.resolve(big).then(done('big'), done('big'));

@@ -16,6 +16,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, wat
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
+import { withFrameLink } from './frame-link.mjs';
 import { idsHeader, kindFile, kindNames, MODULES_DIR, ModuleError, readModules } from './modules.mjs';
 import { vendorFiles } from './vendor.mjs';
 
@@ -38,9 +39,9 @@ async function byKind(where, make) {
   }
 }
 
-/** The document text of module `m` (as read by readModules), made by its kind. */
+/** The document text of module `m` (as read by readModules), made by its kind, with the frame's side of the viewer's messages. */
 export function moduleDocument(m, kinds) {
-  return byKind(m.where, () => kinds.get(m.record.kind).render(m));
+  return byKind(m.where, async () => withFrameLink(await kinds.get(m.record.kind).render(m)));
 }
 
 function writeIfChanged(file, bytes) {
@@ -69,7 +70,8 @@ async function buildShared(modulesDir, kinds, animations) {
     for (const [file, text] of files) {
       // In a folder of its own beside the modules' (whose ids never start with "_").
       if (!SHARED_FILE.test(file)) throw new ModuleError(where, `shared file "${file}" must be _<folder>/<name>`);
-      writeIfChanged(path.join(animations, file), text);
+      // A shared document (the chart template) hears the viewer as a module's does.
+      writeIfChanged(path.join(animations, file), file.endsWith('.html') ? withFrameLink(text) : text);
       folders.add(file.split('/')[0]);
     }
   }

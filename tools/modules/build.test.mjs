@@ -4,6 +4,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { buildContent, watchContent } from './build.mjs';
+import { withFrameLink } from './frame-link.mjs';
 import { idsHeader, MODULES_DIR, ModuleError, readModules, registryRecord, registrySource } from './modules.mjs';
 
 const RECORD = {
@@ -144,7 +145,8 @@ describe('content build', () => {
     const content = scratch('lumifa-content-');
     await buildContent(content, dir);
     const animations = path.join(content, 'animations');
-    expect(readFileSync(path.join(animations, 'fx-one', 'index.html'), 'utf8')).toBe('<!DOCTYPE html><title>样例</title>');
+    // The build adds the frame's side of the viewer's messages to every document, a new kind's too.
+    expect(readFileSync(path.join(animations, 'fx-one', 'index.html'), 'utf8')).toBe(withFrameLink('<!DOCTYPE html><title>样例</title>'));
     expect(readFileSync(path.join(animations, '_note', 'shared.css'), 'utf8')).toBe('p {}');
     expect(readdirSync(animations).sort()).toEqual(['_note', '_template', '_theme', '_vendor', 'fx-one']);
   });
@@ -180,7 +182,7 @@ describe('content build', () => {
       for (const text of ['第一版', '第二版']) {
         writeFileSync(`${source}.tmp`, text);
         renameSync(`${source}.tmp`, source);
-        await vi.waitFor(() => expect(readFileSync(doc, 'utf8')).toBe(text), { timeout: 10_000, interval: 50 });
+        await vi.waitFor(() => expect(readFileSync(doc, 'utf8')).toBe(withFrameLink(text)), { timeout: 10_000, interval: 50 });
       }
     } finally {
       stop();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "shell/gtk/gtk_save_dialog.hpp"
+#include "shell/safe_file_name.hpp"
 
 namespace lumifa::shell::gtk {
 namespace {
@@ -38,8 +39,8 @@ SaveDialogRequest request_for(const std::string& name) {
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   Watch& watch = watch_of(download);
-  // A page's suggestion is a file name, never a place: keep its last component only.
-  watch.name = std::filesystem::path(suggested ? suggested : "").filename().string();
+  // A page's suggestion is a file name, never a place.
+  watch.name = safe_file_name(suggested ? suggested : "");
   if (watch.name.empty()) watch.name = "download";
   g_object_ref(download);  // until the dialog has answered
   open_save_dialog(watch.hooks->window(), request_for(watch.name), [download](SaveChoice choice) {
@@ -98,12 +99,6 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 }
 
 }  // namespace
-
-bool is_page_data(const char* uri) {
-  const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;  // interned, not to be freed
-  const std::string_view s = scheme ? scheme : "";
-  return s == "blob" || s == "data";
-}
 
 void handle_downloads(WebKitWebContext* context, std::function<GtkWindow*()> window,
                       std::function<void(const ipc::Json&)> report) {

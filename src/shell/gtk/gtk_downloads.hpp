@@ -15,9 +15,6 @@ namespace lumifa::shell::gtk {
 /// status "saved" (the file is on disk with every byte), "cancelled" or "failed".
 inline constexpr const char* kDownloadEvent = "shell://download";
 
-/// Reports whether a navigation to `uri` is a download of page-made data (blob: or data:).
-bool is_page_data(const char* uri);
-
 /// Handles every download of `context`: the save dialog (modal to `window()`) picks the file,
 /// and `report` gets the outcome on the main thread once the download has ended.
 void handle_downloads(WebKitWebContext* context, std::function<GtkWindow*()> window,

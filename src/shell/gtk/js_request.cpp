@@ -2,47 +2,19 @@
 
 #include <cmath>
 
+#include "shell/gtk/request_probe_js.hpp"
+#include "commands/base64.hpp"
+
 namespace lumifa::shell::gtk {
 namespace {
 
 using ipc::Json;
 
-// Runs in the host's own script context on the deserialized message, which holds only data (no
-// getters, no proxies). Looks at the token before anything else, then walks the message without
-// copying it: every value must be JSON data, within the channel's bounds.
-constexpr const char* kProbe = R"JS((function (message, token, maxChars, maxDepth, maxValues) {
-  'use strict';
-  const plain = (v) => Array.isArray(v) || Object.getPrototypeOf(v) === Object.prototype;
-  if (typeof message !== 'object' || message === null || Array.isArray(message) || !plain(message) ||
-      message.token !== token) return 'request refused';
-  let chars = 0, values = 0;
-  const stack = [message, 0];
-  while (stack.length) {
-    const depth = stack.pop(), value = stack.pop();
-    if (++values > maxValues) return `invalid request: more than ${maxValues} values`;
-    if (typeof value === 'string') chars += value.length;
-    else if (typeof value === 'object' && value !== null) {
-      if (!plain(value)) return 'invalid request: arguments must be JSON data (objects, arrays, strings, numbers, booleans, null)';
-      if (depth >= maxDepth) return `invalid request: nested deeper than ${maxDepth} levels`;
-      if (Array.isArray(value)) {
-        if (value.length > maxValues) return `invalid request: more than ${maxValues} values`;
-        for (let i = 0; i < value.length; i++) stack.push(value[i], depth + 1);
-      } else {
-        for (const key of Object.keys(value)) { chars += key.length; stack.push(value[key], depth + 1); }
-      }
-    } else if (typeof value !== 'number' && typeof value !== 'boolean' && value !== null && value !== undefined) {
-      return 'invalid request: arguments must be JSON data (objects, arrays, strings, numbers, booleans, null)';
-    }
-    if (chars > maxChars) return `request too large: more than ${maxChars} characters`;
-  }
-  return '';
-}))JS";
-
 // The probe, compiled once per script context.
 JSCValue* probe_for(JSCContext* context) {
   constexpr const char* kKey = "lumifa-request-probe";
   if (auto* probe = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), kKey))) return probe;
-  JSCValue* probe = jsc_context_evaluate(context, kProbe, -1);
+  JSCValue* probe = jsc_context_evaluate(context, kRequestProbeJs.data(), static_cast<gssize>(kRequestProbeJs.size()));
   g_object_set_data_full(G_OBJECT(context), kKey, probe, g_object_unref);
   return probe;
 }
@@ -90,6 +62,24 @@ Json to_json(JSCValue* value) {
   return nullptr;
 }
 
+// Puts the bytes arguments, base64 text by name, into `args` as binary values; false with the
+// refusal otherwise.
+bool add_bytes(Json& args, const Json& encoded, std::string& refusal) {
+  if (!encoded.is_object() || !args.is_object()) {
+    refusal = "invalid request: bytes go as an object of base64 texts beside an object of arguments";
+    return false;
+  }
+  for (const auto& [name, text] : encoded.items()) {
+    std::string decoded, fault;
+    if (!text.is_string() || !commands::decode_base64(text.get_ref<const std::string&>(), decoded, fault)) {
+      refusal = "invalid request: bytes `" + name + "` are not base64" + (fault.empty() ? "" : ": " + fault);
+      return false;
+    }
+    args[name] = Json::binary(Json::binary_t::container_type(decoded.begin(), decoded.end()));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Request> read_request(JSCValue* message, std::string_view token, std::string& refusal) {
@@ -114,6 +104,10 @@ std::optional<Request> read_request(JSCValue* message, std::string_view token, s
   JSCValue* args = jsc_value_object_get_property(message, "args");
   if (!jsc_value_is_undefined(args)) request.args = to_json(args);
   g_object_unref(args);
+  JSCValue* bytes = jsc_value_object_get_property(message, "bytes");
+  const Json encoded = jsc_value_is_undefined(bytes) ? Json() : to_json(bytes);
+  g_object_unref(bytes);
+  if (!encoded.is_null() && !add_bytes(request.args, encoded, refusal)) return std::nullopt;
   return request;
 }
 

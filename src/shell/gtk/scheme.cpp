@@ -39,10 +39,4 @@ void register_content_scheme(WebKitWebContext* context, const content::Table& ta
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 }
 
-bool is_app_origin(const char* uri) {
-  const std::string_view text = uri ? uri : "";
-  const std::string_view origin = kOrigin;
-  return text.substr(0, origin.size()) == origin && (text.size() == origin.size() || text[origin.size()] == '/');
-}
-
 }  // namespace lumifa::shell::gtk

@@ -7,14 +7,10 @@
 
 namespace lumifa::shell::gtk {
 
-inline constexpr const char* kScheme = "lumifa";
-inline constexpr const char* kOrigin = "lumifa://localhost";
+inline constexpr const char* kScheme = "lumifa";  // of the origin, shell::kOrigin
 
 /// Registers the scheme on the context: secure and CORS-enabled (never "local", which would make
 /// frames cross-origin and taint canvases), answered from `table`.
 void register_content_scheme(WebKitWebContext* context, const content::Table& table);
-
-/// Tells whether a URI belongs to the application's origin.
-bool is_app_origin(const char* uri);
 
 }  // namespace lumifa::shell::gtk

@@ -14,6 +14,7 @@ namespace lumifa::shell::gtk {
 namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+constexpr guint kWebProcessMemoryLimitMB = 2048;
 
 // Creates a throw-away 1 × 1 OpenGL ES context on the default display and reads its renderer.
 std::string query_renderer() {
@@ -85,6 +86,28 @@ WebKitSettings* new_view_settings() {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   return settings;
+}
+
+WebKitWebContext* new_web_context(const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir) {
+  // Website data persists only with explicit folders under the user's data dir.
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+  // A runaway page's web process is stopped (and the page reloaded) long before the machine
+  // swaps; an ordinary page needs a few hundred MB. The engine frees caches past half the limit,
+  // more past three quarters, and ends the process at the limit, measured every second (the
+  // engine's default is to measure every 30 s and never to end the process).
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMB);
+  // Set from the top down: each threshold must stay below the one above it at every step.
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_strict_threshold(memory, 0.75);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, 0.5);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                                  "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
+  g_object_unref(data_manager);
+  return context;
 }
 
 }  // namespace lumifa::shell::gtk

@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -26,5 +27,9 @@ std::string choose_frame_presentation(const std::string& renderer);
 
 /// Makes the settings object of the main view.
 WebKitSettings* new_view_settings();
+
+/// Makes the web context of the main view: website data (localStorage) kept in `data_dir`, the
+/// cache in `cache_dir`, and a memory limit on the web process. The caller owns the reference.
+WebKitWebContext* new_web_context(const std::filesystem::path& data_dir, const std::filesystem::path& cache_dir);
 
 }  // namespace lumifa::shell::gtk

@@ -23,6 +23,7 @@ export interface FakeHostOptions {
   pinned?: boolean;
 }
 
+/** One call the page made; bytes arguments (Uint8Arrays) are recorded as their base64 text. */
 export interface HostCall {
   cmd: string;
   args: Record<string, unknown>;
@@ -69,8 +70,14 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
       'shell:window.is_maximized': () => o.maximized === true,
       'shell:window.is_always_on_top': () => o.pinned === true,
     };
+    const base64 = (bytes: Uint8Array) => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
     const invoke = async (cmd: string, args: Record<string, unknown> = {}) => {
-      calls.push({ cmd, args });
+      const recorded = Object.fromEntries(Object.entries(args).map(([k, v]) => [k, v instanceof Uint8Array ? base64(v) : v]));
+      calls.push({ cmd, args: recorded });
       const run = commands[cmd];
       if (!run) return null;
       return run(args);

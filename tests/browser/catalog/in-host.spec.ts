@@ -196,7 +196,7 @@ test.describe('viewer export', () => {
     await openFigure(page, 'silent-figure');
     await exportButton(page).click();
     await page.evaluate(() =>
-      window.postMessage({ type: 'lf-export-png-result', ok: true, dataUrl: 'data:image/png;base64,AAAA' }, '*'),
+      window.postMessage({ type: 'lf-export-png-result', ok: true, png: new Uint8Array([0x89, 0x50, 0x4e, 0x47]).buffer }, '*'),
     );
     await page.clock.runFor(10_000);
     await expect(exportButton(page)).toHaveText('✗ 导出失败');

@@ -26,7 +26,7 @@ const textSizes = (frame: Frame) =>
 /** The drawn plot area, in the frame's pixels. */
 const plotArea = (frame: Frame) => frame.locator('#chart .nsewdrag').first().boundingBox();
 
-/** The export's PNG as the viewer receives it. */
+/** The export's PNG as the viewer receives it, as base64 text. */
 const exportPng = (page: Page) =>
   page.evaluate(
     () =>
@@ -35,7 +35,9 @@ const exportPng = (page: Page) =>
         addEventListener('message', function done(e) {
           if (e.source !== frame || e.data?.type !== 'lf-export-png-result') return;
           removeEventListener('message', done);
-          resolve(e.data.dataUrl);
+          const reader = new FileReader();
+          reader.onload = () => resolve(String(reader.result));
+          reader.readAsDataURL(new Blob([e.data.png]));
         });
         frame.postMessage({ type: 'lf-export-png' }, '*');
       }),

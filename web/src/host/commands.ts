@@ -45,8 +45,8 @@ export const favToggle = (id: string) => invoke<string[]>('fav_toggle', { id });
 /** Records that a module was opened; resolves with the recents, newest first. */
 export const recentTouch = (id: string) => invoke<string[]>('recent_touch', { id });
 
-/** Saves a PNG through the save dialog; resolves with its path, or "" when cancelled. */
-export const exportPng = (name: string, data: string) => invoke<string>('export_png', { name, data });
+/** Saves PNG bytes through the save dialog; resolves with its path, or "" when cancelled. */
+export const exportPng = (name: string, data: Uint8Array) => invoke<string>('export_png', { name, data });
 
 /** Reads the stored lessons. */
 export const lessonsGet = () => invoke<Lesson[]>('lessons_get');

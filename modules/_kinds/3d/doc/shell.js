@@ -26,26 +26,18 @@ function showNotice(canvas, text) {
   canvas.replaceWith(msg);
 }
 
-// The viewer starts once the embedded model is inflated. Messages from the page around the
-// frame that come in the meantime are answered after the first frame.
+// The viewer starts once the embedded model is inflated.
 function startViewer(mod) {
   const canvas = document.getElementById('gl');
-  const early = [];
-  const keep = (ev) => early.push(ev);
-  window.addEventListener('message', keep);
   inflateB64(GLB_DEFLATED).then(
-    (glb) => {
-      window.removeEventListener('message', keep);
-      showModel(mod, canvas, parseGlb(glb), early);
-    },
+    (glb) => showModel(mod, canvas, parseGlb(glb)),
     () => {
-      window.removeEventListener('message', keep);
       showNotice(canvas, '无法读取内嵌的 3D 模型数据，无法显示 3D 模型。');
     },
   );
 }
 
-function showModel(mod, canvas, gltf, early) {
+function showModel(mod, canvas, gltf) {
   const accRead = accessorReader(gltf);
   const world = evalWorld(gltf.json);
   if (mod.assemble) mod.assemble(gltf.json, world);
@@ -169,18 +161,14 @@ function showModel(mod, canvas, gltf, early) {
   // While the viewer around the frame holds its stage in full screen, the fallback is shown and
   // the button reads 退出全屏; leaving by the button hands the viewer's full screen back.
   const bFs = document.getElementById('bFs');
-  let stageFullscreen = false;
   function toggleFallback() {
     wrap.classList.toggle('fixed');
-    if (stageFullscreen && !wrap.classList.contains('fixed')) {
-      stageFullscreen = false;
-      window.parent.postMessage({ type: 'lf-stage-fullscreen', on: false }, '*');
-    }
-    bFs.textContent = stageFullscreen ? '退出全屏' : '全屏';
+    if (!wrap.classList.contains('fixed')) LFFrame.leaveStageFullscreen();
+    bFs.textContent = LFFrame.holdsStage() ? '退出全屏' : '全屏';
     resize();
   }
   function toggleFullscreen() {
-    if (stageFullscreen) {
+    if (LFFrame.holdsStage()) {
       toggleFallback();
     } else if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -198,22 +186,6 @@ function showModel(mod, canvas, gltf, early) {
     lastAnimationFrame = 0;
     invalidate();
   }
-  function onMessage(ev) {
-    if (ev.source !== window.parent || !ev.data) return;
-    if (ev.data.type === 'lf-frame-shown') {
-      if (ev.data.on === false && !held) {
-        held = true;
-        heldAt = performance.now();
-      } else if (ev.data.on === true && held) release();
-      return;
-    }
-    if (ev.data.type !== 'lf-stage-fullscreen') return;
-    const on = ev.data.on === true;
-    if (on === wrap.classList.contains('fixed')) return;
-    stageFullscreen = on;
-    toggleFallback();
-  }
-  window.addEventListener('message', onMessage);
 
   // Input moves the camera or starts the module's motion: the next frame looks whether it did.
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'wheel', 'dblclick']) canvas.addEventListener(type, requestFrame, { passive: true });
@@ -225,5 +197,12 @@ function showModel(mod, canvas, gltf, early) {
   if (mod.install) mod.install();
   resize();
   frame(performance.now());
-  early.forEach(onMessage);
+  // What the viewer told before the model was ready is taken up after the first frame.
+  LFFrame.onShown((on) => {
+    if (!on && !held) {
+      held = true;
+      heldAt = performance.now();
+    } else if (on && held) release();
+  });
+  LFFrame.followStageFullscreen({ shown: () => wrap.classList.contains('fixed'), show: toggleFallback });
 }

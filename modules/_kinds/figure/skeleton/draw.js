@@ -66,26 +66,14 @@ function fsRefit() {
 
 function setOverlay(on) {
   mainrowEl.classList.toggle('fixed', on);
-  if (!on) leaveStageFullscreen();
+  if (!on) LFFrame.leaveStageFullscreen();
   fsLabel();
   fsRefit();
 }
 
 // While the viewer around the frame holds its stage in full screen, the page shows its overlay;
 // leaving the overlay (button, Escape) hands the viewer's full screen back.
-let stageFullscreen = false;
-function leaveStageFullscreen() {
-  if (!stageFullscreen) return;
-  stageFullscreen = false;
-  window.parent.postMessage({ type: 'lf-stage-fullscreen', on: false }, '*');
-}
-window.addEventListener('message', function (ev) {
-  if (ev.source !== window.parent || !ev.data || ev.data.type !== 'lf-stage-fullscreen') return;
-  const on = ev.data.on === true;
-  if (on === inOverlay()) return;
-  stageFullscreen = on;
-  setOverlay(on);
-});
+LFFrame.followStageFullscreen({ shown: inOverlay, show: setOverlay });
 
 // Full screen of #mainrow where the frame allows it, else the fixed overlay that looks the same.
 fsButton.addEventListener('click', function () {

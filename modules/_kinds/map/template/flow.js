@@ -431,6 +431,4 @@ svg.addEventListener('pointerup', endDrag);
 svg.addEventListener('pointercancel', endDrag);
 bindView(() => {});
 bPlay.addEventListener('click', play);
-window.addEventListener('message', (ev) => {
-  if (ev.source === window.parent && ev.data && ev.data.type === 'lf-frame-shown' && typeof ev.data.on === 'boolean') setShown(ev.data.on);
-});
+LFFrame.onShown(setShown);

@@ -195,26 +195,16 @@ function fsFallback() {
 
 function leaveFallback() {
   wrap.classList.remove('fixed');
-  leaveStageFullscreen();
+  LFFrame.leaveStageFullscreen();
   fsLabel();
   relayout();
 }
 
 // While the viewer around the frame holds its stage in full screen, the map shows its fallback
 // layout; leaving it (button, Escape) hands the viewer's full screen back.
-let stageFullscreen = false;
-function leaveStageFullscreen() {
-  if (!stageFullscreen) return;
-  stageFullscreen = false;
-  window.parent.postMessage({ type: 'lf-stage-fullscreen', on: false }, '*');
-}
-window.addEventListener('message', (ev) => {
-  if (ev.source !== window.parent || !ev.data || ev.data.type !== 'lf-stage-fullscreen') return;
-  const on = ev.data.on === true;
-  if (on === wrap.classList.contains('fixed')) return;
-  stageFullscreen = on;
-  if (on) fsFallback();
-  else leaveFallback();
+LFFrame.followStageFullscreen({
+  shown: () => wrap.classList.contains('fixed'),
+  show: (on) => (on ? fsFallback() : leaveFallback()),
 });
 
 function toggleFullscreen() {

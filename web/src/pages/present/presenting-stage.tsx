@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { FRAME_MESSAGES, postToFrame } from '../../lib/frame-protocol';
 import { animDocPath, findAnim } from '../../registry/lookup';
 
 interface Slot {
@@ -11,19 +12,11 @@ interface PresentingStageProps {
   ids: readonly string[];
   /** The module to show. */
   index: number;
-  /** Called once each time a module becomes the visible one, after the frame that shows it is painted. */
+  /** Called once, as it happens, each time a module becomes the visible one. */
   onShown?: (index: number, preloaded: boolean) => void;
   /** Layers drawn over the modules (blank screens, ink, the end slide), filling the stage. */
   children?: ReactNode;
 }
-
-/**
- * To a module's document: `{ type, on }` says whether its frame is the one on screen. A module
- * loaded ahead is told `on: false` once it has loaded and stops its animations, so that it does
- * not take the machine from the one shown; it is told `on: true` after the frame that shows it
- * has been painted, so that the swap itself only shows the picture it already drew.
- */
-export const FRAME_SHOWN = 'lf-frame-shown';
 
 /** How long after the shown module has loaded or been swapped in the next one starts loading. */
 const PRELOAD_DELAY_MS = 400;
@@ -54,7 +47,10 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
   const [visible, setVisible] = useState<0 | 1>(0);
   const shownIndex = useRef<number | null>(null);
   const frames = useRef<(HTMLIFrameElement | null)[]>([null, null]);
-  const tell = (n: 0 | 1, on: boolean) => frames.current[n]?.contentWindow?.postMessage({ type: FRAME_SHOWN, on }, window.location.origin);
+  // A module loaded ahead is told `on: false` once it has loaded and stops its animations, so that
+  // it does not take the machine from the one shown; it is told `on: true` after the frame that
+  // shows it has been painted, so that the swap itself only shows the picture it already drew.
+  const tell = (n: 0 | 1, on: boolean) => postToFrame(frames.current[n]?.contentWindow, FRAME_MESSAGES.frameShown, { on });
   const hidden = visible === 0 ? 1 : 0;
   const target = ids[index] ?? null;
 
@@ -70,10 +66,9 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
       setVisible(hidden);
       tell(visible, false);
     } else if (slots[visible].id !== target) setSlot(visible, { id: target, loaded: false });
-    // onShown saves the recents; a save holds up the host's main thread, so it waits for the paint.
+    onShown?.(index, preloaded);
     afterShown(index, preloaded, () => {
       if (preloaded) tell(hidden, true);
-      onShown?.(index, preloaded);
     });
     // Only the index decides; the slots are read as they are at that moment.
   }, [index]);

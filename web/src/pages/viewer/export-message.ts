@@ -1,47 +1,24 @@
-// The viewer's side of the export exchange with a chart module in the stage frame.
-
-export const EXPORT_REQUEST = 'lf-export-png';
-export const EXPORT_RESULT = 'lf-export-png-result';
-
-/** What a chart module answers to an export request. */
-export interface ExportResult {
-  type: typeof EXPORT_RESULT;
-  module?: string;
-  ok?: boolean;
-  dataUrl?: string | null;
-}
-
-/** Reports whether a window message is an export result from the given frame window. */
-export function isExportResult(event: MessageEvent, frame: Window | null | undefined): boolean {
-  const data: unknown = event.data;
-  return (
-    frame != null &&
-    event.source === frame &&
-    typeof data === 'object' &&
-    data !== null &&
-    (data as { type?: unknown }).type === EXPORT_RESULT
-  );
-}
-
-/** Returns the base64 text of a data URL: after its first comma, up to a further comma. */
-export function dataUrlPayload(dataUrl: string): string {
-  return dataUrl.split(',')[1] ?? '';
-}
+// What the viewer does with the picture a chart module exports.
 
 /** Returns the suggested file name: the module's title, else its id, else "图表", plus ".png". */
 export function exportFileName(title: string | undefined, module: string | undefined): string {
   return `${title || module || '图表'}.png`;
 }
 
-/** Starts a browser download of a data URL under a file name; throws where that is refused. */
-export function downloadDataUrl(dataUrl: string, fileName: string): void {
+/** How long a downloaded picture's object URL outlives the click that starts the download. */
+const DOWNLOAD_URL_MS = 4000;
+
+/** Starts a browser download of PNG bytes under a file name; throws where that is refused. */
+export function downloadPng(png: ArrayBuffer, fileName: string): void {
+  const url = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
   const link = document.createElement('a');
-  link.href = dataUrl;
+  link.href = url;
   link.download = fileName;
   document.body.appendChild(link);
   try {
     link.click();
   } finally {
     link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), DOWNLOAD_URL_MS);
   }
 }

@@ -1,14 +1,10 @@
 import { useEffect, type RefObject } from 'react';
+import { FRAME_MESSAGES, frameMessage, postToFrame } from '../../lib/frame-protocol';
+
+const { stageFullscreen: STAGE_FULLSCREEN } = FRAME_MESSAGES;
 
 /**
- * Between the viewer and its module: `{ type, on }` tells the module whether the stage is full
- * screen (it then shows its own full-screen layout); the module sends `{ type, on: false }` when
- * its own button or Escape leaves that layout, and the stage leaves full screen with it.
- */
-export const STAGE_FULLSCREEN = 'lf-stage-fullscreen';
-
-/**
- * Keeps the module in `frameRef` told whether `stageRef` is full screen (also a module loaded
+ * Keeps the module in `frameRef` told (`{ on }`) whether `stageRef` is full screen (also a module loaded
  * while it is), and ends the stage's full screen when the module asks to leave it.
  */
 export function useStageFullscreen(
@@ -24,17 +20,15 @@ export function useStageFullscreen(
     const tell = () => {
       if (!isOn() && !told) return;
       told = isOn();
-      frame.contentWindow?.postMessage({ type: STAGE_FULLSCREEN, on: told }, window.location.origin);
+      postToFrame(frame.contentWindow, STAGE_FULLSCREEN, { on: told });
     };
     const retell = () => {
       told = false;
       tell();
     };
     const answer = (event: MessageEvent) => {
-      const data: unknown = event.data;
-      if (event.source !== frame.contentWindow || typeof data !== 'object' || data === null) return;
-      const { type, on } = data as { type?: unknown; on?: unknown };
-      if (type === STAGE_FULLSCREEN && on === false && isOn()) document.exitFullscreen().catch(() => {});
+      const message = frameMessage(event, frame.contentWindow, STAGE_FULLSCREEN);
+      if (message?.on === false && isOn()) document.exitFullscreen().catch(() => {});
     };
     document.addEventListener('fullscreenchange', tell);
     frame.addEventListener('load', retell);

@@ -3,11 +3,13 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeShell, removeFakeShell } from '../../host/testing/fake-shell';
 import { appStore } from '../../stores/app-store';
-import { dataUrlPayload, exportFileName } from './export-message';
+import { exportFileName } from './export-message';
 import { ViewerPage } from './viewer-page';
 
 const TOOLTIP = '导出为高清 PNG（内容自适应、无大留白，采用当前图内文字位置）';
-const PNG = 'data:image/png;base64,iVBORw0KGgo=';
+// The first bytes of a PNG file, as a chart's export result carries them.
+const PNG_BYTES = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+const png = () => new Uint8Array(PNG_BYTES).buffer;
 
 function openViewer(id: string | null) {
   appStore.setState({ activePage: 'viewer', activeAnimId: id });
@@ -23,6 +25,9 @@ function message(data: unknown, source: Window | null = frame().contentWindow) {
   act(() => void window.dispatchEvent(new MessageEvent('message', { data, source })));
 }
 const result = (extra: object) => message({ type: 'lf-export-png-result', module: 'fig-cutting-tool-speed', ...extra });
+const TITLE_NAME = '切削刀具材料切削速度趋势.png';
+const savedBytes = (shell: ReturnType<typeof installFakeShell>) =>
+  shell.invoke.mock.calls.filter(([cmd]) => cmd === 'export_png').map(([, args]) => ({ ...args, data: Array.from(args!.data as Uint8Array) }));
 
 function deferred<T>() {
   let resolve!: (v: T) => void;
@@ -104,44 +109,70 @@ describe('export', () => {
   });
 
   it.each([
-    ['ok false', { ok: false, dataUrl: null }],
-    ['no data URL', { ok: true, dataUrl: null }],
-    ['an empty data URL', { ok: true, dataUrl: '' }],
-    ['a data URL that is no text', { ok: true, dataUrl: 42 }],
+    ['ok false', () => ({ ok: false, png: null })],
+    ['no bytes', () => ({ ok: true, png: null })],
+    ['empty bytes', () => ({ ok: true, png: new ArrayBuffer(0) })],
+    ['bytes as text', () => ({ ok: true, png: 'iVBORw0KGgo=' })],
+    ['bytes in a typed array instead of a buffer', () => ({ ok: true, png: new Uint8Array(PNG_BYTES) })],
+    ['ok missing', () => ({ png: png() })],
   ])('fails at once on a result with %s', (_, extra) => {
     const shell = installFakeShell();
     openViewer('fig-cutting-tool-speed');
     fireEvent.click(exportButton());
-    result(extra);
+    result(extra());
     expect(exportButton().textContent).toBe('✗ 导出失败');
     expect(shell.invoke).not.toHaveBeenCalledWith('export_png', expect.anything());
     advance(10_000);
     expect(exportButton().textContent).toBe('导出图片');
   });
 
-  it('ignores results from any window but the frame, and other message types', () => {
+  it('ignores, without an error, results from any window but the frame and messages that do not fit', () => {
     const shell = installFakeShell({ export_png: () => '/tmp/x.png' });
     openViewer('fig-cutting-tool-speed');
     fireEvent.click(exportButton());
     const other = document.body.appendChild(document.createElement('iframe')).contentWindow;
-    message({ type: 'lf-export-png-result', ok: true, dataUrl: PNG }, window);
-    message({ type: 'lf-export-png-result', ok: true, dataUrl: PNG }, other);
-    message({ type: 'lf-export-png-result', ok: true, dataUrl: PNG }, null);
-    message({ type: 'lf-export-png', ok: true, dataUrl: PNG });
-    message(null);
-    message('lf-export-png-result');
+    const ok = () => ({ type: 'lf-export-png-result', ok: true, png: png() });
+    for (const [data, source] of [
+      [ok(), window],
+      [ok(), other],
+      [ok(), null],
+      [{ ...ok(), type: 'lf-export-png' }, undefined],
+      [{ ...ok(), type: 'lf-no-such-message' }, undefined],
+      [[ok()], undefined],
+      [null, undefined],
+      [42, undefined],
+      ['lf-export-png-result', undefined],
+      [{ type: 'lf-stage-fullscreen', on: 'yes' }, undefined],
+      [{ type: 'lf-export-done', status: 'saved' }, undefined],
+    ] as [unknown, Window | null | undefined][]) {
+      expect(() => message(data, source === undefined ? frame().contentWindow : source)).not.toThrow();
+    }
     expect(shell.invoke).not.toHaveBeenCalledWith('export_png', expect.anything());
     advance(10_000);
     expect(exportButton().textContent).toBe('✗ 导出失败');
   });
 
-  it('saves through the host under the title, staying busy while the dialog is open', async () => {
+  it('opens no dialog for a result nobody asked for, nor for a second result to one request', async () => {
+    const shell = installFakeShell({ export_png: () => '/tmp/x.png' });
+    openViewer('fig-cutting-tool-speed');
+    result({ ok: true, png: png() });
+    await flush();
+    expect(shell.invoke).not.toHaveBeenCalledWith('export_png', expect.anything());
+    expect(exportButton().textContent).toBe('导出图片');
+    fireEvent.click(exportButton());
+    result({ ok: true, png: png() });
+    result({ ok: true, png: png() });
+    await flush();
+    expect(savedBytes(shell)).toHaveLength(1);
+  });
+
+  it('saves the bytes through the host under the title, staying busy while the dialog is open', async () => {
     const save = deferred<string>();
     const shell = installFakeShell({ export_png: () => save.promise });
     openViewer('fig-cutting-tool-speed');
     fireEvent.click(exportButton());
-    result({ ok: true, dataUrl: PNG });
-    expect(shell.invoke).toHaveBeenCalledWith('export_png', { name: '切削刀具材料切削速度趋势.png', data: 'iVBORw0KGgo=' });
+    result({ ok: true, png: png() });
+    expect(savedBytes(shell)).toEqual([{ name: TITLE_NAME, data: PNG_BYTES }]);
     advance(30_000);
     expect(exportButton().textContent).toBe('导出中…');
     save.resolve('/home/u/切削刀具材料切削速度趋势.png');
@@ -158,7 +189,7 @@ describe('export', () => {
     installFakeShell({ export_png: answer });
     openViewer('fig-cutting-tool-speed');
     fireEvent.click(exportButton());
-    result({ ok: true, dataUrl: PNG });
+    result({ ok: true, png: png() });
     await flush();
     expect(exportButton().textContent).toBe(label);
     expect(exportButton().disabled).toBe(false);
@@ -171,9 +202,9 @@ describe('export', () => {
     advance(10_000);
     expect(exportButton().textContent).toBe('✗ 导出失败');
     advance(1_000);
-    result({ ok: true, dataUrl: PNG });
+    result({ ok: true, png: png() });
     await flush();
-    expect(shell.invoke).toHaveBeenCalledWith('export_png', expect.objectContaining({ data: 'iVBORw0KGgo=' }));
+    expect(savedBytes(shell)).toEqual([{ name: TITLE_NAME, data: PNG_BYTES }]);
     expect(exportButton().textContent).toBe('✓ 已导出');
     advance(1_400); // when the failure's own return would have fired
     expect(exportButton().textContent).toBe('✓ 已导出');
@@ -192,41 +223,88 @@ describe('export', () => {
     expect(exportButton().textContent).toBe('✗ 导出失败');
   });
 
-  it('downloads the image outside the host', () => {
-    const clicks: { href: string; download: string; attached: boolean }[] = [];
-    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
-      clicks.push({ href: this.href, download: this.download, attached: this.isConnected });
+  describe('outside the host', () => {
+    beforeEach(() => {
+      URL.createObjectURL = vi.fn(() => 'blob:picture');
+      URL.revokeObjectURL = vi.fn();
     });
-    openViewer('fig-cutting-tool-speed');
-    fireEvent.click(exportButton());
-    result({ ok: true, dataUrl: PNG });
-    expect(clicks).toEqual([{ href: PNG, download: '切削刀具材料切削速度趋势.png', attached: true }]);
-    expect(document.querySelector('a[download]')).toBeNull();
-    expect(exportButton().textContent).toBe('✓ 已导出');
-  });
 
-  it('fails when the download is refused', () => {
-    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => {
-      throw new Error('blocked');
+    it('downloads the bytes under the title', () => {
+      const clicks: { href: string; download: string; attached: boolean }[] = [];
+      vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+        clicks.push({ href: this.href, download: this.download, attached: this.isConnected });
+      });
+      openViewer('fig-cutting-tool-speed');
+      fireEvent.click(exportButton());
+      result({ ok: true, png: png() });
+      expect(clicks).toEqual([{ href: 'blob:picture', download: TITLE_NAME, attached: true }]);
+      expect(document.querySelector('a[download]')).toBeNull();
+      expect(exportButton().textContent).toBe('✓ 已导出');
+      advance(4_000);
+      expect(URL.revokeObjectURL).toHaveBeenCalledWith('blob:picture');
     });
-    openViewer('fig-cutting-tool-speed');
-    fireEvent.click(exportButton());
-    result({ ok: true, dataUrl: PNG });
-    expect(exportButton().textContent).toBe('✗ 导出失败');
-    expect(document.querySelector('a[download]')).toBeNull();
+
+    it('fails when the download is refused', () => {
+      vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(() => {
+        throw new Error('blocked');
+      });
+      openViewer('fig-cutting-tool-speed');
+      fireEvent.click(exportButton());
+      result({ ok: true, png: png() });
+      expect(exportButton().textContent).toBe('✗ 导出失败');
+      expect(document.querySelector('a[download]')).toBeNull();
+    });
   });
 });
 
-describe('export message helpers', () => {
-  it.each([
-    [PNG, 'iVBORw0KGgo='],
-    ['data:image/png;base64,AAAA,BBBB', 'AAAA'],
-    ['data:image/png;base64,', ''],
-    ['no comma at all', ''],
-  ])('takes the payload of %j', (url, payload) => {
-    expect(dataUrlPayload(url)).toBe(payload);
+describe("the chart's own export button", () => {
+  it('is told that the viewer exports for it', () => {
+    openViewer('fig-cutting-tool-speed');
+    const post = vi.spyOn(frame().contentWindow!, 'postMessage');
+    message({ type: 'lf-export-relay' });
+    expect(post).toHaveBeenCalledWith({ type: 'lf-export-relay' }, window.location.origin);
   });
 
+  it.each([
+    ['saved', () => '/home/u/x.png', 'saved'],
+    ['cancelled', () => '', 'cancelled'],
+    ['refused by the host', () => Promise.reject('写入文件失败：Permission denied'), 'failed'],
+  ])('runs the viewer export, under the title, and tells the frame it was %s', async (_, answer, status) => {
+    const shell = installFakeShell({ export_png: answer });
+    openViewer('fig-cutting-tool-speed');
+    const post = vi.spyOn(frame().contentWindow!, 'postMessage');
+    message({ type: 'lf-export-ask' });
+    expect(post).toHaveBeenCalledWith({ type: 'lf-export-png' }, window.location.origin);
+    expect(exportButton().textContent).toBe('导出中…');
+    result({ ok: true, png: png() });
+    await flush();
+    expect(savedBytes(shell)).toEqual([{ name: TITLE_NAME, data: PNG_BYTES }]);
+    expect(post).toHaveBeenLastCalledWith({ type: 'lf-export-done', status }, window.location.origin);
+  });
+
+  it('shares an export already running instead of starting a second one, and is told when the chart fails', () => {
+    installFakeShell();
+    openViewer('fig-cutting-tool-speed');
+    const post = vi.spyOn(frame().contentWindow!, 'postMessage');
+    fireEvent.click(exportButton());
+    message({ type: 'lf-export-ask' });
+    expect(post.mock.calls.filter(([m]) => (m as { type: string }).type === 'lf-export-png')).toHaveLength(1);
+    result({ ok: false, png: null });
+    expect(post).toHaveBeenLastCalledWith({ type: 'lf-export-done', status: 'failed' }, window.location.origin);
+  });
+
+  it('is not told about exports it did not ask for', async () => {
+    installFakeShell({ export_png: () => '/tmp/x.png' });
+    openViewer('fig-cutting-tool-speed');
+    const post = vi.spyOn(frame().contentWindow!, 'postMessage');
+    fireEvent.click(exportButton());
+    result({ ok: true, png: png() });
+    await flush();
+    expect(post.mock.calls.map(([m]) => (m as { type: string }).type)).toEqual(['lf-export-png']);
+  });
+});
+
+describe('export file name', () => {
   it.each([
     ['切削刀具材料切削速度趋势', 'fig-x', '切削刀具材料切削速度趋势.png'],
     [undefined, 'fig-x', 'fig-x.png'],

@@ -15,7 +15,6 @@ import { animDocPath, findAnim } from '../../registry/lookup';
 import { useAppStore } from '../../stores/app-store';
 import { useCatalogStore } from '../../stores/catalog-store';
 import { toggleFavorite } from '../../stores/preferences';
-import { useDownloadRelay } from './use-download-relay';
 import { useFigureExport, type ExportState } from './use-figure-export';
 import { useFrameShortcuts } from './use-frame-shortcuts';
 import { useFullscreen } from './use-fullscreen';
@@ -100,7 +99,6 @@ function Viewer({ record }: { record: AnimMeta }) {
   const inHost = isInHost();
 
 
-  useDownloadRelay(frameRef, record.id);
   useFrameShortcuts(frameRef, record.id);
   useStageFullscreen(stageRef, frameRef, record.id);
 

@@ -1,0 +1,104 @@
+// @vitest-environment jsdom
+// The frame side of the viewer's messages, as the build puts it into a module document: where it
+// goes, and how it answers the viewer (here the test window is its own parent, as a top-level
+// document is).
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { FRAME_MESSAGES } from '../../modules/_runtime/frame-protocol.mjs';
+import { withFrameLink } from './frame-link.mjs';
+
+const TAG = withFrameLink('');
+const script = /<script>\n([\s\S]*)\n<\/script>\n$/.exec(TAG)[1];
+
+describe('placing the script', () => {
+  it.each([
+    ['before the first script of the head', '<!DOCTYPE html><html><head><meta charset="utf-8"><script src="a.js"></script></head><body></body></html>',
+      '<!DOCTYPE html><html><head><meta charset="utf-8">' + TAG + '<script src="a.js"></script></head><body></body></html>'],
+    ['at the end of a head without scripts', '<html><head><title>x</title></head><body><script>1</script></body></html>',
+      '<html><head><title>x</title>' + TAG + '</head><body><script>1</script></body></html>'],
+    ['after the doctype of a document without head', '<!doctype html>\n<p>text</p>', '<!doctype html>\n' + TAG + '<p>text</p>'],
+    ['first in a bare fragment', '第一版', TAG + '第一版'],
+  ])('%s', (_, html, expected) => {
+    expect(withFrameLink(html)).toBe(expected);
+  });
+
+  it('carries the declared message names', () => {
+    expect(script.endsWith(`(${JSON.stringify(FRAME_MESSAGES)});`)).toBe(true);
+  });
+});
+
+/** Runs the script afresh in this window and returns its LFFrame. */
+function install() {
+  new Function(script)();
+  return window.LFFrame;
+}
+
+/** Delivers a message as if `source` (by default the parent, this window) had posted it. */
+const deliver = (data, source = window.parent) => window.dispatchEvent(new MessageEvent('message', { data, source }));
+const { stageFullscreen: FULL, frameShown: SHOWN } = FRAME_MESSAGES;
+
+describe('the frame side of the handshakes', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it('follows the stage into and out of full screen, and hands it back when the page leaves by itself', () => {
+    const frame = install();
+    const post = vi.spyOn(window, 'postMessage').mockImplementation(() => {});
+    let up = false;
+    const shows = [];
+    frame.followStageFullscreen({ shown: () => up, show: (on) => shows.push((up = on)) });
+    deliver({ type: FULL, on: true });
+    expect([shows, frame.holdsStage()]).toEqual([[true], true]);
+    deliver({ type: FULL, on: true }); // already shown: nothing to do
+    expect(shows).toEqual([true]);
+    up = false; // the page's own button left the layout
+    frame.leaveStageFullscreen();
+    frame.leaveStageFullscreen();
+    expect(post.mock.calls).toEqual([[{ type: FULL, on: false }, '*']]);
+    expect(frame.holdsStage()).toBe(false);
+    deliver({ type: FULL, on: true });
+    deliver({ type: FULL, on: false }); // the viewer left: no message back
+    expect(shows).toEqual([true, true, false]);
+    expect(post).toHaveBeenCalledTimes(1);
+  });
+
+  it('keeps what the viewer told before the page asks, and passes it on at once', () => {
+    const frame = install();
+    deliver({ type: SHOWN, on: true });
+    deliver({ type: SHOWN, on: false });
+    deliver({ type: FULL, on: true });
+    const shown = [];
+    frame.onShown((on) => shown.push(on));
+    const shows = [];
+    frame.followStageFullscreen({ shown: () => false, show: (on) => shows.push(on) });
+    expect([shown, shows]).toEqual([[false], [true]]);
+    deliver({ type: SHOWN, on: true });
+    expect(shown).toEqual([false, true]);
+  });
+
+  it('ignores, without an error, messages from another window and messages that do not fit', () => {
+    const frame = install();
+    const shown = vi.fn();
+    const shows = vi.fn();
+    const asked = vi.fn();
+    frame.onShown(shown);
+    frame.followStageFullscreen({ shown: () => false, show: shows });
+    frame.on(FRAME_MESSAGES.exportPng, asked);
+    const other = document.body.appendChild(document.createElement('iframe')).contentWindow;
+    for (const [data, source] of [
+      [{ type: SHOWN, on: true }, other],
+      [{ type: FULL, on: true }, null],
+      [{ type: FRAME_MESSAGES.exportPng }, other],
+      [{ type: SHOWN, on: 'yes' }],
+      [{ type: FULL, on: 1 }],
+      [{ type: FULL }],
+      [{ type: 'lf-no-such-message', on: true }],
+      [null],
+      ['lf-frame-shown'],
+      [42],
+    ]) {
+      expect(() => deliver(data, source)).not.toThrow();
+    }
+    expect([shown.mock.calls, shows.mock.calls, asked.mock.calls]).toEqual([[], [], []]);
+    deliver({ type: FRAME_MESSAGES.exportPng, ink: null });
+    expect(asked).toHaveBeenCalledWith({ type: FRAME_MESSAGES.exportPng, ink: null });
+  });
+});
