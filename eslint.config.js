@@ -3,6 +3,7 @@
 // (scripts/lint-changed); `npx eslint <files>` runs it by hand.
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import js from '@eslint/js';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
@@ -18,9 +19,12 @@ const APP = ['app'];
 const FEATURES_DIR = 'pages';
 const SHARED = ['components', 'host', 'ink', 'lib', 'registry', 'stores', 'styles', 'theme'];
 
+// Folders are named from the repository's root, where this file lives, whatever the working folder.
+const root = path.dirname(fileURLToPath(import.meta.url));
+
 function subfolders(dir) {
   return fs
-    .readdirSync(dir, { withFileTypes: true })
+    .readdirSync(path.join(root, dir), { withFileTypes: true })
     .filter((entry) => entry.isDirectory())
     .map((entry) => path.posix.join(dir, entry.name));
 }
