@@ -3,13 +3,23 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-windows windows windows-build build bootstrap install package clean
+.PHONY: run check test test-windows windows windows-build lint build bootstrap install package clean
 
 run: build
 	$(BUILD)/lumifa
 
+# The fast tier, for iterating: the build, the host's unit suites and the front end's type check
+# and unit tests (the ctest label "fast"). `make test` runs the whole suite.
+check: build
+	cd $(BUILD) && ctest -L fast --output-on-failure -j$(JOBS)
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# Layout, clang-tidy and ESLint on what changed since BASE (default: where this branch left main,
+# or the previous commit on main); FIX=1 applies the layout and ESLint's fixes. See scripts/lint-changed.
+lint: build
+	JOBS=$(JOBS) BUILD=$(BUILD) scripts/lint-changed $(if $(FIX),--fix) $(BASE)
 
 # The Windows edition cross-built and tested under wine (after the Linux build, whose content and
 # packing tool it uses): the portable core's unit tests always; the WebView2 shell, lumifa.exe,
@@ -18,7 +28,7 @@ test: build
 WIN_BUILD ?= build-windows
 WINE ?= /usr/lib/wine/wine64
 WIN_SDK = $(abspath $(WIN_BUILD))/sources/webview2
-WIN_VERSION = ${shell sed -n 's/^project(lumifa_windows VERSION \([0-9.]*\).*/\1/p' windows/CMakeLists.txt}
+WIN_VERSION = $(shell cat VERSION)
 WIN_RUN = WINEPREFIX=$(abspath $(WIN_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" $(WINE)
 windows-build: build
 	scripts/bootstrap-windows $(WIN_BUILD)/sources

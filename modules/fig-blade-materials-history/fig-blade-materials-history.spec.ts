@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, screenOf, serve } from '../_runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, screenOf } from '../_runtime/figure-pages';
 
 const ID = 'fig-blade-materials-history';
 const DOC = `/animations/${ID}/index.html`;

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, serve } from '../_runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors } from '../_runtime/figure-pages';
 import { contrast } from '../../tests/browser/layout';
 
 const ID = 'fig-materials-rel-importance';

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { itemKeys, pageErrors, serve } from '../_runtime/figure-pages';
+import { itemKeys, pageErrors } from '../_runtime/figure-pages';
 
 const ID = 'fig-specific-strength-vs-mach';
 const DOC = `/animations/${ID}/index.html`;

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { test, expect } from '../../tests/browser/fixtures';
-import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, screenOf, serve, stored } from '../_runtime/figure-pages';
+import { drag, expectNear, item, itemKeys, labelCentre, pageErrors, screenOf, stored } from '../_runtime/figure-pages';
 
 const ID = 'fig-specific-strength-vs-temperature';
 const DOC = `/animations/${ID}/index.html`;

@@ -2,7 +2,8 @@ import type { Page } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 import { test, expect } from '../../tests/browser/fixtures';
 
-// Globals of the map document's script, read inside page.evaluate.
+// Globals of the map document's script, read inside page.evaluate (tx and ty are only reset).
+// eslint-disable-next-line @typescript-eslint/no-unused-vars
 declare let k: number, tx: number, ty: number;
 declare const GEO: { pref: unknown[][] };
 declare const ENTS: unknown[][];

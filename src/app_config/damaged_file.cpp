@@ -1,12 +1,12 @@
 #include "app_config/damaged_file.hpp"
 
-#include "commands/utc_date.hpp"
+#include "calendar/utc_date.hpp"
 
 namespace lumifa::config {
 namespace fs = std::filesystem;
 
 fs::path keep_damaged_file(const fs::path& file, std::chrono::system_clock::time_point now, std::error_code& error) {
-  const std::string base = file.filename().string() + ".damaged-" + commands::utc_date(now);
+  const std::string base = file.filename().string() + ".damaged-" + calendar::utc_date(now);
   for (int n = 1; n < 1000; ++n) {
     const fs::path aside = file.parent_path() / (n == 1 ? base : base + "-" + std::to_string(n));
     std::error_code probe;

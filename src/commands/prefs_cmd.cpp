@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "commands/utc_date.hpp"
+#include "calendar/utc_date.hpp"
 #include "ipc/dispatch.hpp"
 #include "lib/identity.hpp"
 
@@ -62,7 +62,7 @@ json fav_toggle(config::ConfigStore& prefs, std::string_view id) {
 
 json recent_touch(config::ConfigStore& prefs, std::string_view id, std::chrono::system_clock::time_point now) {
   require_known(id);
-  const std::string today = utc_date(now);
+  const std::string today = calendar::utc_date(now);
   json recents = prefs.with([id, &today](config::AppConfig& config) {
     auto& list = config.recent;
     std::erase_if(list, [id](const config::RecentAnim& entry) { return entry.id == id; });

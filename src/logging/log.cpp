@@ -1,6 +1,6 @@
 #include "logging/log.hpp"
 
-#include "commands/utc_date.hpp"
+#include "calendar/utc_date.hpp"
 
 namespace lumifa::log {
 namespace {
@@ -25,11 +25,11 @@ std::string_view level_name(Level level) {
 
 std::string format_line(std::chrono::system_clock::time_point time, Level level, std::string_view target,
                         std::string_view message) {
-  const auto seconds = std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
-  const auto days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
-  const auto of_day = seconds - days * 86400;
-  return fmt::format("[{}][{:02}:{:02}:{:02}][{}][{}] {}", commands::format_date(commands::civil_from_days(days)),
-                     of_day / 3600, of_day / 60 % 60, of_day % 60, target, level_name(level), message);
+  const auto day = std::chrono::floor<std::chrono::days>(time);
+  const std::chrono::hh_mm_ss of_day{std::chrono::floor<std::chrono::seconds>(time - day)};
+  return fmt::format("[{}][{:02}:{:02}:{:02}][{}][{}] {}", calendar::format_date(std::chrono::year_month_day{day}),
+                     of_day.hours().count(), of_day.minutes().count(), of_day.seconds().count(), target,
+                     level_name(level), message);
 }
 
 void Logger::add(std::unique_ptr<Sink> sink) {

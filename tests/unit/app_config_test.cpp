@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_config/app_config.hpp"
-#include "commands/utc_date.hpp"
+#include "calendar/utc_date.hpp"
 #include "support.hpp"
 
 using lumifa::config::AppConfig;
@@ -9,7 +9,6 @@ using lumifa::config::config_path;
 using lumifa::config::ConfigStore;
 using lumifa::config::load_config;
 using lumifa::config::parse_config;
-using lumifa::config::RecentAnim;
 using lumifa::config::save_config;
 using lumifa::config::serialize_config;
 using lumifa::testing::CapturedLog;
@@ -78,7 +77,7 @@ TEST(ConfigFile, ReadsBackWhateverItWrites) {
   std::string every_byte;
   for (int c = 1; c < 0x80; ++c) every_byte += static_cast<char>(c);
   const std::vector<std::string> ids = {
-      "", "microscope-3d", "\"", "\\", "\\\"", "\"\"\"", "'''", "a\0b", every_byte, "材料关系四面体", "🔬 emoji", "café § 、。《》﹏ \xef\xbb\xbe", "\xc2\x80", "\xef\xbf\xbf",
+      "", "microscope-3d", "\"", "\\", "\\\"", "\"\"\"", "'''", std::string("a\0b", 3), every_byte, "材料关系四面体", "🔬 emoji", "café § 、。《》﹏ \xef\xbb\xbe", "\xc2\x80", "\xef\xbf\xbf",
       "[[recent]]\nid = \"x\"", "# not a comment", std::string(5000, 'x'),
   };
   AppConfig config;
@@ -233,7 +232,7 @@ TEST_F(ConfigOnDisk, KeepsADamagedFileAsideBeforeTheFirstSave) {
   EXPECT_EQ(loaded.config, AppConfig{});
   EXPECT_EQ(read_file(file), damaged) << "loading leaves the file as it was";
 
-  const fs::path aside = file.parent_path() / ("config.toml.damaged-" + lumifa::commands::utc_date(std::chrono::system_clock::now()));
+  const fs::path aside = file.parent_path() / ("config.toml.damaged-" + lumifa::calendar::utc_date(std::chrono::system_clock::now()));
   write_file(aside, "an earlier damaged file");
   CapturedLog log;
   ConfigStore store(std::move(loaded));

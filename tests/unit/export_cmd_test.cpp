@@ -184,7 +184,7 @@ TEST(ExportFileName, KeepsABaseNameOnly) {
       {"a\u202Egnp.sh", "agnp.sh.png"},
       {"a\u2066b\u2069\u200Fc\u061C.png", "abc.png"},
       {"two\nlines\r\t.png", "twolines.png"},
-      {std::string("nul\0byte.png", 13), "nulbyte.png"},
+      {std::string("nul\0byte.png", 12), "nulbyte.png"},
       {"soft\u00ADhyphen\uFEFF\u2028.png", "softhyphen.png"},
       {"bad\xff\xc3utf8.png", "badutf8.png"},
       {"图 表.png", "图 表.png"},

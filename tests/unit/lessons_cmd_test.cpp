@@ -10,7 +10,6 @@ using lumifa::commands::lesson_file_text;
 using lumifa::commands::lesson_import;
 using lumifa::commands::lessons_get;
 using lumifa::commands::lessons_save;
-using lumifa::config::Lesson;
 using lumifa::config::Lessons;
 using lumifa::config::LessonStore;
 using lumifa::ipc::CommandError;
@@ -161,7 +160,7 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
       << "a byte-order mark is allowed";
 
   std::vector<std::string> many(51, "microscope-3d");
-  many.push_back("future-module");
+  many.emplace_back("future-module");
   const std::string too_many = lesson_file_text({"课", many});
   struct Case {
     std::string text, error;

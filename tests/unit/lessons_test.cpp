@@ -7,7 +7,6 @@
 #include "support.hpp"
 
 using namespace std::chrono;
-using lumifa::config::Lesson;
 using lumifa::config::Lessons;
 using lumifa::config::LessonStore;
 using lumifa::config::load_lessons;

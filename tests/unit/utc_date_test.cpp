@@ -1,47 +1,33 @@
 #include <gtest/gtest.h>
 
-#include "commands/utc_date.hpp"
+#include <cstdint>
+
+#include "calendar/utc_date.hpp"
 
 using namespace std::chrono;
-using lumifa::commands::civil_from_days;
-using lumifa::commands::format_date;
-using lumifa::commands::utc_date;
+using lumifa::calendar::format_date;
+using lumifa::calendar::utc_date;
 
 namespace {
 
-TEST(CivilFromDays, MatchesTheCalendar) {
+TEST(FormatDate, WritesFourDigitYearsAndTwoDigitMonthsAndDays) {
   struct Case {
-    std::int64_t days;
+    std::int64_t days;  // since 1970-01-01
     const char* date;
   };
   const Case cases[] = {
       {0, "1970-01-01"},
       {-1, "1969-12-31"},
       {31, "1970-02-01"},
-      {10956, "1999-12-31"},
       {10957, "2000-01-01"},
       {11016, "2000-02-29"},  // a leap day of a year divisible by 400
-      {11017, "2000-03-01"},
-      {-25508, "1900-03-01"},  // 1900 is not a leap year: 28 February is followed by 1 March
-      {-25509, "1900-02-28"},
-      {19782, "2024-02-29"},
-      {20513, "2026-03-01"},
+      {-25509, "1900-02-28"},  // 1900 is not a leap year: 28 February is followed by 1 March
+      {-25508, "1900-03-01"},
       {20818, "2026-12-31"},
-      {20819, "2027-01-01"},
       {2932896, "9999-12-31"},
       {-719162, "0001-01-01"},
   };
-  for (const auto& c : cases) EXPECT_EQ(format_date(civil_from_days(c.days)), c.date) << "day " << c.days;
-}
-
-TEST(CivilFromDays, AgreesWithTheStandardCalendarOverFourEras) {
-  for (std::int64_t day = -146097 * 2; day < 146097 * 2; ++day) {
-    const year_month_day expected{sys_days{days{day}}};
-    const auto got = civil_from_days(day);
-    ASSERT_EQ(got.year, static_cast<int>(expected.year())) << "day " << day;
-    ASSERT_EQ(got.month, static_cast<unsigned>(expected.month())) << "day " << day;
-    ASSERT_EQ(got.day, static_cast<unsigned>(expected.day())) << "day " << day;
-  }
+  for (const auto& c : cases) EXPECT_EQ(format_date(year_month_day{sys_days{days{c.days}}}), c.date) << "day " << c.days;
 }
 
 TEST(UtcDate, UsesTheUtcDayOfTheClock) {

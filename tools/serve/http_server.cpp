@@ -213,7 +213,7 @@ bool HttpServer::answer_next(Connection& c) {
 void HttpServer::queue(Connection& c, int status, std::string_view reason, const Reply& reply, bool head_only,
                        bool close) {
   std::string head = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
-  for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+  for (const auto& [name, value] : reply.headers) head.append(name).append(": ").append(value).append("\r\n");
   head += "Content-Length: " + std::to_string(reply.body ? reply.body->size() : 0) + "\r\n";
   head += close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
   c.out_head = std::move(head);

@@ -8,7 +8,7 @@ import { ViewerPage } from '../pages/viewer/viewer-page';
 import { useAppStore } from '../stores/app-store';
 import { usePresentSession } from '../stores/present-store';
 import { NavBar } from './nav-bar';
-import { handleShortcut } from './shortcuts';
+import { handleShortcut } from '../lib/shortcuts';
 import { StatusBar } from './status-bar';
 import { TitleBar } from './title-bar';
 

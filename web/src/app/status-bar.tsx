@@ -1,5 +1,5 @@
 import { ANIMATIONS } from '../registry/animations';
-import { appLabel, useAppInfo } from './use-app-info';
+import { appLabel, useAppInfo } from '../host/use-app-info';
 
 /** The bottom line: how many modules are registered, and the application's name and version. */
 export function StatusBar() {

@@ -1,7 +1,7 @@
 // The lessons as the host keeps them: every change is the whole list sent to the host, and the
 // screen shows the list it answers with (nothing changes before it answers).
 import { lessonImport, lessonsGet, lessonsSave, type Lesson } from '../host/commands';
-import { freshName, MAX_MODULES } from '../pages/lessons/lesson-list';
+import { freshName, MAX_MODULES } from './lesson-list';
 import { lessonsStore } from './lessons-store';
 
 /** Reads the lessons from the host; a failure keeps the list and still marks it loaded. */

@@ -1,7 +1,7 @@
 // Origin-map layers on top of the shared engine: origin dots, the destination
 // marker, quadratic fly lines drawn in on demand, and on a canvas over the SVG
 // the ripples around the markers and the comets that flow along the lines.
-/* global GEO, DEST, ORIGINS, STATS, W, svg, wrap, vp, k, tx, ty, EXPORT, el, esc, setText, buildViewport, layer,
+/* global GEO, DEST, ORIGINS, STATS, svg, wrap, vp, k, tx, ty, EXPORT, el, esc, setText, buildViewport, layer,
    bindView, panBy, showTip, hideTip */
 
 const KMAX = 9;

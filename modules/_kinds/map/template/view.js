@@ -150,7 +150,6 @@ function fitMap() {
   const sh = stage.clientHeight;
   const ratio = W / H;
   const lw = legend.offsetWidth;
-  const lh = legend.offsetHeight;
   const lx = legend.offsetLeft;
   const ly = legend.offsetTop;
   const legendLeft = lx + lw / 2 < sw / 2;

@@ -10,7 +10,7 @@ import { loadPreferences, openModule, toggleFavorite } from '../../stores/prefer
 import { AnimCard } from './anim-card';
 import { CARD_GRID_ID, focusReturnedCard, rememberOpened } from './card-focus';
 import { CatalogToolbar } from './catalog-toolbar';
-import { filterAnims, pinFavorites } from './filter';
+import { filterAnims, pinFavorites } from '../../registry/filter';
 import { RecentsStrip } from './recents-strip';
 
 const starFavorite = (id: string) =>

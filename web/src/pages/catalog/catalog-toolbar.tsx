@@ -1,4 +1,4 @@
-import { SEARCH_FIELD_ID } from '../../app/shortcuts';
+import { SEARCH_FIELD_ID } from '../../lib/shortcuts';
 import { refuseNonText } from '../../lib/text-drop';
 import { cn } from '../../lib/cn';
 import { ANIMATIONS } from '../../registry/animations';

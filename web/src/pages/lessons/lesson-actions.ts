@@ -5,7 +5,7 @@ import { errorText } from '../../lib/error-text';
 import { lessonsStore } from '../../stores/lessons-store';
 import { editLessons, importLesson } from '../../stores/lessons';
 import { startPresenting } from '../../stores/present-store';
-import { duplicateAt, freshName, insertAt, removeAt, replaceAt } from './lesson-list';
+import { duplicateAt, freshName, insertAt, removeAt, replaceAt } from '../../stores/lesson-list';
 
 /** How long the deleted lesson can be brought back. */
 export const UNDO_MS = 6000;

@@ -5,7 +5,7 @@ import type { Lesson } from '../../host/commands';
 import { findAnim } from '../../registry/lookup';
 import { lessonsStore } from '../../stores/lessons-store';
 import { changeLesson, presentLesson } from './lesson-actions';
-import { move, removeAt } from './lesson-list';
+import { move, removeAt } from '../../stores/lesson-list';
 import { LessonName } from './lesson-name';
 import { ModulePicker } from './module-picker';
 

@@ -6,7 +6,7 @@ import { appStore } from '../../stores/app-store';
 import { lessonsStore } from '../../stores/lessons-store';
 import { addToLesson, editLessons, importLesson, loadLessons } from '../../stores/lessons';
 import { presentByKey, presentStore, startPresenting, stopPresenting } from '../../stores/present-store';
-import { copyName, duplicateAt, freshName, insertAt, move, removeAt } from './lesson-list';
+import { copyName, duplicateAt, freshName, insertAt, move, removeAt } from '../../stores/lesson-list';
 
 const initialLessons = lessonsStore.getState();
 const initialApp = appStore.getState();

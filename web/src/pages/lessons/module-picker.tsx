@@ -2,7 +2,7 @@ import { useMemo, useState } from 'react';
 import { Plus } from 'lucide-react';
 import { Button } from '../../components/ui/button';
 import { ANIMATIONS } from '../../registry/animations';
-import { filterAnims } from '../catalog/filter';
+import { filterAnims } from '../../registry/filter';
 
 /** Every module, searched like the catalogue (title, English title, tags, summary), each with "添加". */
 export function ModulePicker({ onAdd }: { onAdd: (id: string) => void }) {

@@ -1,4 +1,4 @@
-import { appLabel, useAppInfo } from '../../app/use-app-info';
+import { appLabel, useAppInfo } from '../../host/use-app-info';
 import { PageHeader } from '../../components/page-header';
 import { Badge } from '../../components/ui/badge';
 import { Button } from '../../components/ui/button';

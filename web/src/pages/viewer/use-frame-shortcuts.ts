@@ -1,5 +1,5 @@
 import { useEffect, type RefObject } from 'react';
-import { handleShortcut } from '../../app/shortcuts';
+import { handleShortcut } from '../../lib/shortcuts';
 import { listenFrameKeys } from '../../lib/frame-keys';
 
 /**

@@ -1,4 +1,4 @@
-import type { AnimMeta } from '../../registry/anim-meta';
+import type { AnimMeta } from './anim-meta';
 
 /**
  * Keeps the records that carry `activeTag` (when set) and whose searched text contains the

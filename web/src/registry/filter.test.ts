@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ANIMATIONS } from '../../registry/animations';
+import { ANIMATIONS } from './animations';
 import { filterAnims, pinFavorites } from './filter';
 
 const ids = (list: readonly { id: string }[]) => list.map((a) => a.id);

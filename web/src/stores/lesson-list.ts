@@ -1,5 +1,5 @@
 // Edits of the list of lessons as pure functions: each returns a new list and leaves its input alone.
-import type { Lesson } from '../../host/commands';
+import type { Lesson } from '../host/commands';
 
 /** The longest name the host accepts, in characters after trimming. */
 export const MAX_NAME_CHARS = 40;

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { getAppInfo, type AppInfo } from '../host/commands';
+import { getAppInfo, type AppInfo } from './commands';
 
 /** Fetches the application information once per mount; null until it arrives or on failure. */
 export function useAppInfo(): AppInfo | null {
