@@ -1,5 +1,7 @@
 #include "ipc/request.hpp"
 
+#include "ipc/base64.hpp"
+
 #include <vector>
 
 namespace lumifa::ipc {
@@ -119,7 +121,26 @@ std::variant<Request, std::string> read_request_text(std::string_view json_text,
   if (cmd == message.end() || !cmd->is_string()) return std::string("invalid request");
   Request request{cmd->get<std::string>(), Json::object()};
   if (const auto args = message.find("args"); args != message.end()) request.args = std::move(*args);
+  std::string refusal;
+  if (const auto bytes = message.find("bytes"); bytes != message.end() && !add_bytes(request.args, *bytes, refusal))
+    return refusal;
   return request;
+}
+
+bool add_bytes(Json& args, const Json& encoded, std::string& refusal) {
+  if (!encoded.is_object() || !args.is_object()) {
+    refusal = "invalid request: bytes go as an object of base64 texts beside an object of arguments";
+    return false;
+  }
+  for (const auto& [name, text] : encoded.items()) {
+    std::string decoded, fault;
+    if (!text.is_string() || !decode_base64(text.get_ref<const std::string&>(), decoded, fault)) {
+      refusal = "invalid request: bytes `" + name + "` are not base64" + (fault.empty() ? "" : ": " + fault);
+      return false;
+    }
+    args[name] = Json::binary(Json::binary_t::container_type(decoded.begin(), decoded.end()));
+  }
+  return true;
 }
 
 }  // namespace lumifa::ipc

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "check.hpp"
-#include "commands/base64.hpp"
+#include "ipc/base64.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string encode(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   std::string bytes, error;
-  if (lumifa::commands::decode_base64(text, bytes, error)) {
+  if (lumifa::ipc::decode_base64(text, bytes, error)) {
     FUZZ_CHECK(error.empty());
     FUZZ_CHECK(encode(bytes) == text);
   } else {
@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Every valid encoding of the bytes round-trips, too.
   std::string again;
-  FUZZ_CHECK(lumifa::commands::decode_base64(encode(text), again, error) && again == text);
+  FUZZ_CHECK(lumifa::ipc::decode_base64(encode(text), again, error) && again == text);
   return 0;
 }

@@ -2,13 +2,13 @@
 
 #include <random>
 
-#include "commands/base64.hpp"
+#include "ipc/base64.hpp"
 #include "commands/export_cmd.hpp"
 #include "ipc/dispatch.hpp"
 #include "platform/files.hpp"
 #include "support.hpp"
 
-using lumifa::commands::decode_base64;
+using lumifa::ipc::decode_base64;
 using lumifa::commands::export_png;
 using lumifa::ipc::CommandError;
 using lumifa::ipc::Json;

@@ -28,6 +28,14 @@ TEST(ReadRequestText, TakesRequestsAsJson) {
   // As deep as the channel takes: the message and 31 levels of arguments.
   const auto deepest = read_request_text(R"({"token":"0123456789abcdef","cmd":"x","args":)" + nested(31) + "}", kToken);
   EXPECT_TRUE(std::holds_alternative<Request>(deepest));
+  // Bytes arguments travel as base64 beside the others and arrive as bytes.
+  const auto picture = read_request_text(
+      R"({"token":"0123456789abcdef","cmd":"export_png","args":{"name":"图"},"bytes":{"data":"iVBORw0KGgo="}})", kToken);
+  ASSERT_TRUE(std::holds_alternative<Request>(picture)) << std::get<std::string>(picture);
+  const Json& data = std::get<Request>(picture).args.at("data");
+  ASSERT_TRUE(data.is_binary());
+  EXPECT_EQ(std::string(data.get_binary().begin(), data.get_binary().end()), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(std::get<Request>(picture).args.at("name"), "图");
 }
 
 TEST(ReadRequestText, RefusesWithTheChannelTexts) {
@@ -57,6 +65,9 @@ TEST(ReadRequestText, RefusesWithTheChannelTexts) {
       {head + nested(100'000) + "}", "invalid request: nested deeper than 32 levels"},
       {many, "invalid request: more than 10000 values"},
       {head + "\"" + std::string(128 * 1024 * 1024 + 1, 'A') + "\"}", "request too large: more than 134217728 characters"},
+      {head + R"({},"bytes":{"data":"iVBORw0KGgo"}})", "invalid request: bytes `data` are not base64: invalid length 11 (not a multiple of 4; \"=\" padding is required)"},
+      {head + R"({},"bytes":{"data":7}})", "invalid request: bytes `data` are not base64"},
+      {head + R"([],"bytes":{"data":"AAAA"}})", "invalid request: bytes go as an object of base64 texts beside an object of arguments"},
   };
   for (const auto& c : cases) {
     const auto read = read_request_text(c.text, kToken);

@@ -53,6 +53,12 @@ test('a call goes to the host with the token and its answer comes back under the
   ]);
 });
 
+test('a call with bytes carries their base64 texts beside its arguments', () => {
+  const p = page();
+  p.call({ text: JSON.stringify({ id: 7, cmd: 'export_png', args: { name: '相图' } }), bytes: { data: 'iVBORw0KGgo=' } });
+  assert.deepEqual(p.posted, ['1 {"token":"T0K3N","cmd":"export_png","args":{"name":"相图"},"bytes":{"data":"iVBORw0KGgo="}}']);
+});
+
 test('only the application top document gets the host half', () => {
   for (const where of [{ top: false }, { origin: 'lumifa://localhostevil' }, { origin: 'null' }, { origin: 'https://example.com' }]) {
     const p = page(where);

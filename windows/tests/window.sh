@@ -116,13 +116,13 @@ pass "a system close request does not close the window and delivers close-reques
 
 # The save dialog: cancelled, then accepted with a name typed into it.
 png=iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==
-echo "{\"cmd\":\"export_png\",\"args\":{\"name\":\"相图\",\"data\":\"$png\"}}" >"$work/in"
+echo "{\"cmd\":\"export_png\",\"args\":{\"name\":\"相图\"},\"bytes\":{\"data\":\"$png\"}}" >"$work/in"
 wait_for 30 "no save dialog titled 保存图片" xdotool search --name "^保存图片\$"
 dialog=$(xdotool search --name "^保存图片\$" | head -1)
 xdotool windowactivate --sync "$dialog" key --clearmodifiers Escape 2>/dev/null
 wait_for 10 "no reply after cancelling the save dialog" grep -q '^reply {"ok":true,"value":""}' "$work/out"
 saved="$work/saved.png"
-echo "{\"cmd\":\"export_png\",\"args\":{\"name\":\"相图\",\"data\":\"$png\"}}" >"$work/in"
+echo "{\"cmd\":\"export_png\",\"args\":{\"name\":\"相图\"},\"bytes\":{\"data\":\"$png\"}}" >"$work/in"
 wait_for 30 "no save dialog the second time" xdotool search --name "^保存图片\$"
 dialog=$(xdotool search --name "^保存图片\$" | head -1)
 xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a sleep 0.2 type --delay 20 "Z:${saved//\//\\}"

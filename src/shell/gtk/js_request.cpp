@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "shell/gtk/request_probe_js.hpp"
-#include "commands/base64.hpp"
 
 namespace lumifa::shell::gtk {
 namespace {
@@ -62,24 +61,6 @@ Json to_json(JSCValue* value) {
   return nullptr;
 }
 
-// Puts the bytes arguments, base64 text by name, into `args` as binary values; false with the
-// refusal otherwise.
-bool add_bytes(Json& args, const Json& encoded, std::string& refusal) {
-  if (!encoded.is_object() || !args.is_object()) {
-    refusal = "invalid request: bytes go as an object of base64 texts beside an object of arguments";
-    return false;
-  }
-  for (const auto& [name, text] : encoded.items()) {
-    std::string decoded, fault;
-    if (!text.is_string() || !commands::decode_base64(text.get_ref<const std::string&>(), decoded, fault)) {
-      refusal = "invalid request: bytes `" + name + "` are not base64" + (fault.empty() ? "" : ": " + fault);
-      return false;
-    }
-    args[name] = Json::binary(Json::binary_t::container_type(decoded.begin(), decoded.end()));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<Request> read_request(JSCValue* message, std::string_view token, std::string& refusal) {
@@ -107,7 +88,7 @@ std::optional<Request> read_request(JSCValue* message, std::string_view token, s
   JSCValue* bytes = jsc_value_object_get_property(message, "bytes");
   const Json encoded = jsc_value_is_undefined(bytes) ? Json() : to_json(bytes);
   g_object_unref(bytes);
-  if (!encoded.is_null() && !add_bytes(request.args, encoded, refusal)) return std::nullopt;
+  if (!encoded.is_null() && !ipc::add_bytes(request.args, encoded, refusal)) return std::nullopt;
   return request;
 }
 

@@ -33,7 +33,11 @@
   };
 
   document.addEventListener('lumifa-bridge:call', (event) => {
-    const text = typeof event.detail === 'string' ? event.detail : '';
+    // The page half hands a call over as JSON text, or as {text, bytes} when it has bytes
+    // arguments (their base64 texts by name), which the host decodes.
+    const detail = event.detail;
+    const withBytes = detail !== null && typeof detail === 'object';
+    const text = typeof detail === 'string' ? detail : withBytes && typeof detail.text === 'string' ? detail.text : '';
     let call;
     try {
       call = JSON.parse(text);
@@ -47,7 +51,9 @@
     const number = nextMessage++;
     waiting.set(number, id);
     try {
-      post(number + ' ' + JSON.stringify({ token, cmd: call.cmd, args: call.args }));
+      const message = { token, cmd: call.cmd, args: call.args };
+      if (withBytes) message.bytes = detail.bytes;
+      post(number + ' ' + JSON.stringify(message));
     } catch (error) {
       waiting.delete(number);
       answer(id, { ok: false, error: String(error) });

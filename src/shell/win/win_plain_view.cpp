@@ -31,6 +31,11 @@ PlainView::PlainView(HWND parent, Post post, Handle handle) {
       try {
         const auto message = ipc::Json::parse(line);
         request = {message.at("cmd").get<std::string>(), message.value("args", ipc::Json::object())};
+        std::string refusal;
+        if (message.contains("bytes") && !ipc::add_bytes(request.args, message["bytes"], refusal)) {
+          write_line("unreadable request: " + refusal);
+          continue;
+        }
       } catch (const std::exception& error) {
         write_line(std::string("unreadable request: ") + error.what());
         continue;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app_config/app_config.hpp"
-#include "commands/base64.hpp"
+#include "ipc/base64.hpp"
 #include "commands/prefs_cmd.hpp"
 #include "shell/gtk/js_request.hpp"
 
@@ -45,7 +45,7 @@ void Base64Decode4MB(benchmark::State& state) {
   const std::string text = encode_base64(image);
   std::string bytes, error;
   for (auto _ : state) {
-    if (!lumifa::commands::decode_base64(text, bytes, error)) state.SkipWithError(error.c_str());
+    if (!lumifa::ipc::decode_base64(text, bytes, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(bytes.data());
   }
   if (bytes != image) state.SkipWithError("decoded bytes differ");

@@ -1,11 +1,11 @@
-#include "commands/base64.hpp"
+#include "ipc/base64.hpp"
 
 #include <array>
 #include <cstdint>
 
 #include <fmt/format.h>
 
-namespace lumifa::commands {
+namespace lumifa::ipc {
 namespace {
 
 constexpr std::uint8_t kInvalid = 0xFF;
@@ -86,4 +86,4 @@ bool decode_base64(std::string_view text, std::string& bytes, std::string& error
   return true;
 }
 
-}  // namespace lumifa::commands
+}  // namespace lumifa::ipc

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace lumifa::commands {
+namespace lumifa::ipc {
 
 /// Decodes `text` into `bytes`; on failure returns false and describes the fault in `error`.
 bool decode_base64(std::string_view text, std::string& bytes, std::string& error);
 
-}  // namespace lumifa::commands
+}  // namespace lumifa::ipc
