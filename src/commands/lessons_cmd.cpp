@@ -18,7 +18,8 @@ using config::Lessons;
 
 constexpr std::string_view kFileFormat = "lumifa-lesson";
 constexpr int kFileVersion = 1;
-const shell::SaveDialogRequest kFileFilter{"Lumifa 课堂", {"lumifa-lesson"}, ""};
+const shell::SaveDialogRequest kExportDialog{"Lumifa 课堂", {"lumifa-lesson"}, "", "导出课堂", shell::DialogFolder::documents};
+const shell::OpenDialogRequest kImportDialog{"Lumifa 课堂", {"lumifa-lesson"}, "导入课堂", shell::DialogFolder::documents};
 
 [[noreturn]] void fail(std::string text) { throw ipc::CommandError{std::move(text)}; }
 
@@ -60,7 +61,7 @@ json lessons_get(const config::LessonStore& store) {
 
 json lessons_save(config::LessonStore& store, const json& lessons) {
   if (!lessons.is_array()) fail("invalid lessons: not an array");
-  if (lessons.size() > config::kMaxLessons) fail(fmt::format("more than {} lessons: {}", config::kMaxLessons, lessons.size()));
+  if (lessons.size() > config::kMaxLessons) fail(fmt::format("最多 {} 节课（现有 {} 节）", config::kMaxLessons, lessons.size()));
   Lessons list;
   for (std::size_t i = 0; i < lessons.size(); ++i) list.push_back(lesson_from_json(lessons[i], fmt::format("lesson {}", i + 1)));
   for (const Lesson& lesson : list) require_valid(lesson);
@@ -71,7 +72,7 @@ json lessons_save(config::LessonStore& store, const json& lessons) {
 json lesson_export(const shell::SaveDialog& dialog, const json& lesson) {
   const Lesson checked = lesson_from_json(lesson, "lesson");
   require_valid(checked);
-  shell::SaveDialogRequest request = kFileFilter;
+  shell::SaveDialogRequest request = kExportDialog;
   request.suggested_name = file_name_for(checked.name);
   std::optional<std::filesystem::path> path;
   try {
@@ -87,7 +88,7 @@ json lesson_export(const shell::SaveDialog& dialog, const json& lesson) {
 json lesson_import(const shell::OpenDialog& dialog) {
   std::optional<std::filesystem::path> path;
   try {
-    path = dialog({kFileFilter.filter_name, kFileFilter.extensions});
+    path = dialog(kImportDialog);
   } catch (const std::runtime_error& error) {
     fail(error.what());
   }

@@ -23,12 +23,12 @@ nlohmann::json lessons_get(const config::LessonStore& store);
 /// when the file cannot be written; nothing changes then.
 nlohmann::json lessons_save(config::LessonStore& store, const nlohmann::json& lessons);
 
-/// Validates one lesson like lessons_save, asks for a destination with `dialog` (filter
-/// "Lumifa 课堂", *.lumifa-lesson) and writes the lesson file there. Returns the written path,
+/// Validates one lesson like lessons_save, asks for a destination with `dialog` (titled 导出课堂,
+/// filter "Lumifa 课堂", *.lumifa-lesson, starting in the Documents folder) and writes the lesson file there. Returns the written path,
 /// or "" when the dialog was cancelled. Runs on a worker thread.
 nlohmann::json lesson_export(const shell::SaveDialog& dialog, const nlohmann::json& lesson);
 
-/// Asks for a lesson file with `dialog` (same filter) and reads it. Returns
+/// Asks for a lesson file with `dialog` (titled 导入课堂, same filter and folder) and reads it. Returns
 /// {"lesson": {…}, "skipped": n} — n module ids this version does not know, left out — or null
 /// when the dialog was cancelled. Throws ipc::CommandError for a file that cannot be read or is
 /// not a valid lesson file. Runs on a worker thread.

@@ -140,7 +140,8 @@ test('a lesson built in the UI is presented with real key presses, survives a re
     // An ASCII path: xdotool cannot type every CJK character.
     const file = join(home, 'shared.lumifa-lesson');
     await click(second, '[data-lesson="新课堂"] button:nth-of-type(5)'); // 导出
-    await saveDialog(second);
+    const title = async (dialog: string) => (await xdotool(display, 'getwindowname', dialog)).stdout.trim();
+    expect(await title(await saveDialog(second))).toBe('导出课堂');
     await saveAs(second, file);
     await waitFor(async () => existsSync(file), 'the lesson file');
     expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ format: 'lumifa-lesson', version: 1, name: '新课堂', modules: [CHART, MAP, GL] });
@@ -148,7 +149,7 @@ test('a lesson built in the UI is presented with real key presses, survives a re
     await click(second, '[data-lesson="新课堂"] button:nth-of-type(6)'); // 删除
     await until(second, `document.querySelector('[data-lesson]') === null`, 'the lesson deleted');
     await clickButton(second, '导入');
-    await saveDialog(second); // the open dialog: the app's other visible window
+    expect(await title(await saveDialog(second))).toBe('导入课堂'); // the open dialog: the app's other visible window
     await xdotool(display, 'key', '--clearmodifiers', 'ctrl+l');
     await xdotool(display, 'type', '--delay', '10', file);
     // The chooser may take the first Return for its completion; press it until the dialog is gone.

@@ -74,11 +74,11 @@ TEST_F(LessonCommands, SaveRejectsBadListsAndChangesNothing) {
       {Json::array({{{"name", "a"}}}), "invalid lesson 1: modules must be an array of module ids"},
       {Json::array({{{"name", "a"}, {"modules", {"microscope-3d", 1}}}}), "invalid lesson 1: modules must be an array of module ids"},
       {Json::array({{{"name", "a"}, {"modules", "microscope-3d"}}}), "invalid lesson 1: modules must be an array of module ids"},
-      {Json::array({lesson("", {})}), "lesson name is empty"},
-      {Json::array({lesson(" \u3000\t", {})}), "lesson name is empty"},
-      {Json::array({lesson(std::string(41, 'a'), {})}), "lesson name is longer than 40 characters: " + std::string(41, 'a')},
-      {Json::array({lesson("课", ids(51))}), "more than 50 modules in lesson 课: 51"},
-      {too_many, "more than 100 lessons: 101"},
+      {Json::array({lesson("", {})}), "课堂名称不能为空"},
+      {Json::array({lesson(" \u3000\t", {})}), "课堂名称不能为空"},
+      {Json::array({lesson(std::string(41, 'a'), {})}), "课堂名称最多 40 个字（「" + std::string(41, 'a') + "」有 41 个）"},
+      {Json::array({lesson("课", ids(51))}), "一节课最多 50 个动画（「课」有 51 个）"},
+      {too_many, "最多 100 节课（现有 101 节）"},
       {Json::array({lesson("课", {"microscope-3d", "Microscope-3D"})}), "unknown animation id: Microscope-3D"},
       {Json::array({lesson("课", {" microscope-3d"})}), "unknown animation id:  microscope-3d"},
   };
@@ -126,6 +126,8 @@ TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
   EXPECT_EQ(dialogs.saves[0].filter_name, "Lumifa 课堂");
   EXPECT_EQ(dialogs.saves[0].extensions, std::vector<std::string>{"lumifa-lesson"});
   EXPECT_EQ(dialogs.saves[0].suggested_name, "第 1 课 \"热_处理\" 😀_二.lumifa-lesson") << "a name, not a path";
+  EXPECT_EQ(dialogs.saves[0].title, "导出课堂");
+  EXPECT_EQ(dialogs.saves[0].folder, lumifa::shell::DialogFolder::documents) << "a lesson is no picture";
   const Json written = Json::parse(read_file(*dialogs.answer));
   EXPECT_EQ(written, (Json{{"format", "lumifa-lesson"}, {"version", 1}, {"name", sent["name"]}, {"modules", sent["modules"]}}));
 
@@ -133,6 +135,8 @@ TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
   ASSERT_EQ(dialogs.opens.size(), 1u);
   EXPECT_EQ(dialogs.opens[0].filter_name, "Lumifa 课堂");
   EXPECT_EQ(dialogs.opens[0].extensions, std::vector<std::string>{"lumifa-lesson"});
+  EXPECT_EQ(dialogs.opens[0].title, "导入课堂");
+  EXPECT_EQ(dialogs.opens[0].folder, lumifa::shell::DialogFolder::documents);
   EXPECT_TRUE(store.lessons.empty()) << "importing does not store";
 
   dialogs.answer.reset();
@@ -143,7 +147,7 @@ TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
 TEST_F(LessonCommands, ExportValidatesTheLessonBeforeAnyDialog) {
   FakeDialogs dialogs(home.path() / "x.lumifa-lesson");
   EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson("课", {"nope"})); }), "unknown animation id: nope");
-  EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson(" ", {})); }), "lesson name is empty");
+  EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson(" ", {})); }), "课堂名称不能为空");
   EXPECT_TRUE(dialogs.saves.empty());
   dialogs.answer = home.path() / "no-such-folder" / "x.lumifa-lesson";
   EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson("课", {})); }), "写入文件失败：No such file or directory");
@@ -177,8 +181,8 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
       {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":[]})", "课堂文件的格式版本 2 不受此版本支持"},
       {R"({"format":"lumifa-lesson","version":1,"modules":[]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
       {R"({"format":"lumifa-lesson","version":1,"name":"a","modules":[1]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
-      {R"({"format":"lumifa-lesson","version":1,"name":"","modules":[]})", "lesson name is empty"},
-      {too_many, "more than 50 modules in lesson 课: 51"},
+      {R"({"format":"lumifa-lesson","version":1,"name":"","modules":[]})", "课堂名称不能为空"},
+      {too_many, "一节课最多 50 个动画（「课」有 51 个）"},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of([&] { import_text(c.text); }), c.error) << c.text;
 
