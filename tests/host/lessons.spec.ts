@@ -133,6 +133,16 @@ test('a lesson built in the UI is presented with real key presses, survives a re
   const second = await launchApp(display, home);
   try {
     await rendered(second);
+    // Right after the start, with real keys: Shift+F5 resumes where the last show ended, F5 starts afresh.
+    await press(second, 'shift+F5');
+    await shownAndDrawn(second, MAP);
+    expect(await strip(second)).toBe('2 / 3 · 材料科学与工程生源地图');
+    await press(second, 'Escape');
+    await until(second, `document.querySelector('[data-testid="presenter"]') === null`, 'presenting to end');
+    await press(second, 'F5');
+    await shownAndDrawn(second, CHART);
+    await press(second, 'Escape');
+    await until(second, `document.querySelector('[data-testid="presenter"]') === null`, 'presenting to end');
     await clickButton(second, '课堂');
     await until(second, `document.querySelector('[data-lesson="新课堂"]')?.textContent.includes('3 个动画')`, 'the lesson after a restart');
 

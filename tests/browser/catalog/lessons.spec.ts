@@ -383,4 +383,29 @@ test.describe('presenting', () => {
     await page.keyboard.press('F5');
     await expect(strip(page)).toContainText('1 / 3');
   });
+
+  test('right after start F5 presents from the search field; Shift+F5 resumes where the last show ended, also after a restart', async ({ page }) => {
+    const other = { name: '另一课', modules: [TETRA, MAP] };
+    await start(page, { lessons: [other, lesson] });
+    await page.getByLabel('搜索动画').focus();
+    await page.keyboard.press('F5'); // nothing presented yet: the first lesson
+    await expect(strip(page)).toContainText('1 / 2 · 材料关系四面体');
+    await page.keyboard.press('Escape');
+    await expect(page.getByTestId('presenter')).toHaveCount(0);
+
+    await openLessons(page);
+    await page.locator('[data-lesson="三个动画"]').getByRole('button', { name: '开始授课' }).click();
+    await page.keyboard.press('PageDown');
+    await expect(strip(page)).toContainText('2 / 3');
+    await page.keyboard.press('Escape');
+
+    // A restart: the page starts afresh, its storage stays.
+    await page.reload();
+    await expect(page.locator('[data-anim-id]').first()).toBeVisible();
+    await page.keyboard.press('Shift+F5');
+    await expect(strip(page)).toContainText('2 / 3 · 材料科学与工程生源地图');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F5');
+    await expect(strip(page)).toContainText('1 / 3 · 切削刀具材料切削速度趋势');
+  });
 });
