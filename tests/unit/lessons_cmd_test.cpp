@@ -131,7 +131,7 @@ TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
   const Json written = Json::parse(read_file(*dialogs.answer));
   EXPECT_EQ(written, (Json{{"format", "lumifa-lesson"}, {"version", 1}, {"name", sent["name"]}, {"modules", sent["modules"]}}));
 
-  EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", sent}, {"skipped", 0}}));
+  EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", sent}, {"skipped", Json::array()}}));
   ASSERT_EQ(dialogs.opens.size(), 1u);
   EXPECT_EQ(dialogs.opens[0].filter_name, "Lumifa 课堂");
   EXPECT_EQ(dialogs.opens[0].extensions, std::vector<std::string>{"lumifa-lesson"});
@@ -159,10 +159,39 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
     write_file(*dialogs.answer, text);
     return lesson_import(dialogs.open());
   };
-  EXPECT_EQ(import_text(R"({"format":"lumifa-lesson","version":1,"name":" 新课 ","modules":["future-module","microscope-3d","x"],"extra":1})"),
-            (Json{{"lesson", lesson("新课", {"microscope-3d"})}, {"skipped", 2}}));
-  EXPECT_EQ(import_text("\xEF\xBB\xBF" + lesson_file_text({"课", {}})), (Json{{"lesson", lesson("课", {})}, {"skipped", 0}}))
-      << "a byte-order mark is allowed";
+  EXPECT_EQ(import_text(R"({"format":"lumifa-lesson","version":1,"name":" 新课 ","modules":["future-module","microscope-3d","x","future-module"],"extra":1})"),
+            (Json{{"lesson", lesson("新课", {"microscope-3d"})}, {"skipped", {"future-module", "x"}}}))
+      << "each skipped id named once";
+  // UTF-16 with its byte-order mark, as a Windows editor saves it, in either byte order.
+  const std::u16string wide = u"{\"format\":\"lumifa-lesson\",\"version\":1,\"name\":\"第一课😀\",\"modules\":[\"microscope-3d\"]}\r\n";
+  const auto utf16 = [&](bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t u : wide) {
+      const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+      out += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+  };
+  const Json read{{"lesson", lesson("第一课😀", {"microscope-3d"})}, {"skipped", Json::array()}};
+  const std::string file = lesson_file_text({"第一课😀", {"microscope-3d"}});
+  struct Read {
+    std::string what, text;
+  };
+  for (const auto& c : {Read{"UTF-8", file}, Read{"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + file},
+                        Read{"UTF-16LE with its mark", utf16(true)}, Read{"UTF-16BE with its mark", utf16(false)}})
+    EXPECT_EQ(import_text(c.text), read) << c.what;
+
+  // Text in another encoding is named as such: GBK (the legacy code page), UTF-16 without a mark,
+  // UTF-16 with a lone surrogate or cut in half.
+  const std::string wrong = "课堂文件的编码不对（不是 UTF-8，可能是 GBK 或 UTF-16）：请在编辑器里另存为 UTF-8 后再导入";
+  const std::string gbk = "{\"format\":\"lumifa-lesson\",\"version\":1,\"name\":\"\xB5\xDA\xD2\xBB\xBF\xCE\",\"modules\":[]}";
+  for (const std::string& text : {gbk, "\xEF\xBB\xBF" + gbk, utf16(true).substr(2), utf16(false).substr(2),
+                                  utf16(true).substr(0, 9), std::string("\xFF\xFE\x3D\xD8{\0", 6)})
+    EXPECT_EQ(error_of([&] { import_text(text); }), wrong) << text;
+
+  // A file none of whose modules this version has is refused, not imported empty.
+  EXPECT_EQ(error_of([&] { import_text(lesson_file_text({"课", {"future-a", "future-b", "future-a"}})); }),
+            "课堂文件里的动画此版本都没有（future-a、future-b），没有导入");
 
   std::vector<std::string> many(51, "microscope-3d");
   many.push_back("future-module");
@@ -173,7 +202,6 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
   const Case cases[] = {
       {"", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
       {"\x89PNG\r\n\x1a\n", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
-      {"{\"format\":\"lumifa-lesson\",\"name\":\"\xff\"}", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
       {"[1,2]", "不是 Lumifa 课堂文件"},
       {R"({"favorites":[]})", "不是 Lumifa 课堂文件"},
       {R"({"format":"other","version":1,"name":"a","modules":[]})", "不是 Lumifa 课堂文件"},

@@ -14,7 +14,7 @@ export interface FakeHostOptions {
   /** The stored lessons ({name, modules}). */
   lessons?: { name: string; modules: string[] }[];
   /** lesson_import's answer: a lesson file's content, or null for a cancelled dialog. */
-  importReply?: { lesson: { name: string; modules: string[] }; skipped: number } | null;
+  importReply?: { lesson: { name: string; modules: string[] }; skipped: string[] } | null;
   /** The window starts pinned on top. */
   pinned?: boolean;
 }

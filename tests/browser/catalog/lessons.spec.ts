@@ -164,7 +164,7 @@ test.describe('lessons page', () => {
   test('exports and imports, reporting modules this version lacks', async ({ page }) => {
     await start(page, {
       lessons: [{ name: 'A', modules: [CHART] }],
-      importReply: { lesson: { name: '同事的课', modules: [MAP] }, skipped: 2 },
+      importReply: { lesson: { name: '同事的课', modules: [MAP] }, skipped: ['future-map', 'old-chart'] },
     });
     await openLessons(page);
     await page.locator('[data-lesson="A"]').getByRole('button', { name: '导出' }).click();
@@ -174,7 +174,7 @@ test.describe('lessons page', () => {
 
     await page.getByRole('button', { name: '导入' }).click();
     await expect(page.locator('[data-lesson="同事的课"]')).toContainText('1 个动画');
-    await expect(page.locator('[data-sonner-toast]', { hasText: '2 个动画在此版本中不存在，已跳过' })).toBeVisible();
+    await expect(page.locator('[data-sonner-toast]', { hasText: '2 个动画在此版本中不存在，已跳过：future-map、old-chart' })).toBeVisible();
     await expect(page.locator('[data-sonner-toast]', { hasText: '已导入「同事的课」' })).toBeVisible();
   });
 });

@@ -30,7 +30,7 @@ function fakeHost(stored: Lesson[] = [], reject?: string) {
       saves.push(lessons as Lesson[]);
       return (stored = (lessons as Lesson[]).map((l) => ({ ...l, name: l.name.trim() })));
     },
-    lesson_import: () => ({ lesson: L('导入的课', 'microscope-3d'), skipped: 2 }),
+    lesson_import: () => ({ lesson: L('导入的课', 'microscope-3d'), skipped: ['a', 'b'] }),
   });
   return { saves, shell };
 }
@@ -99,7 +99,7 @@ describe('lessons in the host', () => {
   it('appends an imported lesson and reports the skipped modules', async () => {
     fakeHost([L('旧课')]);
     await loadLessons();
-    expect(await importLesson()).toEqual({ name: '导入的课', skipped: 2 });
+    expect(await importLesson()).toEqual({ name: '导入的课', skipped: ['a', 'b'] });
     expect(lessonsStore.getState().lessons).toEqual([L('旧课'), L('导入的课', 'microscope-3d')]);
   });
 });
