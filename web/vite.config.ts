@@ -3,6 +3,7 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
 import { moduleRegistry } from '../tools/modules/vite-registry.mjs';
+import { searchPinyin } from '../tools/search/vite-pinyin.mjs';
 
 const webRoot = fileURLToPath(new URL('.', import.meta.url));
 const repoRoot = fileURLToPath(new URL('..', import.meta.url));
@@ -13,7 +14,7 @@ const repoRoot = fileURLToPath(new URL('..', import.meta.url));
 export default defineConfig({
   root: webRoot,
   base: '/',
-  plugins: [react(), tailwindcss(), moduleRegistry()],
+  plugins: [react(), tailwindcss(), moduleRegistry(), searchPinyin()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

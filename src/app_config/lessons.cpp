@@ -82,16 +82,16 @@ std::string trim_lesson_name(std::string_view name) {
 }
 
 std::string check_lesson(const Lesson& lesson) {
-  if (lesson.name.empty()) return "lesson name is empty";
+  if (lesson.name.empty()) return "课堂名称不能为空";
   if (char_count(lesson.name) > kMaxLessonNameChars)
-    return fmt::format("lesson name is longer than {} characters: {}", kMaxLessonNameChars, lesson.name);
+    return fmt::format("课堂名称最多 {} 个字（「{}」有 {} 个）", kMaxLessonNameChars, lesson.name, char_count(lesson.name));
   if (lesson.modules.size() > kMaxLessonModules)
-    return fmt::format("more than {} modules in lesson {}: {}", kMaxLessonModules, lesson.name, lesson.modules.size());
+    return fmt::format("一节课最多 {} 个动画（「{}」有 {} 个）", kMaxLessonModules, lesson.name, lesson.modules.size());
   return {};
 }
 
 std::string check_lessons(const Lessons& lessons) {
-  if (lessons.size() > kMaxLessons) return fmt::format("more than {} lessons: {}", kMaxLessons, lessons.size());
+  if (lessons.size() > kMaxLessons) return fmt::format("最多 {} 节课（现有 {} 节）", kMaxLessons, lessons.size());
   for (const Lesson& lesson : lessons)
     if (auto error = check_lesson(lesson); !error.empty()) return error;
   return {};

@@ -4,8 +4,10 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app_config/file_io.hpp"
+#include "app_config/utf8.hpp"
 #include "commands/prefs_cmd.hpp"
 #include "ipc/dispatch.hpp"
 
@@ -18,7 +20,8 @@ using config::Lessons;
 
 constexpr std::string_view kFileFormat = "lumifa-lesson";
 constexpr int kFileVersion = 1;
-const shell::SaveDialogRequest kFileFilter{"Lumifa 课堂", {"lumifa-lesson"}, ""};
+const shell::SaveDialogRequest kExportDialog{"Lumifa 课堂", {"lumifa-lesson"}, "", "导出课堂", shell::DialogFolder::documents};
+const shell::OpenDialogRequest kImportDialog{"Lumifa 课堂", {"lumifa-lesson"}, "导入课堂", shell::DialogFolder::documents};
 
 [[noreturn]] void fail(std::string text) { throw ipc::CommandError{std::move(text)}; }
 
@@ -50,6 +53,60 @@ std::string file_name_for(const std::string& name) {
   return out + ".lumifa-lesson";
 }
 
+constexpr std::string_view kWrongEncoding = "课堂文件的编码不对（不是 UTF-8，可能是 GBK 或 UTF-16）：请在编辑器里另存为 UTF-8 后再导入";
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 text after its byte-order mark, as UTF-8; an odd length or a lone surrogate is refused.
+std::string utf16_to_utf8(std::string_view bytes, bool little_endian) {
+  if (bytes.size() % 2) fail(std::string(kWrongEncoding));
+  const auto unit = [&](std::size_t i) {
+    const auto lo = static_cast<unsigned char>(bytes[i + (little_endian ? 0 : 1)]);
+    const auto hi = static_cast<unsigned char>(bytes[i + (little_endian ? 1 : 0)]);
+    return static_cast<char32_t>(hi << 8 | lo);
+  };
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      fail(std::string(kWrongEncoding));
+    }
+    append_utf8(out, c);
+  }
+  return out;
+}
+
+// The file's text as UTF-8. Windows editors may save UTF-16 (with its mark: read as such) or the
+// legacy code page (GBK): a JSON object that is no UTF-8 is named as wrongly encoded.
+std::string lesson_file_utf8(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE")) return utf16_to_utf8(bytes.substr(2), true);
+  if (bytes.starts_with("\xFE\xFF")) return utf16_to_utf8(bytes.substr(2), false);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  const auto first = bytes.find_first_not_of(" \t\r\n");
+  const bool object_like = first != std::string_view::npos && (bytes[first] == '{' || (bytes[first] == '\0' && first + 1 < bytes.size() && bytes[first + 1] == '{'));
+  if (object_like && (!config::valid_utf8(bytes) || bytes.find('\0') != std::string_view::npos)) fail(std::string(kWrongEncoding));
+  return std::string(bytes);
+}
+
 }  // namespace
 
 json lessons_get(const config::LessonStore& store) {
@@ -60,7 +117,7 @@ json lessons_get(const config::LessonStore& store) {
 
 json lessons_save(config::LessonStore& store, const json& lessons) {
   if (!lessons.is_array()) fail("invalid lessons: not an array");
-  if (lessons.size() > config::kMaxLessons) fail(fmt::format("more than {} lessons: {}", config::kMaxLessons, lessons.size()));
+  if (lessons.size() > config::kMaxLessons) fail(fmt::format("最多 {} 节课（现有 {} 节）", config::kMaxLessons, lessons.size()));
   Lessons list;
   for (std::size_t i = 0; i < lessons.size(); ++i) list.push_back(lesson_from_json(lessons[i], fmt::format("lesson {}", i + 1)));
   for (const Lesson& lesson : list) require_valid(lesson);
@@ -71,7 +128,7 @@ json lessons_save(config::LessonStore& store, const json& lessons) {
 json lesson_export(const shell::SaveDialog& dialog, const json& lesson) {
   const Lesson checked = lesson_from_json(lesson, "lesson");
   require_valid(checked);
-  shell::SaveDialogRequest request = kFileFilter;
+  shell::SaveDialogRequest request = kExportDialog;
   request.suggested_name = file_name_for(checked.name);
   std::optional<std::filesystem::path> path;
   try {
@@ -87,7 +144,7 @@ json lesson_export(const shell::SaveDialog& dialog, const json& lesson) {
 json lesson_import(const shell::OpenDialog& dialog) {
   std::optional<std::filesystem::path> path;
   try {
-    path = dialog({kFileFilter.filter_name, kFileFilter.extensions});
+    path = dialog(kImportDialog);
   } catch (const std::runtime_error& error) {
     fail(error.what());
   }
@@ -104,8 +161,8 @@ std::string lesson_file_text(const Lesson& lesson) {
   return file.dump(2) + "\n";
 }
 
-ImportedLesson parse_lesson_file(std::string_view text) {
-  const json file = json::parse(text, nullptr, false);
+ImportedLesson parse_lesson_file(std::string_view bytes) {
+  const json file = json::parse(lesson_file_utf8(bytes), nullptr, false);
   if (file.is_discarded()) fail("不是 Lumifa 课堂文件：内容不是有效的 JSON");
   const auto format = file.is_object() ? file.find("format") : file.end();
   if (!file.is_object() || format == file.end() || *format != std::string(kFileFormat)) fail("不是 Lumifa 课堂文件");
@@ -123,8 +180,13 @@ ImportedLesson parse_lesson_file(std::string_view text) {
   const auto unknown = [](const std::string& id) {
     return std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) == KNOWN_ANIM_IDS.end();
   };
-  imported.skipped = static_cast<std::size_t>(std::count_if(modules.begin(), modules.end(), unknown));
+  for (const auto& id : modules)
+    if (unknown(id) && std::find(imported.skipped.begin(), imported.skipped.end(), id) == imported.skipped.end())
+      imported.skipped.push_back(id);
+  const bool had_modules = !modules.empty();
   std::erase_if(modules, unknown);
+  if (had_modules && modules.empty())
+    fail(fmt::format("课堂文件里的动画此版本都没有（{}），没有导入", fmt::join(imported.skipped, "、")));
   require_valid(imported.lesson);
   return imported;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,13 +24,13 @@ nlohmann::json lessons_get(const config::LessonStore& store);
 /// when the file cannot be written; nothing changes then.
 nlohmann::json lessons_save(config::LessonStore& store, const nlohmann::json& lessons);
 
-/// Validates one lesson like lessons_save, asks for a destination with `dialog` (filter
-/// "Lumifa 课堂", *.lumifa-lesson) and writes the lesson file there. Returns the written path,
+/// Validates one lesson like lessons_save, asks for a destination with `dialog` (titled 导出课堂,
+/// filter "Lumifa 课堂", *.lumifa-lesson, starting in the Documents folder) and writes the lesson file there. Returns the written path,
 /// or "" when the dialog was cancelled. Runs on a worker thread.
 nlohmann::json lesson_export(const shell::SaveDialog& dialog, const nlohmann::json& lesson);
 
-/// Asks for a lesson file with `dialog` (same filter) and reads it. Returns
-/// {"lesson": {…}, "skipped": n} — n module ids this version does not know, left out — or null
+/// Asks for a lesson file with `dialog` (titled 导入课堂, same filter and folder) and reads it. Returns
+/// {"lesson": {…}, "skipped": [id…]} — the module ids this version does not know, left out — or null
 /// when the dialog was cancelled. Throws ipc::CommandError for a file that cannot be read or is
 /// not a valid lesson file. Runs on a worker thread.
 nlohmann::json lesson_import(const shell::OpenDialog& dialog);
@@ -37,13 +38,16 @@ nlohmann::json lesson_import(const shell::OpenDialog& dialog);
 /// The text of a lesson file: a JSON object with the format name, its version, the name and the ids.
 std::string lesson_file_text(const config::Lesson& lesson);
 
-/// A lesson read from a lesson file, with the number of unknown module ids left out.
+/// A lesson read from a lesson file, with the unknown module ids left out (each once, in file order).
 struct ImportedLesson {
   config::Lesson lesson;
-  std::size_t skipped = 0;
+  std::vector<std::string> skipped;
 };
 
-/// Reads the text of a lesson file. Throws ipc::CommandError when it is not a valid one.
+/// Reads the bytes of a lesson file: UTF-8 (with or without a byte-order mark) or UTF-16 with its
+/// byte-order mark. Throws ipc::CommandError when it is not a valid lesson file, names another
+/// encoding (GBK, UTF-16 without a mark) when the text is in one, and refuses a file none of whose
+/// modules this version has.
 ImportedLesson parse_lesson_file(std::string_view text);
 
 }  // namespace lumifa::commands

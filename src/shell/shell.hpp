@@ -25,22 +25,29 @@ struct WindowSpec {
   int height = 918;
 };
 
-/// What a save dialog asks for. The dialog is modal to the main window and starts in the
-/// user's Pictures folder, later in the folder last chosen in this run.
+/// Where a file dialog starts: in the user's Pictures or Documents folder, later in the folder
+/// last chosen in this run by a dialog that started in the same one.
+enum class DialogFolder { pictures, documents };
+
+/// What a save dialog asks for. The dialog is modal to the main window.
 struct SaveDialogRequest {
   std::string filter_name;
   std::vector<std::string> extensions;  // without the dot; none: no filter
   std::string suggested_name;
   std::string title = "保存图片";
+  DialogFolder folder = DialogFolder::pictures;
 };
 
 /// Shows a save dialog and waits for it: the chosen path, or none when cancelled.
 using SaveDialog = std::function<std::optional<std::filesystem::path>(const SaveDialogRequest&)>;
 
-/// What an open dialog asks for: one existing file of the filter's types.
+/// What an open dialog asks for: one existing file, shown filtered to the filter's types (or,
+/// as the user picks, all files).
 struct OpenDialogRequest {
   std::string filter_name;
   std::vector<std::string> extensions;  // without the dot
+  std::string title;
+  DialogFolder folder = DialogFolder::documents;
 };
 
 /// Shows an open dialog and waits for it: the chosen file, or none when cancelled.
@@ -99,8 +106,8 @@ class Shell {
   /// screen included) while the calling worker waits. Throws std::runtime_error when the engine
   /// gives no picture.
   virtual Snapshot snapshot_png(const CssRect& rect) = 0;
-  /// Puts a PNG on the system clipboard as an image, offered while the process runs; the calling
-  /// worker waits. Throws std::runtime_error when the bytes are not a PNG.
+  /// Puts a PNG on the system clipboard as an image, offered while the process runs and handed to
+  /// the desktop's clipboard manager (where one runs) when it quits; the calling worker waits. Throws std::runtime_error when the bytes are not a PNG.
   virtual void copy_png_to_clipboard(const std::string& png) = 0;
 };
 

@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& id : imported.lesson.modules)
     FUZZ_CHECK(std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) != KNOWN_ANIM_IDS.end());
   const ImportedLesson again = parse_lesson_file(lesson_file_text(imported.lesson));
-  FUZZ_CHECK(again.skipped == 0 && again.lesson == imported.lesson);
+  FUZZ_CHECK(again.skipped.empty() && again.lesson == imported.lesson);
   return 0;
 }

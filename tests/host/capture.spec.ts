@@ -121,7 +121,8 @@ test('a stroke over a map is in the saved picture and in the copied one, at its 
     return changed / all;
   };
   expect(differs(palette)).toBeGreaterThan(0.3);
-  expect(differs({ x: stage.x, y: y + 30, width: stage.width, height: stage.y + stage.height - y - 30 })).toBeLessThan(0.01);
+  // Between the stroke and the palette (at the foot of the stage) the two are the same.
+  expect(differs({ x: stage.x, y: y + 30, width: stage.width, height: palette.y - y - 30 })).toBeLessThan(0.01);
 
   await clickButton(app, '复制图片');
   await until(app, buttonText(app, '✓ 已复制'), 'the button to report the copy');

@@ -133,6 +133,16 @@ test('a lesson built in the UI is presented with real key presses, survives a re
   const second = await launchApp(display, home);
   try {
     await rendered(second);
+    // Right after the start, with real keys: Shift+F5 resumes where the last show ended, F5 starts afresh.
+    await press(second, 'shift+F5');
+    await shownAndDrawn(second, MAP);
+    expect(await strip(second)).toBe('2 / 3 · 材料科学与工程生源地图');
+    await press(second, 'Escape');
+    await until(second, `document.querySelector('[data-testid="presenter"]') === null`, 'presenting to end');
+    await press(second, 'F5');
+    await shownAndDrawn(second, CHART);
+    await press(second, 'Escape');
+    await until(second, `document.querySelector('[data-testid="presenter"]') === null`, 'presenting to end');
     await clickButton(second, '课堂');
     await until(second, `document.querySelector('[data-lesson="新课堂"]')?.textContent.includes('3 个动画')`, 'the lesson after a restart');
 
@@ -140,7 +150,8 @@ test('a lesson built in the UI is presented with real key presses, survives a re
     // An ASCII path: xdotool cannot type every CJK character.
     const file = join(home, 'shared.lumifa-lesson');
     await click(second, '[data-lesson="新课堂"] button:nth-of-type(5)'); // 导出
-    await saveDialog(second);
+    const title = async (dialog: string) => (await xdotool(display, 'getwindowname', dialog)).stdout.trim();
+    expect(await title(await saveDialog(second))).toBe('导出课堂');
     await saveAs(second, file);
     await waitFor(async () => existsSync(file), 'the lesson file');
     expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ format: 'lumifa-lesson', version: 1, name: '新课堂', modules: [CHART, MAP, GL] });
@@ -148,7 +159,7 @@ test('a lesson built in the UI is presented with real key presses, survives a re
     await click(second, '[data-lesson="新课堂"] button:nth-of-type(6)'); // 删除
     await until(second, `document.querySelector('[data-lesson]') === null`, 'the lesson deleted');
     await clickButton(second, '导入');
-    await saveDialog(second); // the open dialog: the app's other visible window
+    expect(await title(await saveDialog(second))).toBe('导入课堂'); // the open dialog: the app's other visible window
     await xdotool(display, 'key', '--clearmodifiers', 'ctrl+l');
     await xdotool(display, 'type', '--delay', '10', file);
     // The chooser may take the first Return for its completion; press it until the dialog is gone.
@@ -243,4 +254,41 @@ test('kill -9 during saves of lessons: lessons.toml is always one whole list, ne
     expect(readdirSync(join(home, '.lumifa_app')).filter((f) => f.includes('damaged'))).toEqual([]);
   }
   test.info().annotations.push({ type: 'kill -9 rounds', description: rounds.join('; ') });
+});
+
+test("Esc ends the show after the module's own full screen was used and the show paged away and back", async ({ display, home }) => {
+  mkdirSync(join(home, '.lumifa_app'), { recursive: true });
+  writeFileSync(lessonsFile(home), `version = 1\n\n[[lesson]]\nname = "课"\nmodules = ["${CHART}", "${MAP}", "${GL}"]\n`);
+  const app = await launchApp(display, home);
+  try {
+    await rendered(app);
+    await until(app, 'document.hasFocus()', 'the window to have the focus');
+    await press(app, 'F5');
+    await shownAndDrawn(app, CHART);
+    const win = await app.window();
+    // The chart's own 全屏 button, clicked with the real pointer.
+    const { x, y } = (await app.session.execute(
+      `const f = document.querySelector('iframe[data-shown="true"]');
+       const r = f.contentDocument.getElementById('bFs').getBoundingClientRect();
+       const b = f.getBoundingClientRect();
+       return { x: Math.round(b.x + r.x + r.width / 2), y: Math.round(b.y + r.y + r.height / 2) };`,
+    )) as { x: number; y: number };
+    await xdotool(display, 'mousemove', '--window', win, String(x), String(y));
+    await xdotool(display, 'click', '1');
+    const moduleFull = `document.querySelector('iframe[data-shown="true"]').contentDocument.getElementById('bFs').textContent === '退出全屏'`;
+    await until(app, moduleFull, "the module's full screen");
+    await press(app, 'Next');
+    await shownAndDrawn(app, MAP);
+    await press(app, 'Prior');
+    await shownAndDrawn(app, CHART);
+    const state = () => app.session.execute(`const f = document.querySelector('iframe[data-shown="true"]'); return JSON.stringify({ top: String(document.fullscreenElement?.tagName), frame: String(f?.contentDocument.fullscreenElement?.id), label: f?.contentDocument.getElementById('bFs')?.textContent, active: document.activeElement?.tagName + document.activeElement?.dataset?.animId, presenter: !!document.querySelector('[data-testid="presenter"]') });`);
+    console.log('before', await state());
+    await press(app, 'Escape');
+    await new Promise((r) => setTimeout(r, 1500));
+    console.log('after', await state());
+    await until(app, `document.querySelector('[data-testid="presenter"]') === null`, 'Esc to end the show', 10_000);
+    await waitFor(async () => !(await wmState(display, win)).includes('_NET_WM_STATE_FULLSCREEN'), 'the window restored');
+  } finally {
+    await app.close();
+  }
 });

@@ -73,11 +73,11 @@ TEST_F(LessonCommands, SaveRejectsBadListsAndChangesNothing) {
       {Json::array({{{"name", "a"}}}), "invalid lesson 1: modules must be an array of module ids"},
       {Json::array({{{"name", "a"}, {"modules", {"microscope-3d", 1}}}}), "invalid lesson 1: modules must be an array of module ids"},
       {Json::array({{{"name", "a"}, {"modules", "microscope-3d"}}}), "invalid lesson 1: modules must be an array of module ids"},
-      {Json::array({lesson("", {})}), "lesson name is empty"},
-      {Json::array({lesson(" \u3000\t", {})}), "lesson name is empty"},
-      {Json::array({lesson(std::string(41, 'a'), {})}), "lesson name is longer than 40 characters: " + std::string(41, 'a')},
-      {Json::array({lesson("课", ids(51))}), "more than 50 modules in lesson 课: 51"},
-      {too_many, "more than 100 lessons: 101"},
+      {Json::array({lesson("", {})}), "课堂名称不能为空"},
+      {Json::array({lesson(" \u3000\t", {})}), "课堂名称不能为空"},
+      {Json::array({lesson(std::string(41, 'a'), {})}), "课堂名称最多 40 个字（「" + std::string(41, 'a') + "」有 41 个）"},
+      {Json::array({lesson("课", ids(51))}), "一节课最多 50 个动画（「课」有 51 个）"},
+      {too_many, "最多 100 节课（现有 101 节）"},
       {Json::array({lesson("课", {"microscope-3d", "Microscope-3D"})}), "unknown animation id: Microscope-3D"},
       {Json::array({lesson("课", {" microscope-3d"})}), "unknown animation id:  microscope-3d"},
   };
@@ -125,13 +125,17 @@ TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
   EXPECT_EQ(dialogs.saves[0].filter_name, "Lumifa 课堂");
   EXPECT_EQ(dialogs.saves[0].extensions, std::vector<std::string>{"lumifa-lesson"});
   EXPECT_EQ(dialogs.saves[0].suggested_name, "第 1 课 \"热_处理\" 😀_二.lumifa-lesson") << "a name, not a path";
+  EXPECT_EQ(dialogs.saves[0].title, "导出课堂");
+  EXPECT_EQ(dialogs.saves[0].folder, lumifa::shell::DialogFolder::documents) << "a lesson is no picture";
   const Json written = Json::parse(read_file(*dialogs.answer));
   EXPECT_EQ(written, (Json{{"format", "lumifa-lesson"}, {"version", 1}, {"name", sent["name"]}, {"modules", sent["modules"]}}));
 
-  EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", sent}, {"skipped", 0}}));
+  EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", sent}, {"skipped", Json::array()}}));
   ASSERT_EQ(dialogs.opens.size(), 1u);
   EXPECT_EQ(dialogs.opens[0].filter_name, "Lumifa 课堂");
   EXPECT_EQ(dialogs.opens[0].extensions, std::vector<std::string>{"lumifa-lesson"});
+  EXPECT_EQ(dialogs.opens[0].title, "导入课堂");
+  EXPECT_EQ(dialogs.opens[0].folder, lumifa::shell::DialogFolder::documents);
   EXPECT_TRUE(store.lessons.empty()) << "importing does not store";
 
   dialogs.answer.reset();
@@ -142,7 +146,7 @@ TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
 TEST_F(LessonCommands, ExportValidatesTheLessonBeforeAnyDialog) {
   FakeDialogs dialogs(home.path() / "x.lumifa-lesson");
   EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson("课", {"nope"})); }), "unknown animation id: nope");
-  EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson(" ", {})); }), "lesson name is empty");
+  EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson(" ", {})); }), "课堂名称不能为空");
   EXPECT_TRUE(dialogs.saves.empty());
   dialogs.answer = home.path() / "no-such-folder" / "x.lumifa-lesson";
   EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson("课", {})); }), "写入文件失败：No such file or directory");
@@ -154,10 +158,39 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
     write_file(*dialogs.answer, text);
     return lesson_import(dialogs.open());
   };
-  EXPECT_EQ(import_text(R"({"format":"lumifa-lesson","version":1,"name":" 新课 ","modules":["future-module","microscope-3d","x"],"extra":1})"),
-            (Json{{"lesson", lesson("新课", {"microscope-3d"})}, {"skipped", 2}}));
-  EXPECT_EQ(import_text("\xEF\xBB\xBF" + lesson_file_text({"课", {}})), (Json{{"lesson", lesson("课", {})}, {"skipped", 0}}))
-      << "a byte-order mark is allowed";
+  EXPECT_EQ(import_text(R"({"format":"lumifa-lesson","version":1,"name":" 新课 ","modules":["future-module","microscope-3d","x","future-module"],"extra":1})"),
+            (Json{{"lesson", lesson("新课", {"microscope-3d"})}, {"skipped", {"future-module", "x"}}}))
+      << "each skipped id named once";
+  // UTF-16 with its byte-order mark, as a Windows editor saves it, in either byte order.
+  const std::u16string wide = u"{\"format\":\"lumifa-lesson\",\"version\":1,\"name\":\"第一课😀\",\"modules\":[\"microscope-3d\"]}\r\n";
+  const auto utf16 = [&](bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t u : wide) {
+      const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+      out += little ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+  };
+  const Json read{{"lesson", lesson("第一课😀", {"microscope-3d"})}, {"skipped", Json::array()}};
+  const std::string file = lesson_file_text({"第一课😀", {"microscope-3d"}});
+  struct Read {
+    std::string what, text;
+  };
+  for (const auto& c : {Read{"UTF-8", file}, Read{"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + file},
+                        Read{"UTF-16LE with its mark", utf16(true)}, Read{"UTF-16BE with its mark", utf16(false)}})
+    EXPECT_EQ(import_text(c.text), read) << c.what;
+
+  // Text in another encoding is named as such: GBK (the legacy code page), UTF-16 without a mark,
+  // UTF-16 with a lone surrogate or cut in half.
+  const std::string wrong = "课堂文件的编码不对（不是 UTF-8，可能是 GBK 或 UTF-16）：请在编辑器里另存为 UTF-8 后再导入";
+  const std::string gbk = "{\"format\":\"lumifa-lesson\",\"version\":1,\"name\":\"\xB5\xDA\xD2\xBB\xBF\xCE\",\"modules\":[]}";
+  for (const std::string& text : {gbk, "\xEF\xBB\xBF" + gbk, utf16(true).substr(2), utf16(false).substr(2),
+                                  utf16(true).substr(0, 9), std::string("\xFF\xFE\x3D\xD8{\0", 6)})
+    EXPECT_EQ(error_of([&] { import_text(text); }), wrong) << text;
+
+  // A file none of whose modules this version has is refused, not imported empty.
+  EXPECT_EQ(error_of([&] { import_text(lesson_file_text({"课", {"future-a", "future-b", "future-a"}})); }),
+            "课堂文件里的动画此版本都没有（future-a、future-b），没有导入");
 
   std::vector<std::string> many(51, "microscope-3d");
   many.emplace_back("future-module");
@@ -168,7 +201,6 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
   const Case cases[] = {
       {"", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
       {"\x89PNG\r\n\x1a\n", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
-      {"{\"format\":\"lumifa-lesson\",\"name\":\"\xff\"}", "不是 Lumifa 课堂文件：内容不是有效的 JSON"},
       {"[1,2]", "不是 Lumifa 课堂文件"},
       {R"({"favorites":[]})", "不是 Lumifa 课堂文件"},
       {R"({"format":"other","version":1,"name":"a","modules":[]})", "不是 Lumifa 课堂文件"},
@@ -176,8 +208,8 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
       {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":[]})", "课堂文件的格式版本 2 不受此版本支持"},
       {R"({"format":"lumifa-lesson","version":1,"modules":[]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
       {R"({"format":"lumifa-lesson","version":1,"name":"a","modules":[1]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
-      {R"({"format":"lumifa-lesson","version":1,"name":"","modules":[]})", "lesson name is empty"},
-      {too_many, "more than 50 modules in lesson 课: 51"},
+      {R"({"format":"lumifa-lesson","version":1,"name":"","modules":[]})", "课堂名称不能为空"},
+      {too_many, "一节课最多 50 个动画（「课」有 51 个）"},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of([&] { import_text(c.text); }), c.error) << c.text;
 

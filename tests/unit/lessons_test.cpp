@@ -106,9 +106,9 @@ TEST(LessonsFile, FindsEveryKindOfDamage) {
       {lesson_table("name = \"x\"", "modules = \"microscope-3d\""), "lesson 1 has no modules array"},
       {lesson_table("name = \"x\"", "modules = [1]"), "lesson 1 has a module id that is not a string"},
       {lesson_table("name = \"x\"", "modules = []\ncolour = \"red\""), "lesson 1 has an unknown key colour"},
-      {lesson_table("name = \" \u3000 \"", "modules = []"), "lesson name is empty"},
-      {lesson_table("name = \"" + repeat("课", 41) + "\"", "modules = []"), "lesson name is longer than 40 characters"},
-      {lesson_table("name = \"x\"", many_modules), "more than 50 modules in lesson x: 51"},
+      {lesson_table("name = \" \u3000 \"", "modules = []"), "课堂名称不能为空"},
+      {lesson_table("name = \"" + repeat("课", 41) + "\"", "modules = []"), "课堂名称最多 40 个字"},
+      {lesson_table("name = \"x\"", many_modules), "一节课最多 50 个动画（「x」有 51 个）"},
       {many_lessons, "more than 100 lessons (101)"},
   };
   for (const auto& c : cases) {

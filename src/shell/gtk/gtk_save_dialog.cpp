@@ -7,21 +7,21 @@
 namespace lumifa::shell::gtk {
 namespace {
 
-// The folder of the last path chosen in this run; empty until the first save.
-std::string& last_folder() {
-  static std::string folder;
-  return folder;
+}  // namespace
+
+std::string& last_folder(DialogFolder start) {
+  static std::string folders[2];
+  return folders[start == DialogFolder::pictures ? 0 : 1];
 }
 
-std::string starting_folder() {
+std::string starting_folder(DialogFolder start) {
   std::error_code error;
-  if (!last_folder().empty() && std::filesystem::is_directory(last_folder(), error)) return last_folder();
-  const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
-  if (pictures && std::filesystem::is_directory(pictures, error)) return pictures;
+  if (!last_folder(start).empty() && std::filesystem::is_directory(last_folder(start), error)) return last_folder(start);
+  const char* special =
+      g_get_user_special_dir(start == DialogFolder::pictures ? G_USER_DIRECTORY_PICTURES : G_USER_DIRECTORY_DOCUMENTS);
+  if (special && std::filesystem::is_directory(special, error)) return special;
   return g_get_home_dir();
 }
-
-}  // namespace
 
 void answer_once(GtkWidget* chooser, std::function<void(SaveChoice)> done) {
   auto callback = std::make_unique<std::function<void(SaveChoice)>>(std::move(done));
@@ -65,11 +65,11 @@ GtkWidget* open_save_dialog(GtkWindow* parent, const SaveDialogRequest& request,
     gtk_file_chooser_add_filter(chooser, filter);
   }
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-  gtk_file_chooser_set_current_folder(chooser, starting_folder().c_str());
+  gtk_file_chooser_set_current_folder(chooser, starting_folder(request.folder).c_str());
   gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
 
-  answer_once(dialog, [done = std::move(done)](SaveChoice choice) {
-    if (choice.path) last_folder() = choice.path->parent_path().string();
+  answer_once(dialog, [done = std::move(done), start = request.folder](SaveChoice choice) {
+    if (choice.path) last_folder(start) = choice.path->parent_path().string();
     done(std::move(choice));
   });
   gtk_widget_show(dialog);

@@ -1,5 +1,5 @@
 // The native save dialog on GTK: modal to the window, in the user's language, starting in the
-// Pictures folder and then in the folder last chosen in this run.
+// request's folder and then in the folder last chosen in this run from there.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -19,6 +19,11 @@ struct SaveChoice {
   std::optional<std::filesystem::path> path;
   std::string error;
 };
+
+/// The folder a dialog that asks for `start` opens in: the one last chosen from there in this
+/// run (kept by `last_folder`), else the user's folder of that kind, else the home folder.
+std::string& last_folder(DialogFolder start);
+std::string starting_folder(DialogFolder start);
 
 /// Calls `done` once, on the main thread, with what a file chooser dialog's response chose, and
 /// closes the dialog; a dialog destroyed with its window answers as cancelled.

@@ -124,8 +124,15 @@ void copy_png_to_clipboard(const std::string& png) {
       // The loader is closed in every case; its error matters only when the data went in.
       const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
       GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-      if (pixbuf) gtk_clipboard_set_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pixbuf);
-      else failure = error ? error->message : "not a PNG image";
+      if (pixbuf) {
+        GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+        gtk_clipboard_set_image(clipboard, pixbuf);
+        // The desktop's clipboard manager may keep the picture once the app quits: the main loop
+        // hands it over as it ends, so a teacher can close Lumifa and still paste.
+        gtk_clipboard_set_can_store(clipboard, nullptr, 0);
+      } else {
+        failure = error ? error->message : "not a PNG image";
+      }
       g_object_unref(loader);
     } else {
       failure = error ? error->message : "no PNG loader";

@@ -15,6 +15,7 @@
 #include "shell/gtk/glib_util.hpp"
 #include "shell/gtk/gtk_dialogs.hpp"
 #include "shell/gtk/gtk_downloads.hpp"
+#include "shell/gtk/gtk_fullscreen_escape.hpp"
 #include "shell/gtk/gtk_input_method.hpp"
 #include "shell/gtk/gtk_message_transport.hpp"
 #include "shell/gtk/gtk_navigation.hpp"
@@ -177,6 +178,7 @@ GtkShell::GtkShell(AppDescription app)
   set_app_icon(window, app_.identifier.c_str(), icon ? std::string_view(*icon) : std::string_view());
   add_with_resize_borders(window, GTK_WIDGET(view_));
   use_window_input_method(view_, window);
+  leave_fullscreen_on_escape(view_);
   gtk_widget_show(GTK_WIDGET(view_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);

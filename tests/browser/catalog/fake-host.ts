@@ -18,7 +18,7 @@ export interface FakeHostOptions {
   /** The stored lessons ({name, modules}). */
   lessons?: { name: string; modules: string[] }[];
   /** lesson_import's answer: a lesson file's content, or null for a cancelled dialog. */
-  importReply?: { lesson: { name: string; modules: string[] }; skipped: number } | null;
+  importReply?: { lesson: { name: string; modules: string[] }; skipped: string[] } | null;
   /** The window starts pinned on top. */
   pinned?: boolean;
 }
@@ -55,12 +55,14 @@ export async function installFakeHost(page: Page, options: FakeHostOptions = {})
         return reply;
       },
       lessons_get: () => structuredClone(lessons),
-      // Like the host: names trimmed, an empty name refused, the list stored whole.
+      // Like the host: names trimmed, an empty or overlong name refused, the list stored whole.
       lessons_save: ({ lessons: sent }) => {
         const list = structuredClone(sent) as typeof lessons;
         for (const lesson of list) {
           lesson.name = lesson.name.trim();
-          if (lesson.name === '') throw 'lesson name is empty';
+          if (lesson.name === '') throw '课堂名称不能为空';
+          const length = [...lesson.name].length;
+          if (length > 40) throw `课堂名称最多 40 个字（「${lesson.name}」有 ${length} 个）`;
         }
         lessons = list;
         return structuredClone(lessons);

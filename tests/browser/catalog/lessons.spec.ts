@@ -41,6 +41,24 @@ test.describe('lessons page', () => {
     await expect(page.locator('nav button[aria-current="page"]')).toHaveText('设置');
   });
 
+  test("the settings page lists the lessons' and the presenting keys", async ({ page }) => {
+    await start(page);
+    await page.keyboard.press('Control+3');
+    const rows = page.locator('li', { has: page.locator('kbd') });
+    const listed = await rows.evaluateAll((els) =>
+      els.map((el) => [[...el.querySelectorAll('kbd')].map((k) => k.textContent).join('+'), el.lastElementChild?.textContent]),
+    );
+    for (const row of [
+      ['Ctrl+4', '打开课堂'],
+      ['F5', '开始授课：放映上次打开的课堂'],
+      ['Shift+F5', '继续授课：从上次结束放映的动画开始'],
+      ['PageDown+→+空格', '授课时：下一个'],
+      ['PageUp+←', '授课时：上一个'],
+      ['Esc', '授课时：结束放映'],
+    ])
+      expect(listed).toContainEqual(row);
+  });
+
   test('creates, renames and fills a lesson; reorders by keyboard and by drag; removes', async ({ page }) => {
     await start(page);
     await openLessons(page);
@@ -91,14 +109,28 @@ test.describe('lessons page', () => {
     await expect(page.locator('[data-lesson="金属的热处理"]')).toContainText('2 个动画');
   });
 
-  test('a rejected rename shows the host text and keeps the name', async ({ page }) => {
+  test('a rejected rename shows the host text and keeps the typed name in the field to correct', async ({ page }) => {
     await start(page, { lessons: [{ name: '第一课', modules: [] }] });
     await openLessons(page);
+    const long = '材料'.repeat(21);
+    for (const [typed, text] of [
+      ['   ', '重命名失败：课堂名称不能为空'],
+      [long, `重命名失败：课堂名称最多 40 个字（「${long}」有 42 个）`],
+    ]) {
+      await page.locator('[data-lesson="第一课"]').getByRole('button', { name: '重命名' }).click();
+      const field = page.getByLabel('课堂名称');
+      await field.fill(typed);
+      await field.press('Enter');
+      await expect(page.locator('[data-sonner-toast]', { hasText: text })).toBeVisible();
+      await expect(field).toHaveValue(typed);
+      await field.press('Escape');
+      await expect(page.locator('[data-lesson="第一课"]')).toBeVisible();
+    }
+    // Corrected, the name is stored.
     await page.locator('[data-lesson="第一课"]').getByRole('button', { name: '重命名' }).click();
-    await page.getByLabel('课堂名称').fill('   ');
+    await page.getByLabel('课堂名称').fill(long.slice(0, 40));
     await page.getByLabel('课堂名称').press('Enter');
-    await expect(page.locator('[data-sonner-toast]')).toHaveText('重命名失败：lesson name is empty');
-    await expect(page.locator('[data-lesson="第一课"]')).toBeVisible();
+    await expect(page.locator(`[data-lesson="${long.slice(0, 40)}"]`)).toBeVisible();
   });
 
   test('deletes with a six-second undo that puts the lesson back in its place; duplicates', async ({ page }) => {
@@ -132,7 +164,7 @@ test.describe('lessons page', () => {
   test('exports and imports, reporting modules this version lacks', async ({ page }) => {
     await start(page, {
       lessons: [{ name: 'A', modules: [CHART] }],
-      importReply: { lesson: { name: '同事的课', modules: [MAP] }, skipped: 2 },
+      importReply: { lesson: { name: '同事的课', modules: [MAP] }, skipped: ['future-map', 'old-chart'] },
     });
     await openLessons(page);
     await page.locator('[data-lesson="A"]').getByRole('button', { name: '导出' }).click();
@@ -142,7 +174,7 @@ test.describe('lessons page', () => {
 
     await page.getByRole('button', { name: '导入' }).click();
     await expect(page.locator('[data-lesson="同事的课"]')).toContainText('1 个动画');
-    await expect(page.locator('[data-sonner-toast]', { hasText: '2 个动画在此版本中不存在，已跳过' })).toBeVisible();
+    await expect(page.locator('[data-sonner-toast]', { hasText: '2 个动画在此版本中不存在，已跳过：future-map、old-chart' })).toBeVisible();
     await expect(page.locator('[data-sonner-toast]', { hasText: '已导入「同事的课」' })).toBeVisible();
   });
 });
@@ -350,5 +382,30 @@ test.describe('presenting', () => {
     await page.getByRole('button', { name: '说明' }).focus();
     await page.keyboard.press('F5');
     await expect(strip(page)).toContainText('1 / 3');
+  });
+
+  test('right after start F5 presents from the search field; Shift+F5 resumes where the last show ended, also after a restart', async ({ page }) => {
+    const other = { name: '另一课', modules: [TETRA, MAP] };
+    await start(page, { lessons: [other, lesson] });
+    await page.getByLabel('搜索动画').focus();
+    await page.keyboard.press('F5'); // nothing presented yet: the first lesson
+    await expect(strip(page)).toContainText('1 / 2 · 材料关系四面体');
+    await page.keyboard.press('Escape');
+    await expect(page.getByTestId('presenter')).toHaveCount(0);
+
+    await openLessons(page);
+    await page.locator('[data-lesson="三个动画"]').getByRole('button', { name: '开始授课' }).click();
+    await page.keyboard.press('PageDown');
+    await expect(strip(page)).toContainText('2 / 3');
+    await page.keyboard.press('Escape');
+
+    // A restart: the page starts afresh, its storage stays.
+    await page.reload();
+    await expect(page.locator('[data-anim-id]').first()).toBeVisible();
+    await page.keyboard.press('Shift+F5');
+    await expect(strip(page)).toContainText('2 / 3 · 材料科学与工程生源地图');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('F5');
+    await expect(strip(page)).toContainText('1 / 3 · 切削刀具材料切削速度趋势');
   });
 });

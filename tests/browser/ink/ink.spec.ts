@@ -220,6 +220,35 @@ test.describe('strokes and the stage', () => {
     await expect.poll(() => pixel(page, box.x + box.width * at.u, box.y + box.height * at.v).then((c) => near(c, BLUE))).toBe(true);
   });
 
+  test("the palette stays whole inside the stage and off the module's title, also in a narrow window", async ({ page }) => {
+    for (const [width, id, title] of [
+      [1400, MAP, 'h1'],
+      [800, MAP, 'h1'],
+      [640, 'fig-cutting-tool-speed', '.pagehead h1'],
+      [640, 'geologic-24-hour-clock', 'h1'],
+    ] as const) {
+      await page.setViewportSize({ width, height: 720 });
+      await start(page, id);
+      await page.getByRole('button', { name: '批注' }).click();
+      const palette = (await page.getByRole('toolbar', { name: '批注工具' }).boundingBox())!;
+      const box = await stage(page);
+      expect(palette.x, `${id} at ${width}`).toBeGreaterThanOrEqual(box.x);
+      expect(palette.x + palette.width, `${id} at ${width}`).toBeLessThanOrEqual(box.x + box.width);
+      expect(palette.y + palette.height, `${id} at ${width}`).toBeLessThanOrEqual(box.y + box.height);
+      const heading = await page.frame({ url: /animations\// })!.evaluate((css) => {
+        const r = document.querySelector(css)!;
+        const range = document.createRange();
+        range.selectNodeContents(r); // the text itself, not the heading's full-width block
+        const t = range.getBoundingClientRect();
+        return { x: t.x, y: t.y, width: t.width, height: t.height };
+      }, title);
+      const text = { x: box.x + heading.x, y: box.y + heading.y, width: heading.width, height: heading.height };
+      const overlaps =
+        palette.x < text.x + text.width && text.x < palette.x + palette.width && palette.y < text.y + text.height && text.y < palette.y + palette.height;
+      expect(overlaps, `${id} at ${width}: palette ${JSON.stringify(palette)} over the title ${JSON.stringify(text)}`).toBe(false);
+    }
+  });
+
   test('the palette moves by its grip and keeps its place, tool, colour and width across a reload', async ({ page }) => {
     await start(page);
     await page.getByRole('button', { name: '批注' }).click();

@@ -21,10 +21,10 @@ export interface Lesson {
   modules: string[];
 }
 
-/** A lesson read from a lesson file, with the number of module ids this version lacks. */
+/** A lesson read from a lesson file, with the module ids this version lacks (left out). */
 export interface ImportedLesson {
   lesson: Lesson;
-  skipped: number;
+  skipped: string[];
 }
 
 async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {

@@ -62,7 +62,9 @@ export function InkPalette({ doc, settings, onChange }: InkPaletteProps) {
     return () => observer.disconnect();
   }, []);
 
-  const wanted = dragPlace ?? settings.place ?? { x: (area.width - box.width) / 2, y: EDGE };
+  // At first centred at the foot of the stage, clear of the module's title at its top, and
+  // wrapped onto more rows where the stage is too narrow for one.
+  const wanted = dragPlace ?? settings.place ?? { x: (area.width - box.width) / 2, y: area.height - box.height - EDGE };
   const place = clampPlace(wanted, box, area);
 
   const onGripDown = (e: ReactPointerEvent) => {
@@ -96,8 +98,8 @@ export function InkPalette({ doc, settings, onChange }: InkPaletteProps) {
       role="toolbar"
       aria-label="批注工具"
       data-ink-palette
-      className="absolute z-20 flex items-center gap-1 rounded-lg border bg-popover p-1 text-popover-foreground shadow-md select-none"
-      style={{ left: place.x, top: place.y }}
+      className="absolute z-20 flex flex-wrap items-center gap-1 rounded-lg border bg-popover p-1 text-popover-foreground shadow-md select-none"
+      style={{ left: place.x, top: place.y, maxWidth: area.width > 0 ? area.width - 2 * EDGE : undefined }}
     >
       <span
         title="拖动批注工具"

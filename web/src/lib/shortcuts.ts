@@ -16,6 +16,12 @@ function isTyping(target: EventTarget | null): boolean {
  * viewer, "/" on the catalogue.
  */
 export function handleShortcut(event: KeyboardEvent): void {
+  // F5 means nothing to a text field: it presents wherever the focus is (and never reloads the page).
+  if (event.key === 'F5' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    event.preventDefault();
+    void presentByKey(event.shiftKey);
+    return;
+  }
   if (isTyping(event.target)) return;
   const { activePage, setPage, backToCatalog } = appStore.getState();
 
@@ -26,11 +32,6 @@ export function handleShortcut(event: KeyboardEvent): void {
       setPage(PAGE_IDS[n - 1]);
       return;
     }
-  }
-
-  if (event.key === 'F5' && !event.ctrlKey && !event.altKey && !event.metaKey) {
-    if (presentByKey(event.shiftKey)) event.preventDefault();
-    return;
   }
 
   if (event.key === 'Escape' && activePage === 'viewer') {

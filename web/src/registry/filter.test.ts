@@ -22,6 +22,23 @@ describe('filterAnims', () => {
     ['', '图表', []],
     ['fig-cutting', null, []],
     ['1.0.0', null, []],
+    // Spaces count for nothing; each keyword must find the record, in any field.
+    ['24小时', null, ['geologic-24-hour-clock']],
+    ['地质 24 小时钟', null, ['geologic-24-hour-clock']],
+    ['企业 地图', null, ['xj-enterprise-map']],
+    ['地图 显微镜', null, []],
+    ['Turbine 叶片', null, ['fig-blade-materials-history']],
+    // A title's characters in order, others between; 三维 for 3D.
+    ['材料四面体', null, ['materials-tetrahedron']],
+    ['三维', null, ['materials-tetrahedron', 'microscope-3d', 'microscope-turret']],
+    ['三维模型', null, ['microscope-3d']],
+    // Pinyin of the title or a tag, whole or as initials, any case.
+    ['simianti', null, ['materials-tetrahedron']],
+    ['smt', null, ['materials-tetrahedron']],
+    ['XWJ', null, ['microscope-3d']],
+    ['xinjiang', null, ['xj-enterprise-map']],
+    ['shengyuan ditu', null, ['materials-origin-map', 'mse-origin-map']],
+    ['wjzd', null, ['microscope-turret']],
   ])('keyword %j with tag %j', (keyword, tag, expected) => {
     expect(ids(filterAnims(ANIMATIONS, keyword, tag))).toEqual(expected);
   });

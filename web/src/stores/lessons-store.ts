@@ -6,7 +6,7 @@ interface LessonsState {
   lessons: Lesson[];
   /** True once the first load has finished, whatever its outcome. */
   loaded: boolean;
-  /** The lesson last opened, presented or added to: F5 in the viewer presents it. */
+  /** The lesson last opened, presented or added to in this run: F5 presents it. */
   current: number | null;
   /** The lesson open in the editor of the lessons page, or null for the list. */
   editing: number | null;

@@ -44,7 +44,7 @@ export async function addToLesson(index: number | 'new', id: string): Promise<st
 }
 
 /** Reads a lesson file and appends it; null when the dialog was cancelled. */
-export async function importLesson(): Promise<{ name: string; skipped: number } | null> {
+export async function importLesson(): Promise<{ name: string; skipped: string[] } | null> {
   const imported = await lessonImport();
   if (!imported) return null;
   const stored = await saveLessons([...lessonsStore.getState().lessons, imported.lesson]);

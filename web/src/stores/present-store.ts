@@ -2,6 +2,7 @@ import { createStore, useStore } from 'zustand';
 import type { Lesson } from '../host/commands';
 import { findAnim } from '../registry/lookup';
 import { appStore, type PageId } from './app-store';
+import { loadLessons } from './lessons';
 import { lessonsStore } from './lessons-store';
 
 export interface PresentSession {
@@ -24,9 +25,37 @@ export function usePresentSession(): PresentSession | null {
   return useStore(presentStore, (s) => s.session);
 }
 
+/** The lesson presented last and the module it showed last, kept in the page's storage across restarts. */
+export interface LastShow {
+  lesson: string;
+  module: string;
+}
+
+const LAST_SHOW_KEY = 'lumifa.last-show';
+
+export function readLastShow(storage: Pick<Storage, 'getItem'> | undefined = globalThis.localStorage): LastShow | null {
+  try {
+    const value = JSON.parse(storage?.getItem(LAST_SHOW_KEY) ?? 'null') as Partial<LastShow> | null;
+    return typeof value?.lesson === 'string' && typeof value.module === 'string' ? { lesson: value.lesson, module: value.module } : null;
+  } catch {
+    return null; // unreadable: no show to resume
+  }
+}
+
+/** Notes the module shown by the running presentation, as where to resume. */
+export function noteShown(moduleId: string, storage: Pick<Storage, 'setItem'> | undefined = globalThis.localStorage): void {
+  const session = presentStore.getState().session;
+  if (!session) return;
+  try {
+    storage?.setItem(LAST_SHOW_KEY, JSON.stringify({ lesson: session.lesson.name, module: moduleId } satisfies LastShow));
+  } catch {
+    // Storage full or refused: the next Shift+F5 starts at the first module.
+  }
+}
+
 /**
- * Presents a stored lesson from its module `start` (or from the module open in the viewer when
- * `fromModule` names one in it). Returns false when the lesson has no module to show.
+ * Presents a stored lesson from its module `start` (or from the module `fromModule` when it is
+ * in the lesson). Returns false when the lesson has no module to show.
  */
 export function startPresenting(lessonIndex: number, options: { start?: number; fromModule?: string } = {}): boolean {
   const stored = lessonsStore.getState().lessons[lessonIndex];
@@ -57,17 +86,23 @@ export function stopPresenting(): void {
 }
 
 /**
- * F5 (from the start) and Shift+F5: on the lessons page they present the lesson being edited or
- * the current one; in the viewer the current lesson when it holds the open module, Shift+F5 from
- * that module. Returns whether presenting began.
+ * F5 and Shift+F5, on any page. They present the lesson being edited on the lessons page, else
+ * the lesson last opened, presented or added to in this run, else the one presented last (also
+ * before a restart), else the first lesson. F5 starts at its first module; Shift+F5 at the module
+ * open in the viewer when the lesson holds it, else where the lesson's last show ended. Resolves
+ * with whether presenting began.
  */
-export function presentByKey(fromCurrent: boolean): boolean {
+export async function presentByKey(resume: boolean): Promise<boolean> {
+  if (presentStore.getState().session) return false;
+  if (!lessonsStore.getState().loaded) await loadLessons();
   const { activePage, activeAnimId } = appStore.getState();
   const { lessons, current, editing } = lessonsStore.getState();
-  if (activePage === 'lessons') {
-    const index = editing ?? current;
-    return index !== null && startPresenting(index);
-  }
-  if (activePage !== 'viewer' || current === null || !activeAnimId || !lessons[current]?.modules.includes(activeAnimId)) return false;
-  return startPresenting(current, fromCurrent ? { fromModule: activeAnimId } : {});
+  const last = readLastShow();
+  const named = lessons.findIndex((lesson) => lesson.name === last?.lesson);
+  const index = (activePage === 'lessons' ? editing : null) ?? current ?? (named >= 0 ? named : lessons.length > 0 ? 0 : null);
+  if (index === null) return false;
+  if (!resume) return startPresenting(index);
+  const lesson = lessons[index];
+  if (activePage === 'viewer' && activeAnimId && lesson.modules.includes(activeAnimId)) return startPresenting(index, { fromModule: activeAnimId });
+  return startPresenting(index, last?.lesson === lesson.name ? { fromModule: last.module } : {});
 }

@@ -50,7 +50,8 @@ export function importLessonFile(): Promise<void> {
   return importLesson().then((imported) => {
     if (!imported) return;
     toast.success(`已导入「${imported.name}」`);
-    if (imported.skipped > 0) toast.warning(`${imported.skipped} 个动画在此版本中不存在，已跳过`);
+    if (imported.skipped.length > 0)
+      toast.warning(`${imported.skipped.length} 个动画在此版本中不存在，已跳过：${imported.skipped.join('、')}`);
   }, failed('导入'));
 }
 

@@ -1,6 +1,9 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 
-/** A lesson's name that turns into a text field while renaming: Enter or leaving it saves, Esc cancels. */
+/**
+ * A lesson's name that turns into a text field while renaming: Enter or leaving it saves, Esc
+ * cancels. A name the host refuses stays in the field, to be corrected.
+ */
 export function LessonName({
   name,
   renaming,
@@ -10,15 +13,22 @@ export function LessonName({
 }: {
   name: string;
   renaming: boolean;
-  onRename: (name: string) => void;
+  /** Stores the new name; resolves with whether the host took it. */
+  onRename: (name: string) => Promise<boolean>;
   onDone: () => void;
   className?: string;
 }) {
   const [text, setText] = useState(name);
+  const saving = useRef(false);
   if (!renaming) return <span className={className}>{name}</span>;
   const finish = (save: boolean) => {
-    onDone();
-    if (save && text !== name) onRename(text);
+    if (!save || text === name) return onDone();
+    if (saving.current) return;
+    saving.current = true;
+    void onRename(text).then((stored) => {
+      saving.current = false;
+      if (stored) onDone();
+    });
   };
   return (
     <input

@@ -74,7 +74,7 @@ function LessonRow({ index, lesson }: { index: number; lesson: Lesson }) {
         <LessonName
           name={lesson.name}
           renaming={renaming}
-          onRename={(name) => void changeLesson(index, { ...lesson, name }, '重命名')}
+          onRename={(name) => changeLesson(index, { ...lesson, name }, '重命名')}
           onDone={() => setRenaming(false)}
           className="truncate text-sm font-semibold"
         />

@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Lesson } from '../../host/commands';
 import { installFakeShell, removeFakeShell } from '../../host/testing/fake-shell';
 import { appStore } from '../../stores/app-store';
 import { lessonsStore } from '../../stores/lessons-store';
 import { addToLesson, editLessons, importLesson, loadLessons } from '../../stores/lessons';
-import { presentByKey, presentStore, startPresenting, stopPresenting } from '../../stores/present-store';
+import { noteShown, presentByKey, presentStore, readLastShow, startPresenting, stopPresenting } from '../../stores/present-store';
 import { copyName, duplicateAt, freshName, insertAt, move, removeAt } from '../../stores/lesson-list';
 
 const initialLessons = lessonsStore.getState();
@@ -30,7 +30,7 @@ function fakeHost(stored: Lesson[] = [], reject?: string) {
       saves.push(lessons as Lesson[]);
       return (stored = (lessons as Lesson[]).map((l) => ({ ...l, name: l.name.trim() })));
     },
-    lesson_import: () => ({ lesson: L('导入的课', 'microscope-3d'), skipped: 2 }),
+    lesson_import: () => ({ lesson: L('导入的课', 'microscope-3d'), skipped: ['a', 'b'] }),
   });
   return { saves, shell };
 }
@@ -99,7 +99,7 @@ describe('lessons in the host', () => {
   it('appends an imported lesson and reports the skipped modules', async () => {
     fakeHost([L('旧课')]);
     await loadLessons();
-    expect(await importLesson()).toEqual({ name: '导入的课', skipped: 2 });
+    expect(await importLesson()).toEqual({ name: '导入的课', skipped: ['a', 'b'] });
     expect(lessonsStore.getState().lessons).toEqual([L('旧课'), L('导入的课', 'microscope-3d')]);
   });
 });
@@ -122,25 +122,54 @@ describe('starting and ending a presentation', () => {
     expect(appStore.getState()).toMatchObject({ activePage: 'viewer', activeAnimId: 'mse-origin-map' });
   });
 
-  it('F5 presents the edited or current lesson; in the viewer only one holding the module, Shift+F5 from it', () => {
-    lessonsStore.setState({ lessons: [L('别的课', 'microscope-turret'), lesson], current: 1, editing: null });
-    appStore.getState().setPage('lessons');
-    expect(presentByKey(false)).toBe(true);
-    expect(presentStore.getState().session?.start).toBe(0);
-    stopPresenting();
-    expect(appStore.getState().activePage).toBe('lessons');
+  it('F5 presents the edited, else the current, else the last presented, else the first lesson, on any page', async () => {
+    const other = L('别的课', 'microscope-turret');
+    const session = () => presentStore.getState().session;
+    const cases: [string, Partial<ReturnType<typeof lessonsStore.getState>>, string][] = [
+      ['lessons', { current: 1, editing: 0 }, '别的课'],
+      ['lessons', { current: 1, editing: null }, '课'],
+      ['catalog', { current: 1, editing: 0 }, '课'],
+      ['catalog', { current: null, editing: null }, '别的课'],
+    ];
+    for (const [page, state, name] of cases) {
+      lessonsStore.setState({ lessons: [other, lesson], loaded: true, ...state });
+      appStore.getState().setPage(page as 'lessons' | 'catalog');
+      expect(await presentByKey(false)).toBe(true);
+      expect(session()).toMatchObject({ lesson: { name }, start: 0 });
+      stopPresenting();
+    }
+    lessonsStore.setState({ lessons: [], loaded: true, current: null, editing: null });
+    expect(await presentByKey(false)).toBe(false);
+  });
 
-    appStore.getState().openAnim('microscope-3d');
-    expect(presentByKey(true)).toBe(true);
-    expect(presentStore.getState().session?.start).toBe(2);
-    stopPresenting();
-    expect(presentByKey(false)).toBe(true);
-    expect(presentStore.getState().session?.start).toBe(0);
-    stopPresenting();
+  it('Shift+F5 starts at the module open in the viewer, else where the last show of that lesson ended', async () => {
+    const stored = new Map<string, string>();
+    vi.stubGlobal('localStorage', { getItem: (k: string) => stored.get(k) ?? null, setItem: (k: string, v: string) => void stored.set(k, v) });
+    try {
+      lessonsStore.setState({ lessons: [L('别的课', 'microscope-turret'), lesson], loaded: true, current: 1, editing: null });
+      appStore.getState().openAnim('microscope-3d');
+      expect(await presentByKey(true)).toBe(true);
+      expect(presentStore.getState().session?.start).toBe(2);
+      noteShown('mse-origin-map'); // the show moved back one, then ended
+      stopPresenting();
 
-    appStore.getState().openAnim('microscope-turret'); // not in the current lesson
-    expect(presentByKey(false)).toBe(false);
-    appStore.getState().setPage('catalog');
-    expect(presentByKey(false)).toBe(false);
+      appStore.getState().openAnim('microscope-turret'); // not in the lesson: where the show ended
+      expect(await presentByKey(true)).toBe(true);
+      expect(presentStore.getState().session?.start).toBe(1);
+      stopPresenting();
+      expect(await presentByKey(false)).toBe(true);
+      expect(presentStore.getState().session?.start).toBe(0);
+      stopPresenting();
+
+      // Another lesson has no show to resume; unreadable storage neither.
+      lessonsStore.setState({ current: 0 });
+      expect(await presentByKey(true)).toBe(true);
+      expect(presentStore.getState().session).toMatchObject({ lesson: { name: '别的课' }, start: 0 });
+      stopPresenting();
+      stored.set('lumifa.last-show', '{not json');
+      expect(readLastShow()).toBeNull();
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

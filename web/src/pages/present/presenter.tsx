@@ -6,7 +6,7 @@ import { listenFrameEvents } from '../../lib/frame-events';
 import { listenFrameKeys } from '../../lib/frame-keys';
 import { findAnim } from '../../registry/lookup';
 import { recordRecent } from '../../stores/preferences';
-import { stopPresenting, type PresentSession } from '../../stores/present-store';
+import { noteShown, stopPresenting, type PresentSession } from '../../stores/present-store';
 import { presentAction, type PresentAction } from './present-keys';
 import { initialPresent, presentReduce, type PresentState } from './present-state';
 import { PresentingStage } from './presenting-stage';
@@ -61,7 +61,9 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
 
   const shownId = lesson.modules[state.index];
   useEffect(() => {
-    if (shownId !== undefined) onModule?.(shownId);
+    if (shownId === undefined) return;
+    noteShown(shownId);
+    onModule?.(shownId);
   }, [shownId, onModule]);
 
   useEffect(() => {
