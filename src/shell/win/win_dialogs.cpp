@@ -16,27 +16,33 @@ namespace {
 // The same text the other shell gives for a place that is not on a file system.
 constexpr const char* kNotAFile = "所选位置不是本地文件路径";
 
-void set_filter(IFileDialog* dialog, const std::string& name, const std::vector<std::string>& extensions) {
+// The filter's types; with `all_files`, a second type 所有文件 (*.*) the user may pick.
+void set_filter(IFileDialog* dialog, const std::string& name, const std::vector<std::string>& extensions, bool all_files) {
   if (extensions.empty()) return;
   std::wstring pattern;
   for (const auto& extension : extensions) pattern += (pattern.empty() ? L"*." : L";*.") + to_wide(extension);
-  const std::wstring label = to_wide(name);
-  const COMDLG_FILTERSPEC spec{label.c_str(), pattern.c_str()};
-  dialog->SetFileTypes(1, &spec);
+  const std::wstring label = to_wide(name), all = to_wide("所有文件");
+  const COMDLG_FILTERSPEC specs[] = {{label.c_str(), pattern.c_str()}, {all.c_str(), L"*.*"}};
+  dialog->SetFileTypes(all_files ? 2 : 1, specs);
   dialog->SetDefaultExtension(to_wide(extensions.front()).c_str());
 }
 
-void start_folder(IFileDialog* dialog, const DialogState& state) {
+std::optional<std::filesystem::path>& last_folder(DialogState& state, DialogFolder kind) {
+  return kind == DialogFolder::documents ? state.last_documents : state.last_pictures;
+}
+
+void start_folder(IFileDialog* dialog, DialogState& state, DialogFolder kind) {
   ComPtr<IShellItem> folder;
-  if (state.last_folder) {
-    SHCreateItemFromParsingName(state.last_folder->wstring().c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
+  if (const auto& last = last_folder(state, kind)) {
+    SHCreateItemFromParsingName(last->wstring().c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
   }
-  if (!folder) SHGetKnownFolderItem(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
+  const KNOWNFOLDERID& known = kind == DialogFolder::documents ? FOLDERID_Documents : FOLDERID_Pictures;
+  if (!folder) SHGetKnownFolderItem(known, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
   if (folder) dialog->SetFolder(folder.get());
 }
 
-std::optional<std::filesystem::path> run(HWND owner, IFileDialog* dialog, DialogState& state) {
-  start_folder(dialog, state);
+std::optional<std::filesystem::path> run(HWND owner, IFileDialog* dialog, DialogState& state, DialogFolder kind) {
+  start_folder(dialog, state, kind);
   state.open = dialog;
   const HRESULT shown = dialog->Show(owner);
   state.open = nullptr;
@@ -48,7 +54,7 @@ std::optional<std::filesystem::path> run(HWND owner, IFileDialog* dialog, Dialog
     throw std::runtime_error(kNotAFile);
   std::filesystem::path chosen(path);
   CoTaskMemFree(path);
-  state.last_folder = chosen.parent_path();
+  last_folder(state, kind) = chosen.parent_path();
   return chosen;
 }
 
@@ -68,9 +74,9 @@ std::optional<std::filesystem::path> show_save_dialog(HWND owner, const SaveDial
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_OVERWRITEPROMPT | FOS_FORCEFILESYSTEM);
   dialog->SetTitle(to_wide(request.title).c_str());
-  set_filter(dialog.get(), request.filter_name, request.extensions);
+  set_filter(dialog.get(), request.filter_name, request.extensions, false);
   dialog->SetFileName(to_wide(request.suggested_name).c_str());
-  return run(owner, dialog.get(), state);
+  return run(owner, dialog.get(), state, request.folder);
 }
 
 std::optional<std::filesystem::path> show_open_dialog(HWND owner, const OpenDialogRequest& request, DialogState& state) {
@@ -78,8 +84,9 @@ std::optional<std::filesystem::path> show_open_dialog(HWND owner, const OpenDial
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_FILEMUSTEXIST | FOS_FORCEFILESYSTEM);
-  set_filter(dialog.get(), request.filter_name, request.extensions);
-  return run(owner, dialog.get(), state);
+  if (!request.title.empty()) dialog->SetTitle(to_wide(request.title).c_str());
+  set_filter(dialog.get(), request.filter_name, request.extensions, true);
+  return run(owner, dialog.get(), state, request.folder);
 }
 
 }  // namespace lumifa::shell::win

@@ -11,10 +11,11 @@
 
 namespace lumifa::shell::win {
 
-/// Where dialogs start: the user's Pictures folder, later the folder last chosen in this run;
-/// and the dialog now on screen, which the shell cancels when it ends.
+/// Where dialogs start: the user's Pictures or Documents folder, as the request says, later the
+/// folder last chosen in this run by a dialog that started in the same one; and the dialog now
+/// on screen, which the shell cancels when it ends.
 struct DialogState {
-  std::optional<std::filesystem::path> last_folder;
+  std::optional<std::filesystem::path> last_pictures, last_documents;
   IFileDialog* open = nullptr;
 };
 
@@ -22,7 +23,8 @@ struct DialogState {
 /// when cancelled. Throws std::runtime_error when the choice is no file-system path.
 std::optional<std::filesystem::path> show_save_dialog(HWND owner, const SaveDialogRequest& request, DialogState& state);
 
-/// Shows the open dialog for one existing file of the filter's types.
+/// Shows the open dialog for one existing file, filtered to the filter's types or, as the user
+/// picks, all files.
 std::optional<std::filesystem::path> show_open_dialog(HWND owner, const OpenDialogRequest& request, DialogState& state);
 
 }  // namespace lumifa::shell::win
