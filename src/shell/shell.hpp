@@ -106,8 +106,9 @@ class Shell {
   /// screen included) while the calling worker waits. Throws std::runtime_error when the engine
   /// gives no picture.
   virtual Snapshot snapshot_png(const CssRect& rect) = 0;
-  /// Puts a PNG on the system clipboard as an image, offered while the process runs and handed to
-  /// the desktop's clipboard manager (where one runs) when it quits; the calling worker waits. Throws std::runtime_error when the bytes are not a PNG.
+  /// Puts a PNG on the system clipboard as an image, offered while the process runs and, where the
+  /// platform can, offered to the desktop's clipboard manager when it quits; the calling worker
+  /// waits. Throws std::runtime_error when the bytes are not a PNG.
   virtual void copy_png_to_clipboard(const std::string& png) = 0;
 };
 

@@ -127,8 +127,8 @@ void copy_png_to_clipboard(const std::string& png) {
       if (pixbuf) {
         GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
         gtk_clipboard_set_image(clipboard, pixbuf);
-        // The desktop's clipboard manager may keep the picture once the app quits: the main loop
-        // hands it over as it ends, so a teacher can close Lumifa and still paste.
+        // Marked storable, the picture is offered to the desktop's clipboard manager when the main
+        // loop ends, so that one that takes it keeps it after the app quits.
         gtk_clipboard_set_can_store(clipboard, nullptr, 0);
       } else {
         failure = error ? error->message : "not a PNG image";
