@@ -1,7 +1,7 @@
 // Process entry: hands control to the setup routine at once.
 #include <string_view>
 
-#include "lib/app.hpp"
+#include "app/app.hpp"
 
 int main(int argc, char** argv) {
   lumifa::app::Options options;

@@ -5,7 +5,7 @@
 
 #include "calendar/utc_date.hpp"
 #include "ipc/dispatch.hpp"
-#include "lib/identity.hpp"
+#include "app/identity.hpp"
 
 namespace lumifa::commands {
 namespace {

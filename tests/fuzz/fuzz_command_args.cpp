@@ -13,7 +13,7 @@
 #include "check.hpp"
 #include "ipc/dispatch.hpp"
 #include "commands/lessons_cmd.hpp"
-#include "lib/register_commands.hpp"
+#include "app/register_commands.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "lib/register_commands.hpp"
+#include "app/register_commands.hpp"
 #include "shell/window_operations.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "commands/lessons_cmd.hpp"
 #include "ipc/dispatch.hpp"
-#include "lib/register_commands.hpp"
+#include "app/register_commands.hpp"
 #include "support.hpp"
 
 using lumifa::commands::lesson_export;

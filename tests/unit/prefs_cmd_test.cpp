@@ -5,7 +5,7 @@
 #include "commands/export_cmd.hpp"
 #include "commands/prefs_cmd.hpp"
 #include "ipc/dispatch.hpp"
-#include "lib/register_commands.hpp"
+#include "app/register_commands.hpp"
 #include "lumifa_version.h"
 #include "support.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "lib/app.hpp"
+#include "app/app.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   lumifa::app::Options options;

@@ -1,7 +1,7 @@
 // The host's setup routine: assembles the application and runs it.
 #pragma once
 
-#include "lib/identity.hpp"
+#include "app/identity.hpp"
 
 namespace lumifa::app {
 

@@ -1,4 +1,4 @@
-#include "lib/app.hpp"
+#include "app/app.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include "ipc/dispatch.hpp"
 #include "logging/log.hpp"
 #include "logging/sinks.hpp"
-#include "lib/register_commands.hpp"
+#include "app/register_commands.hpp"
 #include "shell/shell.hpp"
 
 namespace lumifa::app {

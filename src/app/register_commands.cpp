@@ -1,4 +1,4 @@
-#include "lib/register_commands.hpp"
+#include "app/register_commands.hpp"
 
 #include <memory>
 
