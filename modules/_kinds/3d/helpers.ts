@@ -20,6 +20,23 @@ export async function open(page: Page, id: string, query = '', init?: () => void
   return errors;
 }
 
+/**
+ * An init script that counts the frames a document draws in `window.frames_`: each frame clears
+ * the depth buffer once (the canvas itself is cleared without depth).
+ */
+export function countFrames() {
+  const w = window as unknown as { frames_: number };
+  w.frames_ = 0;
+  const clear = WebGL2RenderingContext.prototype.clear;
+  WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
+    if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
+    return clear.call(this, mask);
+  };
+}
+
+/** The frames drawn so far, counted by countFrames. */
+export const framesDrawn = (page: Page): Promise<number> => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+
 export type Cam = { yaw: number; pitch: number; dist: number; radius: number };
 
 export function camera(page: Page): Promise<Cam> {

@@ -1,6 +1,6 @@
 import { test, expect } from '../../../tests/browser/fixtures';
 import { readModules } from '../../../tools/modules/modules.mjs';
-import { canvasCentre, open } from './helpers';
+import { canvasCentre, countFrames, framesDrawn, open } from './helpers';
 
 // The shell is the same generated code in every 3D document; the viewer stands for all except
 // where the document matters.
@@ -255,17 +255,11 @@ test.describe('viewer shell', () => {
 
   test('draws once per animation frame with never more than one frame request pending', async ({ page }) => {
     test.slow();
+    await page.addInitScript(countFrames);
     await open(page, DOC, '', () => {
-      const w = window as unknown as { frames_: number; pending: number; maxPending: number };
-      w.frames_ = 0;
+      const w = window as unknown as { pending: number; maxPending: number };
       w.pending = 0;
       w.maxPending = 0;
-      const clear = WebGL2RenderingContext.prototype.clear;
-      // Each frame clears the depth buffer once (the canvas itself is cleared without depth).
-      WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
-        if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
-        return clear.call(this, mask);
-      };
       const raf = window.requestAnimationFrame.bind(window);
       window.requestAnimationFrame = (cb) => {
         w.pending++;
@@ -276,7 +270,7 @@ test.describe('viewer shell', () => {
         });
       };
     });
-    const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+    const count = () => framesDrawn(page);
     const rate = async () => {
       const a = await count();
       await page.clock.runFor(1000);
@@ -303,16 +297,8 @@ test.describe('viewer shell', () => {
     ['microscope-turret', '', 1500],
   ] as const) {
     test(`${id}${query} draws no frame at rest and wakes for a drag`, async ({ page }) => {
-      await open(page, id, query, () => {
-        const w = window as unknown as { frames_: number };
-        w.frames_ = 0;
-        const clear = WebGL2RenderingContext.prototype.clear;
-        WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
-          if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
-          return clear.call(this, mask);
-        };
-      });
-      const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+      await open(page, id, query, countFrames);
+      const count = () => framesDrawn(page);
       // Without a pose the demo turns right after load (850 ms); it rests until 2.6 s have passed.
       await page.clock.runFor(query ? 500 : 950);
       let a = await count();
@@ -340,21 +326,15 @@ test.describe('viewer shell', () => {
   }
 
   test('keeps drawing from the 50 ms timer when animation frames stop, but not while hidden', async ({ page }) => {
+    await page.addInitScript(countFrames);
     await open(page, DOC, '', () => {
-      const w = window as unknown as { frames_: number; hidden: boolean };
-      w.frames_ = 0;
+      const w = window as unknown as { hidden: boolean };
       w.hidden = false;
-      const clear = WebGL2RenderingContext.prototype.clear;
-      // Each frame clears the depth buffer once (the canvas itself is cleared without depth).
-      WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
-        if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
-        return clear.call(this, mask);
-      };
       window.requestAnimationFrame = () => 0;
       Object.defineProperty(document, 'visibilityState', { get: () => (w.hidden ? 'hidden' : 'visible') });
     });
     const yaw0 = await page.evaluate(() => cam.yaw);
-    const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+    const count = () => framesDrawn(page);
     let a = await count();
     await page.clock.runFor(1000);
     expect((await count()) - a).toBeGreaterThanOrEqual(19);
@@ -371,14 +351,9 @@ test.describe('viewer shell', () => {
   test('told it is off screen while its model is still being inflated, it draws its first frame and holds', async ({ page }) => {
     await page.clock.install({ time: 0 });
     await page.clock.pauseAt(1000);
+    await page.addInitScript(countFrames);
     await page.addInitScript(() => {
-      const w = window as unknown as { frames_: number; openGate: () => void };
-      w.frames_ = 0;
-      const clear = WebGL2RenderingContext.prototype.clear;
-      WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
-        if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
-        return clear.call(this, mask);
-      };
+      const w = window as unknown as { openGate: () => void };
       // The inflated model is held back until the test lets it through.
       const gate = new Promise<void>((resolve) => (w.openGate = resolve));
       const arrayBuffer = Response.prototype.arrayBuffer;
@@ -394,7 +369,7 @@ test.describe('viewer shell', () => {
     expect(await page.evaluate(() => SCENE)).toBeNull();
     await page.evaluate(() => (window as unknown as { openGate: () => void }).openGate());
     await expect.poll(() => page.evaluate(() => SCENE !== null)).toBe(true);
-    const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+    const count = () => framesDrawn(page);
     expect(await count()).toBe(1);
     await page.clock.runFor(1000);
     expect(await count()).toBe(1);
@@ -404,16 +379,8 @@ test.describe('viewer shell', () => {
   });
 
   test('draws nothing while held off screen and goes on turning once shown', async ({ page }) => {
-    await open(page, DOC, '', () => {
-      const w = window as unknown as { frames_: number };
-      w.frames_ = 0;
-      const clear = WebGL2RenderingContext.prototype.clear;
-      WebGL2RenderingContext.prototype.clear = function (this: WebGL2RenderingContext, mask: number) {
-        if (mask & this.DEPTH_BUFFER_BIT) w.frames_++;
-        return clear.call(this, mask);
-      };
-    });
-    const count = () => page.evaluate(() => (window as unknown as { frames_: number }).frames_);
+    await open(page, DOC, '', countFrames);
+    const count = () => framesDrawn(page);
     // The presenter is this document's parent; at the top level the document is its own parent.
     const tell = (on: unknown) => page.evaluate((v) => window.postMessage({ type: 'lf-frame-shown', on: v }, '*'), on);
     const held = async () => {
