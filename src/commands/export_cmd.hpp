@@ -1,7 +1,6 @@
 // The PNG export command: decodes the image and writes it where the user says in a save dialog.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -11,11 +10,12 @@
 
 namespace lumifa::commands {
 
-/// The rejection of an export asked for while another one is under way.
+/// The rejection of a dialog asked for while an export is under way (one_at_a_time.hpp).
 inline constexpr const char* kExportBusy = "另一张图片正在导出，请先完成或取消它";
 
 /// Decodes `data` (strict standard base64), asks for a destination with `dialog` (filter
-/// "PNG 图片", *.png, `export_file_name(name)` suggested) and writes the bytes there atomically.
+/// "PNG 图片", *.png, `export_file_name(name)` suggested) and writes the bytes there with
+/// files::write_file as the user's file (whole or not at all; a link at the name is replaced).
 /// Returns the written path, or "" when the dialog was cancelled. Throws ipc::CommandError
 /// "图片数据解码失败：…" for bad data, "写入文件失败：…" when the file cannot be written, or the
 /// dialog's own error text. Runs on a worker thread: the dialog blocks it, never the event loop.
@@ -26,18 +26,5 @@ nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name
 /// ".png"; "图表.png" when nothing is left. The dialog reads path syntax in a suggestion
 /// ("../x", "~/x", "/x" choose the folder), so a page must never get to pass one.
 std::string export_file_name(std::string_view name);
-
-/// One export at a time: a second one, while a dialog is open or a file is being written, is
-/// refused at once instead of queueing behind it.
-class ExportSlot {
- public:
-  /// Takes the slot; throws ipc::CommandError kExportBusy when it is taken.
-  void claim();
-  /// Gives the slot back.
-  void release() { busy_ = false; }
-
- private:
-  std::atomic<bool> busy_{false};
-};
 
 }  // namespace lumifa::commands

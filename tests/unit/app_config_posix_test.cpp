@@ -192,48 +192,66 @@ class ConfigFolder : public ::testing::Test {
   fs::path file = home.config();
 };
 
+// The start-up clean-up: in the app's folder the temporary files of its writes (and those of the
+// earlier "<file>.<8 hex>.tmp" names); elsewhere only what the journal recorded. Only regular
+// files of those exact names, older than the process.
 TEST_F(ConfigFolder, RemovesOnlyItsOwnStaleTemporaryFiles) {
   const auto started = fs::file_time_type::clock::now();
   const auto before = started - std::chrono::hours(1);
-  const fs::path folder = file.parent_path();
+  const fs::path folder = file.parent_path(), exports = dir.path() / "exports";
   struct Case {
-    const char* name;
+    fs::path path;
     bool stale;  // written before the process started
     bool removed;
   };
   const Case cases[] = {
-      {"config.toml.0a1b2c3d.tmp", true, true},
-      {"config.toml.ffffffff.tmp", true, true},
-      {"config.toml.12345678.tmp", false, false},  // a save in another copy of the app, running now
-      {"config.toml.tmp", true, false},
-      {"config.toml.1234567.tmp", true, false},
-      {"config.toml.123456789.tmp", true, false},
-      {"config.toml.ABCDEF12.tmp", true, false},
-      {"config.toml.1234567g.tmp", true, false},
-      {"lessons.toml.12345678.tmp", true, false},
-      {"config.toml.12345678.tmp.bak", true, false},
-      {"notes.txt", true, false},
+      {folder / ".lumifa-0123456789abcdef.tmp", true, true},
+      {folder / "config.toml.0a1b2c3d.tmp", true, true},
+      {folder / "lessons.toml.ffffffff.tmp", true, true},
+      {folder / ".lumifa-0123456789abcdee.tmp", false, false},  // a save in another copy of the app, running now
+      {folder / "config.toml.12345678.tmp", false, false},
+      {folder / ".lumifa-0123456789ABCDEF.tmp", true, false},
+      {folder / ".lumifa-0123456789abcde.tmp", true, false},
+      {folder / ".lumifa-0123456789abcdef.tmp.bak", true, false},
+      {folder / "config.toml.tmp", true, false},
+      {folder / "config.toml.1234567.tmp", true, false},
+      {folder / "config.toml.123456789.tmp", true, false},
+      {folder / "config.toml.1234567g.tmp", true, false},
+      {folder / "notes.toml.12345678.tmp", true, false},
+      {folder / "notes.txt", true, false},
+      // In a folder of the user's, what the journal names, and only that.
+      {exports / ".lumifa-00000000000000aa.tmp", true, true},
+      {exports / ".lumifa-00000000000000ab.tmp", true, false},  // not recorded
+      {exports / ".lumifa-00000000000000ac.tmp", false, false},
+      {exports / "chart.png", true, false},
   };
   write_file(file, kExampleText);
   for (const auto& c : cases) {
-    write_file(folder / c.name, "x");
-    fs::last_write_time(folder / c.name, c.stale ? before : started + std::chrono::seconds(1));
+    write_file(c.path, "x");
+    fs::last_write_time(c.path, c.stale ? before : started + std::chrono::seconds(1));
   }
   // Neither a folder nor a link of the pattern is a file this code wrote.
-  fs::create_directories(folder / "config.toml.0000000a.tmp");
-  fs::last_write_time(folder / "config.toml.0000000a.tmp", before);
+  fs::create_directories(folder / ".lumifa-000000000000000a.tmp");
+  fs::last_write_time(folder / ".lumifa-000000000000000a.tmp", before);
   write_file(dir.path() / "elsewhere", "keep");
-  fs::create_symlink(dir.path() / "elsewhere", folder / "config.toml.0000000b.tmp");
+  fs::create_symlink(dir.path() / "elsewhere", folder / ".lumifa-000000000000000b.tmp");
+  fs::create_symlink(dir.path() / "elsewhere", exports / ".lumifa-000000000000000c.tmp");
+  write_file(lumifa::config::temporaries_journal(),
+             (exports / ".lumifa-00000000000000aa.tmp").string() + "\n" + (exports / ".lumifa-00000000000000ac.tmp").string() + "\n" +
+                 (exports / ".lumifa-000000000000000c.tmp").string() + "\n" + (exports / "chart.png").string() + "\n" +
+                 (exports / ".lumifa-00000000000000ab").string());  // cut short while being written
 
   CapturedLog log;
-  EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 2u);
-  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(fs::is_directory(folder / "config.toml.0000000a.tmp"));
-  EXPECT_TRUE(fs::is_symlink(folder / "config.toml.0000000b.tmp"));
+  EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 4u);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
+  EXPECT_TRUE(fs::is_directory(folder / ".lumifa-000000000000000a.tmp"));
+  EXPECT_TRUE(fs::is_symlink(folder / ".lumifa-000000000000000b.tmp"));
+  EXPECT_TRUE(fs::is_symlink(exports / ".lumifa-000000000000000c.tmp"));
   EXPECT_EQ(read_file(dir.path() / "elsewhere"), "keep");
   EXPECT_EQ(read_file(file), kExampleText);
+  EXPECT_FALSE(fs::exists(lumifa::config::temporaries_journal())) << "the journal goes with the start that read it";
   EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_TRUE(log.lines().at(0).ends_with("[INFO] removed 2 stale temporary config file(s) from " + folder.string())) << log.lines().at(0);
+  EXPECT_TRUE(log.lines().at(0).ends_with("[INFO] removed 4 stale temporary file(s) of unfinished writes")) << log.lines().at(0);
 
   EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 0u) << "nothing left to remove";
   EXPECT_EQ(log.lines().size(), 1u) << "and nothing to say";
