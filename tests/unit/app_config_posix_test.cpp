@@ -6,7 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <atomic>
+#include <future>
+#include <iostream>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -65,6 +70,77 @@ TEST(ConfigSave, ReplacesTheFileBehindALinkAndKeepsItsMode) {
   EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   for (const auto& folder : {file.parent_path(), real.parent_path()})
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder << ": no temporary file is left";
+}
+
+// A config.toml that is (or links to) a FIFO or a device is never opened for reading, which
+// would wait, nor replaced: it counts as damaged, and the first save moves the name aside and
+// writes a new file in its place.
+TEST(ConfigSave, KeepsANonRegularFileAsideAndNeverReplacesIt) {
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path& node)> make;  // false: not possible here
+    fs::file_type type;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& node) { return mkfifo(node.c_str(), 0600) == 0; }, fs::file_type::fifo},
+      {"a character device", [](const fs::path& node) { return mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+       fs::file_type::character},
+  };
+  for (const auto& c : cases) {
+    for (const bool through_a_link : {false, true}) {
+      TempDir dir;
+      ScopedHome home(dir.path());
+      const fs::path file = home.config();
+      fs::create_directories(file.parent_path());
+      const fs::path node = through_a_link ? dir.path() / "node" : file.parent_path() / "kept";
+      if (!c.make(node)) {
+        std::cerr << c.name << " cannot be made here; skipped\n";
+        continue;
+      }
+      if (through_a_link) fs::create_symlink(node, file);
+      else fs::rename(node, file);
+      auto loaded = std::async(std::launch::async, [] { return load_config(); });
+      ASSERT_EQ(loaded.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.name << ": loading waited on it";
+      ConfigStore store(loaded.get());
+      const std::string what = std::string(c.name) + (through_a_link ? " through a link" : "");
+      EXPECT_EQ(save_config(store), "") << what;
+      EXPECT_EQ(read_file(file), "favorites = []\nrecent = []\n") << what;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << what;
+      std::vector<fs::path> kept;
+      for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with("config.toml.damaged-")) kept.push_back(entry.path());
+      ASSERT_EQ(kept.size(), 1u) << what << ": the name is kept aside";
+      EXPECT_EQ(fs::symlink_status(kept[0]).type(), through_a_link ? fs::file_type::symlink : c.type) << what;
+      if (through_a_link) EXPECT_EQ(fs::symlink_status(node).type(), c.type) << what << ": still there, never replaced";
+    }
+  }
+}
+
+// Where no temporary file can be made and the disk is full, the in-place write never leaves the
+// file with less than it held: the room for the new text is reserved first, or nothing changes.
+TEST(ConfigSave, InPlaceNeverLeavesLessThanTheOldFile) {
+  TempDir dir;
+  ScopedHome home(dir.path());
+  const fs::path file = home.config();
+  const std::string old_text = "favorites = [\"microscope-3d\"]\nrecent = []\n";
+  write_file(file, old_text);
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    WithoutPermissionOverride unprivileged;
+    signal(SIGXFSZ, SIG_IGN);
+    // Writes past a few bytes more than the old file fail, as on a full disk.
+    const rlimit limit{old_text.size() + 5, old_text.size() + 5};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    CapturedLog log;
+    ConfigStore store(kExample);
+    const std::string error = save_config(store);
+    _exit(error == "cannot write config " + file.string() + ": File too large" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save is refused with the system's text";
+  EXPECT_EQ(read_file(file), old_text);
 }
 
 // While a damaged file cannot be moved aside (a read-only folder), no save overwrites it.
@@ -133,7 +209,7 @@ TEST(ConfigSave, LogsEachFailureOnceAndLeavesTheOldFile) {
     if (fs::is_regular_file(file)) {
       EXPECT_EQ(read_file(file), before) << c.name << ": the old content stays";
     }
-    EXPECT_EQ(store.with([](const AppConfig& config) { return config; }), c.config) << c.name << ": the record keeps the change";
+    EXPECT_EQ(store.with([](const AppConfig& config) { return config; }), c.config) << c.name << ": the record is as it was";
     if (fs::is_directory(file.parent_path())) {
       for (const auto& entry : fs::directory_iterator(file.parent_path()))
         EXPECT_EQ(entry.path(), file) << c.name << ": no temporary file is left";
