@@ -104,6 +104,7 @@ void journal_open(const fs::path& temp) {
   ++j.open;
   if (j.path.empty()) return;
   std::error_code error;
+  fs::create_directories(j.path.parent_path(), error);  // the app's folder, before its first save
   std::FILE* file = platform::open_append_unlinked(j.path, error);
   if (!file) return;
   const std::string line = journal_line(temp);
