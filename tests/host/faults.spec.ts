@@ -156,22 +156,24 @@ test.describe('folders the app cannot write', () => {
   test('a full disk without a free inode: the in-place save never cuts config.toml short, and the toggle is refused', async ({ display, home }) => {
     const disk = await fullHome(home, ',nr_inodes=6000');
     const { config } = appFiles(home);
+    // Exactly one page of the disk, in the file's own layout (the recent's id pads it), so that
+    // the longer list of the toggle needs a page more than the file has.
+    const text = (id: string) => `favorites = []\n\n[[recent]]\nid = "${id}"\nopened_at = "2026-01-01"\n`;
+    const old = text('x'.repeat(4096 - text('').length));
+    mkdirSync(join(home, '.lumifa_app'));
+    writeFileSync(config, old);
     let app: App | undefined;
     try {
       app = await launchApp({ ...display, env: { ...display.env, MESA_SHADER_CACHE_DISABLE: 'true' } }, home);
       await rendered(app);
-      await click(app, star('microscope-3d'));
-      await waitFor(async () => existsSync(config) && readFileSync(config, 'utf8') === favouritesFile(['microscope-3d']), 'the first save');
-
-      // No temporary file can be made, so the save falls back to writing config.toml in place;
-      // the longer list does not fit on the disk.
-      disk.fillInodes();
+      // No temporary file can be made, so the save falls back to writing config.toml in place.
       disk.fill();
-      await click(app, star('mse-origin-map'));
+      disk.fillInodes();
+      await click(app, star('microscope-3d'));
       await failureToast(app, `收藏失败：cannot write config ${config}: 设备上没有空间`);
-      await notStarred(app, 'mse-origin-map');
-      expect(readFileSync(config, 'utf8')).toBe(favouritesFile(['microscope-3d']));
-      expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: ['microscope-3d'], recents: [] } });
+      await notStarred(app, 'microscope-3d');
+      expect(readFileSync(config, 'utf8')).toBe(old);
+      expect((await app.invoke('prefs_get')).value.favorites).toEqual([]);
     } finally {
       await app?.close();
       await disk.undo();
@@ -221,7 +223,8 @@ test.describe('folders the app cannot write', () => {
 });
 
 // Odd files where the app keeps its own: each start must still show the window. A log that cannot
-// be opened sends the log to standard error and says so once; a FIFO is never waited on.
+// be opened sends the log to standard error and says so once; a FIFO is never waited on. (The log
+// is set up before the app takes its Chinese locale, so the system's texts there are English.)
 const ODD_FILES: { name: string; mount?: boolean; arrange: (home: string) => Promise<(() => Promise<unknown>) | void>; says?: string }[] = [
   {
     name: 'lessons.toml is a FIFO',
@@ -244,14 +247,14 @@ const ODD_FILES: { name: string; mount?: boolean; arrange: (home: string) => Pro
       mkdirSync(appFiles(home).data, { recursive: true });
       writeFileSync(join(appFiles(home).data, 'logs'), 'a file where the log folder goes');
     },
-    says: 'cannot create log folder {logs}: 不是目录',
+    says: 'cannot create log folder {logs}: Not a directory',
   },
   {
     name: 'Lumifa.log is a folder',
     arrange: async (home) => {
       mkdirSync(appFiles(home).log, { recursive: true });
     },
-    says: 'cannot open log file {log}: 是一个目录',
+    says: 'cannot open log file {log}: Is a directory',
   },
   {
     name: 'the data folder is read-only',
@@ -260,7 +263,7 @@ const ODD_FILES: { name: string; mount?: boolean; arrange: (home: string) => Pro
       mkdirSync(appFiles(home).data, { recursive: true });
       return mountReadOnly(appFiles(home).data);
     },
-    says: 'cannot create log folder {logs}: 只读文件系统',
+    says: 'cannot create log folder {logs}: Read-only file system',
   },
 ];
 

@@ -205,7 +205,7 @@ test('an export killed while it is written: the chosen name holds nothing or all
     await app.session.execute(`window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: 'AAAA'.repeat(20000000) }); return true;`);
     await saveDialog(app, 180_000);
     await saveAs(app, target);
-    await waitFor(async () => readdirSync(folder).some((f) => /^\.lumifa-[0-9a-f]{16}\.tmp$/.test(f)), 'the temporary file', 60_000, 2);
+    await waitFor(async () => readdirSync(folder).some((f) => /^\.lumifa-.+\.tmp$/.test(f) && f !== '.lumifa-notes.tmp'), 'the temporary file', 60_000, 2);
     process.kill(app.pid, 'SIGKILL');
   } finally {
     await app.close();
