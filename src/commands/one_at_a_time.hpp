@@ -24,9 +24,15 @@ class OneAtATime {
 };
 
 /// Gives a slot back when it goes out of scope.
-struct Release {
-  OneAtATime& slot;
-  ~Release() { slot.release(); }
+class Release {
+ public:
+  explicit Release(OneAtATime& slot) : slot_(slot) {}
+  ~Release() { slot_.release(); }
+  Release(const Release&) = delete;
+  Release& operator=(const Release&) = delete;
+
+ private:
+  OneAtATime& slot_;
 };
 
 /// A worker command that holds `slot` from its admission (on the main thread, before it is

@@ -26,7 +26,8 @@ Journal& journal() {
   return instance;
 }
 
-// One path per line, in UTF-8; a line feed or backslash in a name is escaped.
+}  // namespace
+
 std::string journal_line(const fs::path& path) {
   const std::u8string text = path.u8string();
   std::string line;
@@ -53,6 +54,8 @@ std::vector<fs::path> journal_paths(std::string_view text) {
   }
   return paths;  // an unfinished last line was cut short while being written
 }
+
+namespace {
 
 bool is_earlier_temp_name(std::string_view name, std::initializer_list<std::string_view> files) {
   constexpr std::size_t kDigits = 8;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -32,6 +33,13 @@ struct Cleanup {
 /// keeps its file). The journal itself goes too.
 Cleanup remove_stale_temporaries(const std::filesystem::path& folder, std::initializer_list<std::string_view> earlier_names,
                                  const std::filesystem::path& journal, std::filesystem::file_time_type started);
+
+/// One line of the journal: the path in UTF-8, a line feed or backslash in it escaped.
+std::string journal_line(const std::filesystem::path& path);
+
+/// The paths a journal's text records; an unfinished last line (cut short while being written)
+/// is left out.
+std::vector<std::filesystem::path> journal_paths(std::string_view text);
 
 namespace detail {
 /// Records a temporary file in the journal, if one is kept.
