@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "app_config/damaged_file.hpp"
 #include "app_config/toml.hpp"
 #include "app_config/toml_bounds.hpp"
