@@ -8,6 +8,7 @@
 #include "app_config/app_config.hpp"
 #include "app_config/lessons.hpp"
 #include "content/content.hpp"
+#include "files/temporaries.hpp"
 #include "ipc/dispatch.hpp"
 #include "logging/log.hpp"
 #include "logging/sinks.hpp"
@@ -20,7 +21,7 @@ namespace {
 using ipc::Json;
 
 // The process-wide logger with its console and file outputs; the web-view output waits for the
-// shell. Throws when the log folder or file cannot be created.
+// shell. A log file that cannot be opened sends its lines to standard error instead.
 log::EventSink& install_logger() {
   auto logger = std::make_shared<log::Logger>();
   logger->add(std::make_unique<log::StreamSink>(stdout));
@@ -55,18 +56,22 @@ int run(const Options& options) {
     }
     prefs = std::make_unique<config::ConfigStore>(config::load_config());
     config::remove_stale_temp_files(started);
+    files::keep_journal(config::temporaries_journal());
     lessons = config::load_lessons();
 
     content = content::make_embedded_table();
     dispatcher = std::make_unique<ipc::Dispatcher>("main");
     // Commands run only once the event loop does, so the shell exists by the time a dialog opens.
     const shell::SaveDialog dialog = [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); };
-    register_commands(*dispatcher, *prefs, lessons, {dialog, [&shell](const shell::OpenDialogRequest& r) { return shell->open_dialog(r); }});
-    register_capture_command(*dispatcher, {
-        [&shell](const shell::CssRect& rect) { return shell->snapshot_png(rect); },
-        dialog,
-        [&shell](const std::string& png) { shell->copy_png_to_clipboard(png); },
-    });
+    const Dialogs dialogs{dialog, [&shell](const shell::OpenDialogRequest& r) { return shell->open_dialog(r); }};
+    register_commands(*dispatcher, *prefs, lessons, dialogs);
+    register_capture_command(*dispatcher,
+                             {
+                                 [&shell](const shell::CssRect& rect) { return shell->snapshot_png(rect); },
+                                 dialog,
+                                 [&shell](const std::string& png) { shell->copy_png_to_clipboard(png); },
+                             },
+                             dialogs.one_at_a_time);
 
     shell::AppDescription app;
     app.identifier = std::string(kIdentifier);

@@ -3,16 +3,21 @@
 
 #include "app_config/app_config.hpp"
 #include "app_config/lessons.hpp"
+#include <memory>
+
 #include "commands/capture_cmd.hpp"
+#include "commands/one_at_a_time.hpp"
 #include "ipc/dispatch.hpp"
 #include "shell/shell.hpp"
 
 namespace lumifa::app {
 
-/// The native file dialogs the commands open.
+/// The native file dialogs the commands open, and the slot that lets one of them be open at a
+/// time (export_png, lesson_export, lesson_import and a capture's save share it).
 struct Dialogs {
   shell::SaveDialog save;
   shell::OpenDialog open;
+  std::shared_ptr<commands::OneAtATime> one_at_a_time = std::make_shared<commands::OneAtATime>();
 };
 
 /// Registers the application's commands, each callable by the page and by no module frame:
@@ -22,7 +27,9 @@ struct Dialogs {
 /// dispatcher.
 void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, config::LessonStore& lessons, Dialogs dialogs);
 
-/// Registers capture_stage (worker), which takes pictures of the page through `ops`.
-void register_capture_command(ipc::Dispatcher& dispatcher, commands::CaptureOps ops);
+/// Registers capture_stage (worker), which takes pictures of the page through `ops` and saves
+/// them holding the dialog slot `dialogs` (Dialogs::one_at_a_time).
+void register_capture_command(ipc::Dispatcher& dispatcher, commands::CaptureOps ops,
+                              std::shared_ptr<commands::OneAtATime> dialogs = std::make_shared<commands::OneAtATime>());
 
 }  // namespace lumifa::app

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -60,7 +61,7 @@ class ConfigStore {
   }
 
  private:
-  friend void save_config(ConfigStore& store);
+  friend std::string save_config(ConfigStore& store, const std::function<void(AppConfig&)>& change);
 
   std::mutex mutex_;
   bool poisoned_ = false;
@@ -72,22 +73,30 @@ class ConfigStore {
 /// and not empty), else the working folder; then .lumifa_app/config.toml. Read anew at each call.
 std::filesystem::path config_path();
 
-/// Reads config.toml; a missing, unreadable, non-UTF-8, malformed or oversized file gives the
-/// empty record, and all but a missing one count as damaged. Never logs and never writes.
+/// Reads config.toml; a missing file (or a folder in its place) gives the empty record. An
+/// unreadable, non-UTF-8, malformed or oversized file, or a FIFO or device at its name (read
+/// without waiting on it), gives the empty record too and counts as damaged. Never logs and
+/// never writes.
 LoadedConfig load_config();
 
-/// Writes the store's record to config.toml, holding the lock for the whole save. The file is
-/// replaced whole (a temporary file renamed over it), so it never holds a partial record; where
-/// the folder allows no new file but config.toml is writable, it is written in place (with a
-/// warning). A file that failed to load is first kept aside (keep_damaged_file) and where it went
-/// is logged; while that fails, nothing is written. Failures are logged as warnings and never
-/// reach the caller.
-void save_config(ConfigStore& store);
+/// Applies `change` to a copy of the store's record and writes that copy to config.toml, holding
+/// the lock for the whole save; once it is written, the copy becomes the record. The file is
+/// replaced whole (files::write_file for the app's own file), so it never holds a partial
+/// record; where the folder allows no new file but config.toml may be written, it is written in
+/// place (with a warning), never ending up with less than it held. A file that failed to load is
+/// first kept aside (keep_damaged_file) and where it went is logged; while that fails, nothing
+/// is written. Returns "" on success, else the error text, which is also logged as a warning;
+/// the record and the file then stay as they were.
+std::string save_config(ConfigStore& store, const std::function<void(AppConfig&)>& change = [](AppConfig&) {});
 
-/// Removes the temporary files that saves killed part-way left beside config.toml: only files
-/// of the save's own naming pattern last written before `started` (when this process began),
-/// so a save running in another copy of the app keeps its file. Logs how many it removed and
-/// returns that number.
+/// The journal of the temporary files of writes outside the app's folder (files/temporaries.hpp):
+/// "unfinished-writes" beside config.toml.
+std::filesystem::path temporaries_journal();
+
+/// Removes the temporary files that writes killed part-way left (files::remove_stale_temporaries):
+/// in the folder of config.toml, and wherever the journal says. Only files written before
+/// `started` (when this process began), so a save running in another copy of the app keeps its
+/// file. Logs how many it removed, and each it could not, and returns that number.
 std::size_t remove_stale_temp_files(std::filesystem::file_time_type started);
 
 /// Parses the text of a config.toml; none for anything that is not a valid one, or that goes

@@ -3,10 +3,11 @@
 #include <fmt/format.h>
 
 #include "app_config/damaged_file.hpp"
-#include "app_config/file_io.hpp"
 #include "app_config/toml.hpp"
 #include "app_config/toml_bounds.hpp"
 #include "app_config/utf8.hpp"
+#include "files/read_file.hpp"
+#include "files/write_file.hpp"
 #include "logging/log.hpp"
 
 namespace lumifa::config {
@@ -42,7 +43,7 @@ std::string read_lesson(const toml::node& node, std::size_t index, Lesson& lesso
     if (key != "name" && key != "modules") return fmt::format("{} has an unknown key {}", where, key.str());
   const auto* name = table->get_as<std::string>("name");
   if (!name) return where + " has no name string";
-  lesson.name = trim_lesson_name(name->get());
+  lesson.name = clean_lesson_name(name->get());
   const auto* modules = table->get_as<toml::array>("modules");
   if (!modules) return where + " has no modules array";
   for (const toml::node& id : *modules) {
@@ -75,7 +76,9 @@ std::string read_lessons(const toml::table& root, Lessons& lessons) {
 
 fs::path lessons_path() { return config_path().parent_path() / "lessons.toml"; }
 
-std::string trim_lesson_name(std::string_view name) {
+std::string clean_lesson_name(std::string_view text) {
+  const std::string clean = strip_control_characters(text);
+  std::string_view name = clean;
   while (const std::size_t n = space_at(name, false)) name.remove_prefix(n);
   while (const std::size_t n = space_at(name, true)) name.remove_suffix(n);
   return std::string(name);
@@ -140,7 +143,7 @@ Serialized serialize_lessons(const Lessons& lessons) {
 
 LessonStore load_lessons() {
   const fs::path path = lessons_path();
-  const FileText file = read_file(path, kMaxLessonsFileBytes);
+  const files::FileText file = files::read_file(path, kMaxLessonsFileBytes);
   if (file.error == std::errc::no_such_file_or_directory) return {};
   std::string damage = file.error == std::errc::file_too_large ? fmt::format("larger than {} bytes", kMaxLessonsFileBytes)
                        : file.error                            ? "cannot be read: " + file.error.message()
@@ -172,7 +175,7 @@ std::string save_lessons(LessonStore& store, Lessons lessons, std::chrono::syste
     error.clear();
     store.damaged = false;
   }
-  if (const auto written = replace_file(path, serialized.text))
+  if (const auto written = files::write_file(path, serialized.text, files::Owner::app).error)
     return fmt::format("cannot write lessons {}: {}", path.string(), written.message());
   store.lessons = std::move(lessons);
   return {};

@@ -13,7 +13,7 @@
 namespace lumifa::config {
 
 struct Lesson {
-  std::string name;                  // trimmed, 1 to kMaxLessonNameChars characters
+  std::string name;                  // clean (clean_lesson_name), 1 to kMaxLessonNameChars characters
   std::vector<std::string> modules;  // module ids in showing order; repeats allowed
   bool operator==(const Lesson&) const = default;
 };
@@ -36,16 +36,17 @@ struct LessonStore {
 /// lessons.toml in the folder of config.toml; read anew at each call.
 std::filesystem::path lessons_path();
 
-/// Removes white space (ASCII, no-break and ideographic spaces) from both ends of a name.
-std::string trim_lesson_name(std::string_view name);
+/// Removes what must not be in a name (strip_control_characters, the rule of file names too),
+/// then white space (ASCII, no-break and ideographic spaces) from both ends.
+std::string clean_lesson_name(std::string_view name);
 
-/// Checks a lesson's trimmed name and its module count: "" when it fits, else the error text.
+/// Checks a lesson's clean name and its module count: "" when it fits, else the error text.
 std::string check_lesson(const Lesson& lesson);
 
 /// Checks the number of lessons and every lesson: "" when they fit, else the error text.
 std::string check_lessons(const Lessons& lessons);
 
-/// What a lessons.toml holds: its lessons (names trimmed), or why it is damaged.
+/// What a lessons.toml holds: its lessons (names cleaned), or why it is damaged.
 struct ParsedLessons {
   Lessons lessons;
   std::string damage;  // empty for a sound file
@@ -59,7 +60,8 @@ ParsedLessons parse_lessons(std::string_view text);
 Serialized serialize_lessons(const Lessons& lessons);
 
 /// Loads lessons.toml: a missing file gives no lessons; a damaged one (unreadable, too large,
-/// not a lessons file) gives no lessons, stays untouched on disk and is logged as a warning.
+/// not a lessons file, a FIFO or device, which is never waited on) gives no lessons, stays
+/// untouched on disk and is logged as a warning.
 LessonStore load_lessons();
 
 /// Writes the lessons to lessons.toml crash-safely and, once written, keeps them in the store.

@@ -2,12 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
 #include "commands/export_cmd.hpp"
-#include "files/atomic_write.hpp"
+#include "files/write_file.hpp"
 
 namespace lumifa::commands {
 namespace {
@@ -33,22 +34,22 @@ nlohmann::json png_size(const std::string& png) {
   return {{"width", at(16)}, {"height", at(20)}};
 }
 
-// Clears the busy flag when the capture ends, however it ends.
-struct Release {
-  std::atomic<bool>& busy;
-  ~Release() { busy = false; }
-};
-
 }  // namespace
 
+void StageCapture::admit() { captures_.claim(kCaptureBusy); }
+
 nlohmann::json StageCapture::operator()(const ipc::Args& args) {
+  Release release{captures_};
   const shell::CssRect rect = checked_rect(args);
   const bool copy = args.boolean("copy");
   // The page names the picture; a suggestion with path syntax would choose the dialog's folder.
   const std::string name = copy ? std::string() : export_file_name(args.string("name"));
-
-  if (busy_.exchange(true)) throw CommandError{"正在截图：请等上一次截图完成"};
-  Release release{busy_};
+  // Saving opens a dialog: one of those at a time, whichever command opens it.
+  std::optional<Release> dialog;
+  if (!copy) {
+    dialogs_->claim(kCaptureBusy);
+    dialog.emplace(*dialogs_);
+  }
 
   shell::Snapshot shot;
   try {
@@ -76,7 +77,8 @@ nlohmann::json StageCapture::operator()(const ipc::Args& args) {
     throw CommandError{error.what()};
   }
   if (!path) return "";
-  if (const auto error = files::write_atomically(*path, shot.png)) throw CommandError{"写入文件失败：" + error.message()};
+  if (const auto error = files::write_file(*path, shot.png, files::Owner::user).error)
+    throw CommandError{"写入文件失败：" + error.message()};
   return path->string();
 }
 

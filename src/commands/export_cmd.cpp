@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "files/atomic_write.hpp"
+#include "files/write_file.hpp"
 #include "ipc/dispatch.hpp"
 #include "shell/safe_file_name.hpp"
 
@@ -39,10 +39,6 @@ std::string export_file_name(std::string_view name) {
   return stem + extension;
 }
 
-void ExportSlot::claim() {
-  if (busy_.exchange(true)) throw ipc::CommandError{kExportBusy};
-}
-
 nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name, std::span<const std::uint8_t> png) {
   std::optional<std::filesystem::path> path;
   try {
@@ -54,7 +50,8 @@ nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name
   if (!path) return "";
 
   const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
-  if (const auto error = files::write_atomically(*path, bytes)) throw ipc::CommandError{"写入文件失败：" + error.message()};
+  if (const auto error = files::write_file(*path, bytes, files::Owner::user).error)
+    throw ipc::CommandError{"写入文件失败：" + error.message()};
   return path->string();
 }
 

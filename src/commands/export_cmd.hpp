@@ -1,7 +1,6 @@
 // The PNG export command: writes the image's bytes where the user says in a save dialog.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,14 +12,15 @@
 
 namespace lumifa::commands {
 
-/// The rejection of an export asked for while another one is under way.
+/// The rejection of a dialog asked for while an export is under way (one_at_a_time.hpp).
 inline constexpr const char* kExportBusy = "另一张图片正在导出，请先完成或取消它";
 
 /// Asks for a destination with `dialog` (filter "PNG 图片", *.png, `export_file_name(name)`
-/// suggested) and writes `png`, the file's bytes, there atomically. Returns the written path, or
-/// "" when the dialog was cancelled. Throws ipc::CommandError "写入文件失败：…" when the file
-/// cannot be written, or the dialog's own error text. Runs on a worker thread: the dialog blocks
-/// it, never the event loop.
+/// suggested) and writes `png`, the file's bytes, there with files::write_file as the user's file
+/// (whole or not at all; a link at the name is replaced). Returns the written path, or "" when the
+/// dialog was cancelled. Throws ipc::CommandError "写入文件失败：…" when the file cannot be
+/// written, or the dialog's own error text. Runs on a worker thread: the dialog blocks it, never
+/// the event loop.
 nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name, std::span<const std::uint8_t> png);
 
 /// The file name a save dialog may suggest for a page's `name`: its last path component only,
@@ -28,18 +28,5 @@ nlohmann::json export_png(const shell::SaveDialog& dialog, std::string_view name
 /// ".png"; "图表.png" when nothing is left. The dialog reads path syntax in a suggestion
 /// ("../x", "~/x", "/x" choose the folder), so a page must never get to pass one.
 std::string export_file_name(std::string_view name);
-
-/// One export at a time: a second one, while a dialog is open or a file is being written, is
-/// refused at once instead of queueing behind it.
-class ExportSlot {
- public:
-  /// Takes the slot; throws ipc::CommandError kExportBusy when it is taken.
-  void claim();
-  /// Gives the slot back.
-  void release() { busy_ = false; }
-
- private:
-  std::atomic<bool> busy_{false};
-};
 
 }  // namespace lumifa::commands

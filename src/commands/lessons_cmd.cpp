@@ -6,8 +6,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "app_config/file_io.hpp"
 #include "app_config/utf8.hpp"
+#include "files/read_file.hpp"
+#include "files/write_file.hpp"
 #include "commands/prefs_cmd.hpp"
 #include "ipc/dispatch.hpp"
 
@@ -36,7 +37,7 @@ Lesson lesson_from_json(const json& value, const std::string& where) {
   if (name == value.end() || !name->is_string()) fail("invalid " + where + ": name must be a string");
   const auto modules = value.find("modules");
   if (modules == value.end() || !is_string_array(*modules)) fail("invalid " + where + ": modules must be an array of module ids");
-  return {config::trim_lesson_name(name->get<std::string>()), modules->get<std::vector<std::string>>()};
+  return {config::clean_lesson_name(name->get<std::string>()), modules->get<std::vector<std::string>>()};
 }
 
 json to_json(const Lesson& lesson) { return {{"name", lesson.name}, {"modules", lesson.modules}}; }
@@ -46,10 +47,10 @@ void require_valid(const Lesson& lesson) {
   for (const auto& id : lesson.modules) require_known(id);
 }
 
-// The lesson's name as a file name: path separators and control characters become "_".
+// The lesson's (clean) name as a file name: path separators become "_".
 std::string file_name_for(const std::string& name) {
   std::string out;
-  for (const char c : name) out += (c == '/' || c == '\\' || (static_cast<unsigned char>(c) < 0x20) || c == 0x7F) ? '_' : c;
+  for (const char c : name) out += c == '/' || c == '\\' ? '_' : c;
   return out + ".lumifa-lesson";
 }
 
@@ -137,7 +138,9 @@ json lesson_export(const shell::SaveDialog& dialog, const json& lesson) {
     fail(error.what());  // the chosen location is not a file-system path
   }
   if (!path) return "";
-  if (const auto error = config::replace_file(*path, lesson_file_text(checked))) fail("写入文件失败：" + error.message());
+  // Where the user chose: a link at the name is replaced, never written through.
+  if (const auto error = files::write_file(*path, lesson_file_text(checked), files::Owner::user).error)
+    fail("写入文件失败：" + error.message());
   return path->string();
 }
 
@@ -149,7 +152,8 @@ json lesson_import(const shell::OpenDialog& dialog) {
     fail(error.what());
   }
   if (!path) return nullptr;
-  const config::FileText file = config::read_file(*path, kMaxLessonFileBytes);
+  // A FIFO or device is refused, never waited on.
+  const files::FileText file = files::read_file(*path, kMaxLessonFileBytes);
   if (file.error == std::errc::file_too_large) fail(fmt::format("课堂文件过大（超过 {} MB）", kMaxLessonFileBytes >> 20));
   if (file.error) fail("读取文件失败：" + file.error.message());
   const ImportedLesson imported = parse_lesson_file(file.text);

@@ -13,6 +13,11 @@
 
 namespace lumifa::commands {
 
+/// The rejections of a dialog asked for while a lesson export or import is under way
+/// (one_at_a_time.hpp).
+inline constexpr const char* kLessonExportBusy = "另一个课堂正在导出，请先完成或取消它";
+inline constexpr const char* kLessonImportBusy = "另一个课堂文件正在导入，请先完成或取消它";
+
 /// A lesson file is not read past this size.
 inline constexpr std::size_t kMaxLessonFileBytes = 1 << 20;
 
@@ -25,11 +30,13 @@ nlohmann::json lessons_get(const config::LessonStore& store);
 nlohmann::json lessons_save(config::LessonStore& store, const nlohmann::json& lessons);
 
 /// Validates one lesson like lessons_save, asks for a destination with `dialog` (titled 导出课堂,
-/// filter "Lumifa 课堂", *.lumifa-lesson, starting in the Documents folder) and writes the lesson file there. Returns the written path,
-/// or "" when the dialog was cancelled. Runs on a worker thread.
+/// filter "Lumifa 课堂", *.lumifa-lesson, starting in the Documents folder) and writes the lesson
+/// file there (files::write_file as the user's file: a link at the name is replaced, never written
+/// through). Returns the written path, or "" when the dialog was cancelled. Runs on a worker thread.
 nlohmann::json lesson_export(const shell::SaveDialog& dialog, const nlohmann::json& lesson);
 
-/// Asks for a lesson file with `dialog` (titled 导入课堂, same filter and folder) and reads it. Returns
+/// Asks for a lesson file with `dialog` (titled 导入课堂, same filter and folder) and reads it
+/// (files::read_file: a FIFO or device is refused without waiting on it). Returns
 /// {"lesson": {…}, "skipped": [id…]} — the module ids this version does not know, left out — or null
 /// when the dialog was cancelled. Throws ipc::CommandError for a file that cannot be read or is
 /// not a valid lesson file. Runs on a worker thread.

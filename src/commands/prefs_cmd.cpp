@@ -48,29 +48,31 @@ json prefs_get(config::ConfigStore& prefs) {
 
 json fav_toggle(config::ConfigStore& prefs, std::string_view id) {
   require_known(id);
-  json favorites = prefs.with([id](config::AppConfig& config) {
+  json favorites;
+  const std::string error = config::save_config(prefs, [id, &favorites](config::AppConfig& config) {
     auto& list = config.favorites;
     if (const auto found = std::find(list.begin(), list.end(), id); found != list.end())
       list.erase(found);
     else
       list.emplace_back(id);
-    return favorite_ids(list);
+    favorites = favorite_ids(list);
   });
-  config::save_config(prefs);
+  if (!error.empty()) throw ipc::CommandError{error};
   return favorites;
 }
 
 json recent_touch(config::ConfigStore& prefs, std::string_view id, std::chrono::system_clock::time_point now) {
   require_known(id);
   const std::string today = calendar::utc_date(now);
-  json recents = prefs.with([id, &today](config::AppConfig& config) {
+  json recents;
+  const std::string error = config::save_config(prefs, [id, &today, &recents](config::AppConfig& config) {
     auto& list = config.recent;
     std::erase_if(list, [id](const config::RecentAnim& entry) { return entry.id == id; });
     list.insert(list.begin(), {std::string(id), today});
     if (list.size() > kRecentCap) list.resize(kRecentCap);
-    return recent_ids(config);
+    recents = recent_ids(config);
   });
-  config::save_config(prefs);
+  if (!error.empty()) throw ipc::CommandError{error};
   return recents;
 }
 

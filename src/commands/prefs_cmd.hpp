@@ -27,11 +27,13 @@ nlohmann::json cmd_get_app_info();
 nlohmann::json prefs_get(config::ConfigStore& prefs);
 
 /// Adds the id to the end of the favourites or removes it, saves, and returns the favourites.
-/// Throws ipc::CommandError "unknown animation id: {id}" for an id not in KNOWN_ANIM_IDS.
+/// Throws ipc::CommandError "unknown animation id: {id}" for an id not in KNOWN_ANIM_IDS, or
+/// with save_config's error text when the change cannot be saved (the record then keeps the
+/// old list, as the page does).
 nlohmann::json fav_toggle(config::ConfigStore& prefs, std::string_view id);
 
 /// Moves the id to the front of the recents with today's UTC date, keeps at most kRecentCap,
-/// saves, and returns the recents' ids. Throws like fav_toggle for an unknown id.
+/// saves, and returns the recents' ids. Throws like fav_toggle for an unknown id or a failed save.
 nlohmann::json recent_touch(config::ConfigStore& prefs, std::string_view id,
                             std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 

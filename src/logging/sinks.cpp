@@ -1,48 +1,58 @@
 #include "logging/sinks.hpp"
 
-#include <cerrno>
-#include <stdexcept>
+#include <chrono>
 #include <string>
 #include <system_error>
 
 #include "platform/files.hpp"
 
 namespace lumifa::log {
-namespace {
-
-std::string os_error(int code) { return std::error_code(code, std::generic_category()).message(); }
-
-}  // namespace
-
 void StreamSink::write(Level, std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stream_);
   std::fputc('\n', stream_);
   std::fflush(stream_);
 }
 
-FileSink::FileSink(std::filesystem::path path, std::uintmax_t limit) : path_(std::move(path)), limit_(limit) {
-  std::error_code error;
-  std::filesystem::create_directories(path_.parent_path(), error);
-  if (error) throw std::runtime_error("cannot create log folder " + path_.parent_path().string() + ": " + error.message());
-  file_ = platform::open_append_unlinked(path_);
-  if (!file_) throw std::runtime_error("cannot open log file " + path_.string() + ": " + os_error(errno));
-  std::fseek(file_, 0, SEEK_END);
-  const long size = std::ftell(file_);
-  size_ = size > 0 ? static_cast<std::uintmax_t>(size) : 0;
+FileSink::FileSink(std::filesystem::path path, std::uintmax_t limit, std::FILE* fallback)
+    : path_(std::move(path)), limit_(limit), fallback_(fallback) {
+  open();
 }
 
 FileSink::~FileSink() {
   if (file_) std::fclose(file_);
 }
 
-void FileSink::write(Level, std::string_view line) {
+void FileSink::open() {
+  std::error_code error;
+  std::filesystem::create_directories(path_.parent_path(), error);
+  std::string reason;
+  if (error) {
+    reason = "cannot create log folder " + path_.parent_path().string() + ": " + error.message();
+  } else if (file_ = platform::open_append_unlinked(path_, error); !file_) {
+    reason = "cannot open log file " + path_.string() + ": " + error.message();
+  }
+  if (file_) {
+    std::fseek(file_, 0, SEEK_END);
+    const long size = std::ftell(file_);
+    size_ = size > 0 ? static_cast<std::uintmax_t>(size) : 0;
+  } else if (!told_) {
+    told_ = true;
+    const std::string line = format_line(std::chrono::system_clock::now(), Level::warn, kAppTarget, reason + "; the log goes to standard error");
+    StreamSink(fallback_).write(Level::warn, line);
+  }
+}
+
+void FileSink::write(Level level, std::string_view line) {
   const std::uintmax_t length = line.size() + 1;
-  if (!file_ || size_ + length > limit_) {
-    if (file_) std::fclose(file_);
+  if (file_ && size_ + length > limit_) {
+    std::fclose(file_);
+    file_ = nullptr;
     platform::remove_file(path_);  // files only: a folder put in the file's place stays
-    file_ = platform::open_append_unlinked(path_);
-    size_ = 0;
-    if (!file_) return;
+  }
+  if (!file_) open();
+  if (!file_) {
+    StreamSink(fallback_).write(level, line);
+    return;
   }
   size_ += std::fwrite(line.data(), 1, line.size(), file_);
   if (std::fputc('\n', file_) != EOF) ++size_;

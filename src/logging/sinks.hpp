@@ -29,12 +29,16 @@ class StreamSink final : public Sink {
 
 /// Appends lines to one log file that never grows past `limit` bytes: a line that would take it
 /// past the limit first empties the file (close, delete, reopen), so no older file remains.
+/// The file is only ever a regular one, opened without waiting: when it cannot be opened (its
+/// folder cannot be made, a folder or FIFO has its name, a read-only disk), the lines go to
+/// `fallback` instead, the first of them after one line that says why; each line tries the
+/// file again first.
 class FileSink final : public Sink {
  public:
   static constexpr std::uintmax_t kLimit = 40000;
 
-  /// Creates the folder and opens the file for appending; throws std::runtime_error on failure.
-  explicit FileSink(std::filesystem::path path, std::uintmax_t limit = kLimit);
+  /// Creates the folder and opens the file for appending.
+  explicit FileSink(std::filesystem::path path, std::uintmax_t limit = kLimit, std::FILE* fallback = stderr);
   ~FileSink() override;
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
@@ -42,10 +46,15 @@ class FileSink final : public Sink {
   void write(Level level, std::string_view line) override;
 
  private:
+  // Opens the file (null on failure), and says so on `fallback_` the first time it fails.
+  void open();
+
   std::filesystem::path path_;
   std::uintmax_t limit_;
+  std::FILE* fallback_;
+  bool told_ = false;  // the line about the fallback has been written
   std::uintmax_t size_ = 0;
-  std::FILE* file_ = nullptr;  // null after a failed reopen; the next line tries again
+  std::FILE* file_ = nullptr;
 };
 
 /// Turns each line into the application event "log://log" with {message, level}, once an

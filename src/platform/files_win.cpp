@@ -29,20 +29,34 @@ void set_errno(DWORD error) {
 // Opens the file through the wide API and hands it to the C library as a stream. Other programs
 // (a second copy of the app, an editor) may read, write, rename and delete it meanwhile, as on
 // Linux: the log file can be started again while another process still holds it.
-std::FILE* open_shared(const fs::path& path, DWORD access, DWORD disposition, int crt_flags, const char* mode) {
+// With `regular_only`, anything but a file on a disk (a pipe, a console, a device such as NUL)
+// is refused with not_a_regular_file() in `refused`.
+std::FILE* open_shared(const fs::path& path, DWORD access, DWORD disposition, int crt_flags, const char* mode,
+                       std::error_code* refused = nullptr) {
   const HANDLE handle = CreateFileW(long_path(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    set_errno(GetLastError());
+    const DWORD error = GetLastError();
+    set_errno(error);
+    if (refused) *refused = win32_error(error);
+    return nullptr;
+  }
+  if (refused && GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    *refused = not_a_regular_file();
     return nullptr;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), crt_flags);
   if (fd == -1) {
     CloseHandle(handle);
+    if (refused) *refused = std::make_error_code(std::errc::too_many_files_open);
     return nullptr;
   }
   std::FILE* file = _fdopen(fd, mode);
-  if (!file) _close(fd);
+  if (!file) {
+    _close(fd);
+    if (refused) *refused = std::make_error_code(std::errc::too_many_files_open);
+  }
   return file;
 }
 
@@ -81,8 +95,16 @@ std::FILE* open_file(const fs::path& path, const char* mode) {
   }
 }
 
+std::FILE* open_regular_file(const fs::path& path, bool update, std::error_code& error) {
+  // A folder cannot be opened this way (that needs FILE_FLAG_BACKUP_SEMANTICS).
+  return open_shared(path, GENERIC_READ | (update ? GENERIC_WRITE : 0), OPEN_EXISTING, (update ? _O_RDWR : _O_RDONLY) | _O_BINARY,
+                     update ? "r+b" : "rb", &error);
+}
+
 // Links on Windows need rights the app's users do not have; a plain open is enough.
-std::FILE* open_append_unlinked(const fs::path& path) { return open_file(path, "ab"); }
+std::FILE* open_append_unlinked(const fs::path& path, std::error_code& error) {
+  return open_shared(path, FILE_APPEND_DATA, OPEN_ALWAYS, _O_WRONLY | _O_APPEND | _O_BINARY, "ab", &error);
+}
 
 std::error_code remove_file(const fs::path& path) {
   return DeleteFileW(long_path(path).c_str()) ? std::error_code() : win32_error(GetLastError());
@@ -93,6 +115,18 @@ std::FILE* create_new_file(const fs::path& path) {
 }
 
 bool sync_file(std::FILE* file) { return _commit(_fileno(file)) == 0; }
+
+std::error_code resize_file(std::FILE* file, std::uintmax_t size) {
+  const int fd = _fileno(file);
+  const long long old_size = _filelengthi64(fd);
+  if (old_size < 0) return {errno, std::generic_category()};
+  // Setting the end of a file allocates its clusters: a disk without room refuses the growth.
+  if (const errno_t failed = _chsize_s(fd, static_cast<long long>(size))) {
+    _chsize_s(fd, old_size);
+    return {failed, std::generic_category()};
+  }
+  return {};
+}
 
 std::error_code check_replaceable(const fs::path& path) {
   // Attributes, not an open: a program that holds the file open must not make this fail.

@@ -23,7 +23,7 @@ endif()
 if(DEFINED TARGETS)
   string(REPLACE "+" ";" targets "${TARGETS}")
 else()
-  set(targets base64 config command_args resolve lessons lesson_file request)
+  set(targets base64 config command_args resolve lessons lesson_file request journal)
 endif()
 
 set(failed "")

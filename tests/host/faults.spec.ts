@@ -60,7 +60,7 @@ const starred = (app: App, id: string) => until(app, `document.querySelector('${
 test.describe('folders the app cannot write', () => {
   test.skip(!mountable(), 'mounting is not permitted for this user');
 
-  test('a read-only config folder: toggles still answer and show, a warning is logged, the file is left as it was', async ({ display, home }) => {
+  test('a read-only config folder: a toggle is refused with the failure toast, the star stays as the file has it, a warning is logged', async ({ display, home }) => {
     const { config, log } = appFiles(home);
     mkdirSync(join(home, '.lumifa_app'));
     writeFileSync(config, favouritesFile(['microscope-3d']));
@@ -71,11 +71,12 @@ test.describe('folders the app cannot write', () => {
       await rendered(app);
       await starred(app, 'microscope-3d');
       await click(app, star('mse-origin-map'));
-      await starred(app, 'mse-origin-map');
       // The app's messages are Chinese whatever the session's language, the system's error texts too.
-      const warning = `[lumifa_app_lib::app_config][WARN] cannot write config ${config}: 只读文件系统`;
-      await waitFor(async () => readFileSync(log, 'utf8').includes(warning), 'the warning in the log file');
-      expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: ['microscope-3d', 'mse-origin-map'], recents: [] } });
+      const reason = `cannot write config ${config}: 只读文件系统`;
+      await until(app, `[...document.querySelectorAll('[data-sonner-toast]')].some((t) => t.textContent === ${JSON.stringify(`收藏失败：${reason}`)})`, 'the failure toast');
+      expect(await app.session.execute(`return document.querySelector('${star('mse-origin-map')}').getAttribute('aria-pressed')`)).toBe('false');
+      await waitFor(async () => readFileSync(log, 'utf8').includes(`[lumifa_app_lib::app_config][WARN] ${reason}`), 'the warning in the log file');
+      expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: ['microscope-3d'], recents: [] } });
       expect(readFileSync(config, 'utf8')).toBe(favouritesFile(['microscope-3d']));
       expect(readdirSync(join(home, '.lumifa_app'))).toEqual(['config.toml']);
     } finally {
@@ -86,8 +87,8 @@ test.describe('folders the app cannot write', () => {
 
   // The whole home folder is a small tmpfs, so the web view's data, the log and config.toml all
   // share the one disk, which the test then fills to the last byte.
-  async function fullHome(home: string) {
-    await run('mount', ['-t', 'tmpfs', '-o', 'size=64m', 'tmpfs', home]);
+  async function fullHome(home: string, options = '') {
+    await run('mount', ['-t', 'tmpfs', '-o', `size=64m${options}`, 'tmpfs', home]);
     return {
       fill() {
         const fd = openSync(join(home, 'filler'), 'w');
@@ -101,12 +102,26 @@ test.describe('folders the app cannot write', () => {
         }
         closeSync(fd);
       },
+      /** Takes every free inode, so no new file can be made. */
+      fillInodes() {
+        mkdirSync(join(home, 'inodes'));
+        try {
+          for (let i = 0; ; i++) closeSync(openSync(join(home, 'inodes', String(i)), 'w'));
+        } catch (error) {
+          if ((error as NodeJS.ErrnoException).code !== 'ENOSPC') throw error;
+        }
+      },
       free: () => rmSync(join(home, 'filler')),
       undo: () => run('umount', ['-l', home]),
     };
   }
 
-  test('a full disk: the toggle answers, the warning reaches the console, the file keeps its last state until space returns', async ({ display, home }) => {
+  const failureToast = (app: App, text: string) =>
+    until(app, `[...document.querySelectorAll('[data-sonner-toast]')].some((t) => t.textContent === ${JSON.stringify(text)})`, `the toast ${text}`);
+  const notStarred = async (app: App, id: string) =>
+    expect(await app.session.execute(`return document.querySelector('${star(id)}').getAttribute('aria-pressed')`)).toBe('false');
+
+  test('a full disk: the toggle is refused with the failure toast and a warning, the file keeps its last state until space returns', async ({ display, home }) => {
     const disk = await fullHome(home);
     const { config } = appFiles(home);
     let app: App | undefined;
@@ -119,19 +134,46 @@ test.describe('folders the app cannot write', () => {
 
       disk.fill();
       await click(app, star('mse-origin-map'));
-      await starred(app, 'mse-origin-map');
+      const reason = `cannot write config ${config}: 设备上没有空间`;
+      await failureToast(app, `收藏失败：${reason}`);
+      await notStarred(app, 'mse-origin-map');
       // The log file is on the full disk too: the console is where the warning gets through.
-      await waitFor(async () => app!.output.includes(`[lumifa_app_lib::app_config][WARN] cannot write config ${config}: 设备上没有空间`), 'the warning on standard output');
+      await waitFor(async () => app!.output.includes(`[lumifa_app_lib::app_config][WARN] ${reason}`), 'the warning on standard output');
       expect(readFileSync(config, 'utf8')).toBe(favouritesFile(['microscope-3d']));
       expect(readdirSync(join(home, '.lumifa_app'))).toEqual(['config.toml']);
 
-      // With space again, the next save writes everything the store holds.
+      // With space again, the next save writes what the store holds: the refused toggle is not in it.
       disk.free();
       await click(app, star('xj-enterprise-map'));
-      await waitFor(
-        async () => readFileSync(config, 'utf8') === favouritesFile(['microscope-3d', 'mse-origin-map', 'xj-enterprise-map']),
-        'the save after space returned',
-      );
+      await starred(app, 'xj-enterprise-map');
+      await waitFor(async () => readFileSync(config, 'utf8') === favouritesFile(['microscope-3d', 'xj-enterprise-map']), 'the save after space returned');
+    } finally {
+      await app?.close();
+      await disk.undo();
+    }
+  });
+
+  test('a full disk without a free inode: the in-place save never cuts config.toml short, and the toggle is refused', async ({ display, home }) => {
+    const disk = await fullHome(home, ',nr_inodes=6000');
+    const { config } = appFiles(home);
+    // Exactly one page of the disk, in the file's own layout (the recent's id pads it), so that
+    // the longer list of the toggle needs a page more than the file has.
+    const text = (id: string) => `favorites = []\n\n[[recent]]\nid = "${id}"\nopened_at = "2026-01-01"\n`;
+    const old = text('x'.repeat(4096 - text('').length));
+    mkdirSync(join(home, '.lumifa_app'));
+    writeFileSync(config, old);
+    let app: App | undefined;
+    try {
+      app = await launchApp({ ...display, env: { ...display.env, MESA_SHADER_CACHE_DISABLE: 'true' } }, home);
+      await rendered(app);
+      // No temporary file can be made, so the save falls back to writing config.toml in place.
+      disk.fill();
+      disk.fillInodes();
+      await click(app, star('microscope-3d'));
+      await failureToast(app, `收藏失败：cannot write config ${config}: 设备上没有空间`);
+      await notStarred(app, 'microscope-3d');
+      expect(readFileSync(config, 'utf8')).toBe(old);
+      expect((await app.invoke('prefs_get')).value.favorites).toEqual([]);
     } finally {
       await app?.close();
       await disk.undo();
@@ -178,35 +220,76 @@ test.describe('folders the app cannot write', () => {
     expect(now).not.toBe(first);
   });
 
-  test('a log folder that cannot be written at start-up: the set-up error, a non-zero exit and no window on the display', async ({ display, home }) => {
-    // The message and the exit for a log folder that cannot be created are checked without a
-    // display in tests/unit/startup_failure.cmake; here the folder exists but is read-only, and
-    // a display is there to show a window if one were made.
-    const logs = join(home, '.local/share/app.lumifa.Lumifa/logs');
-    mkdirSync(logs, { recursive: true });
-    const undo = await mountReadOnly(logs);
-    // Every change of the window manager's client list, from before the start to after the exit.
-    const spy = spawn('stdbuf', ['-oL', 'xprop', '-root', '-spy', '_NET_CLIENT_LIST'], { env: display.env, stdio: ['ignore', 'pipe', 'ignore'] });
-    let clients = '';
-    spy.stdout.on('data', (chunk) => (clients += chunk.toString()));
-    try {
-      await waitFor(async () => clients.includes('\n'), 'the client list');
-      const before = clients;
-      const app = spawn(APP, [], { env: { ...display.env, ...homeEnv(home) }, stdio: ['ignore', 'pipe', 'pipe'] });
-      let stderr = '';
-      app.stderr.on('data', (chunk) => (stderr += chunk.toString()));
-      const status = await new Promise((done) => app.once('exit', done));
-      expect(status).not.toBe(0);
-      expect(stderr).toBe(`error while building Lumifa application: cannot open log file ${logs}/Lumifa.log: Read-only file system\n`);
-      // The absence of a window has no event of its own: allow the window manager's last
-      // updates, if there were any, a moment to arrive.
-      await new Promise((r) => setTimeout(r, 500));
-      expect(clients).toBe(before);
-    } finally {
-      spy.kill();
-      await undo();
-    }
-  });
+});
+
+// Odd files where the app keeps its own: each start must still show the window. A log that cannot
+// be opened sends the log to standard error and says so once; a FIFO is never waited on. (The log
+// is set up before the app takes its Chinese locale, so the system's texts there are English.)
+const ODD_FILES: { name: string; mount?: boolean; arrange: (home: string) => Promise<(() => Promise<unknown>) | void>; says?: string }[] = [
+  {
+    name: 'lessons.toml is a FIFO',
+    arrange: async (home) => {
+      mkdirSync(join(home, '.lumifa_app'));
+      execFileSync('mkfifo', [join(home, '.lumifa_app/lessons.toml')]);
+    },
+  },
+  {
+    name: 'Lumifa.log is a FIFO',
+    arrange: async (home) => {
+      mkdirSync(join(appFiles(home).data, 'logs'), { recursive: true });
+      execFileSync('mkfifo', [appFiles(home).log]);
+    },
+    says: 'cannot open log file {log}: 不是普通文件',
+  },
+  {
+    name: 'logs is a file',
+    arrange: async (home) => {
+      mkdirSync(appFiles(home).data, { recursive: true });
+      writeFileSync(join(appFiles(home).data, 'logs'), 'a file where the log folder goes');
+    },
+    says: 'cannot create log folder {logs}: Not a directory',
+  },
+  {
+    name: 'Lumifa.log is a folder',
+    arrange: async (home) => {
+      mkdirSync(appFiles(home).log, { recursive: true });
+    },
+    says: 'cannot open log file {log}: Is a directory',
+  },
+  {
+    name: 'the data folder is read-only',
+    mount: true,
+    arrange: async (home) => {
+      mkdirSync(appFiles(home).data, { recursive: true });
+      return mountReadOnly(appFiles(home).data);
+    },
+    says: 'cannot create log folder {logs}: Read-only file system',
+  },
+];
+
+test.describe('odd files at start-up', () => {
+  for (const odd of ODD_FILES) {
+    test(`${odd.name}: the window shows and the app answers${odd.says ? ', the log goes to standard error, said once' : ''}`, async ({ display, home }) => {
+      test.skip(!!odd.mount && !mountable(), 'mounting is not permitted for this user');
+      const undo = await odd.arrange(home);
+      let app: App | undefined;
+      try {
+        app = await launchApp(display, home);
+        await rendered(app);
+        expect(await mapState(display, await app.window())).toBe('IsViewable');
+        expect(await app.invoke('lessons_get')).toEqual({ ok: true, value: [] });
+        if (odd.says) {
+          const { log, data } = appFiles(home);
+          const notice = `${odd.says.replace('{log}', log).replace('{logs}', join(data, 'logs'))}; the log goes to standard error`;
+          expect(app.output.split(notice).length - 1, app.output).toBe(1);
+          expect(app.output).toContain('main webview finished loading');
+        }
+      } finally {
+        await app?.close();
+        await undo?.();
+      }
+    });
+  }
 });
 
 // Toggle n (counting from 1) flips IDS[number of trailing zero bits of n]: after k toggles the
@@ -296,18 +379,21 @@ test('kill -9 during a burst of favourite toggles: the file is always one whole 
   test.info().annotations.push({ type: 'kill -9 rounds', description: rounds.join('; ') });
 
   // The restart reads the state the file holds and removes the temporary files that cut-short
-  // saves left (one planted, in case no kill landed inside a save), and nothing else.
-  const planted = join(folder, 'config.toml.0badf00d.tmp');
-  writeFileSync(planted, 'favorites = [');
-  utimesSync(planted, new Date(Date.now() - 3600_000), new Date(Date.now() - 3600_000));
+  // saves left (planted too, in case no kill landed inside a save: one of each name earlier
+  // versions left beside config.toml and lessons.toml), and nothing else.
+  const stale = new Date(Date.now() - 3600_000);
+  for (const [name, text] of [['.lumifa-00000000badf00d0.tmp', 'favorites = ['], ['config.toml.0badf00d.tmp', 'favorites = ['], ['lessons.toml.0badf00d.tmp', 'version = 1']]) {
+    writeFileSync(join(folder, name), text);
+    utimesSync(join(folder, name), stale, stale);
+  }
   writeFileSync(join(folder, 'notes.txt'), 'mine');
-  const leftovers = readdirSync(folder).filter((f) => /^config\.toml\.[0-9a-f]{8}\.tmp$/.test(f)).length;
+  const leftovers = readdirSync(folder).filter((f) => /^(\.lumifa-[0-9a-f]{16}|(config|lessons)\.toml\.[0-9a-f]{8})\.tmp$/.test(f)).length;
   const logged = readFileSync(appFiles(home).log, 'utf8').length;
   const app = await launchApp(display, home);
   try {
     expect(await app.invoke('prefs_get')).toEqual({ ok: true, value: { favorites: favouritesAfter(stored), recents: [] } });
     expect(readFileSync(appFiles(home).log, 'utf8').slice(logged)).toContain(
-      `[lumifa_app_lib::app_config][INFO] removed ${leftovers} stale temporary config file(s) from ${folder}`,
+      `[lumifa_app_lib::app_config][INFO] removed ${leftovers} stale temporary file(s) of unfinished writes`,
     );
     expect(readdirSync(folder).sort()).toEqual(['config.toml', 'notes.txt']);
   } finally {

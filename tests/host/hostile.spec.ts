@@ -355,16 +355,106 @@ test('another local user can neither raise the window nor, by claiming its endpo
   }
 });
 
-test('one export at a time: with a save dialog open, a second export is refused at once', async ({ app }) => {
+// Every command that opens a dialog, while another one's dialog is open: refused at once with
+// the text of the one under way (no second dialog, no worker held); a capture to the clipboard
+// still answers.
+const DIALOG_OPENERS: { cmd: string; args: object; busy: string; cancelled: unknown }[] = [
+  { cmd: 'export_png', args: { name: 'a.png', data: 'iVBORw0KGgo=' }, busy: '另一张图片正在导出，请先完成或取消它', cancelled: '' },
+  { cmd: 'lesson_export', args: { lesson: { name: '课', modules: [] } }, busy: '另一个课堂正在导出，请先完成或取消它', cancelled: '' },
+  { cmd: 'lesson_import', args: {}, busy: '另一个课堂文件正在导入，请先完成或取消它', cancelled: null },
+  { cmd: 'capture_stage', args: { x: 0, y: 0, width: 10, height: 10, copy: false, name: 'a' }, busy: '正在截图：请等上一次截图完成', cancelled: '' },
+];
+
+test('one dialog at a time: with any command\'s dialog open, every other dialog is refused at once with its text', async ({ app }) => {
+  test.setTimeout(180_000);
   await rendered(app);
-  await startExport(app, { name: 'a.png', data: 'iVBORw0KGgo=' });
-  await saveDialog(app);
-  const second = await inPage(app, `return window.__SHELL_INTERNALS__.invoke('export_png', { name: 'b.png', data: 'AAA!' }).catch((e) => ({ error: e }));`);
-  expect(second).toEqual({ error: '另一张图片正在导出，请先完成或取消它' });
-  await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
-  expect(await exportOutcome(app)).toEqual({ resolved: '' });
-  const third = await inPage(app, `return window.__SHELL_INTERNALS__.invoke('export_png', { name: 'c.png', data: 'AAA!' }).catch((e) => ({ error: e }));`);
-  expect(third).toEqual({ error: 'invalid args `data` for command `export_png`: invalid type: string "AAA!", expected bytes' });
+  for (const holder of DIALOG_OPENERS) {
+    await app.session.execute(
+      `window.__held = null;
+       const bytes = (args) => (typeof args.data === 'string' ? { ...args, data: Uint8Array.from(atob(args.data), (c) => c.charCodeAt(0)) } : args);
+       window.__SHELL_INTERNALS__.invoke(arguments[0], bytes(arguments[1])).then((value) => { window.__held = { resolved: value }; }, (error) => { window.__held = { rejected: error }; });
+       return true;`,
+      holder.cmd,
+      holder.args,
+    );
+    await saveDialog(app);
+    const refusals = await inPage(
+      app,
+      `const bytes = (args) => (typeof args.data === 'string' ? { ...args, data: Uint8Array.from(atob(args.data), (c) => c.charCodeAt(0)) } : args);
+       const ask = (o) => window.__SHELL_INTERNALS__.invoke(o.cmd, bytes(o.args)).then((v) => ({ resolved: v }), (e) => ({ rejected: e }));
+       const openers = ${JSON.stringify(DIALOG_OPENERS)};
+       const outcomes = [];
+       for (const o of openers) outcomes.push(await ask(o));
+       outcomes.push(await ask({ cmd: 'capture_stage', args: { x: 0, y: 0, width: 10, height: 10, copy: true } }));
+       return outcomes;`,
+    );
+    expect(refusals, `${holder.cmd} holds the dialog`).toEqual([
+      ...DIALOG_OPENERS.map(() => ({ rejected: holder.busy })),
+      // The capture to the clipboard has a slot of its own, taken only by a capture.
+      holder.cmd === 'capture_stage' ? { rejected: holder.busy } : { resolved: { width: expect.any(Number), height: expect.any(Number) } },
+    ]);
+    expect((await visibleWindows(app)).length, 'no second dialog').toBe(2);
+    await xdotool(app.display, 'key', '--clearmodifiers', 'Escape');
+    expect(await waitFor(() => app.session.execute('return window.__held'), `${holder.cmd} to end`)).toEqual({ resolved: holder.cancelled });
+    await waitFor(async () => (await visibleWindows(app)).length === 1, 'the dialog to close');
+  }
+  const after = await inPage(app, `return window.__SHELL_INTERNALS__.invoke('export_png', { name: 'c.png', data: 'AAA!' }).catch((e) => ({ error: e }));`);
+  expect(after).toEqual({ error: 'invalid args `data` for command `export_png`: invalid type: string "AAA!", expected bytes' });
+});
+
+// A write killed half-way leaves its temporary file beside the chosen one (the name itself only
+// ever holds a whole file); the next start removes it, and nothing else of the user's folder.
+test('an export killed while it is written: the chosen name holds nothing or all of it, and the next start removes the temporary file', async ({ display, home }) => {
+  test.setTimeout(300_000);
+  const folder = join(home, 'exports');
+  mkdirSync(folder);
+  writeFileSync(join(folder, '.lumifa-notes.tmp'), 'not one of the app\'s');
+  const target = join(folder, 'big.png');
+  const app = await launchApp(display, home);
+  try {
+    await rendered(app);
+    await app.session.execute(`window.__SHELL_INTERNALS__.invoke('export_png', { name: 'big.png', data: new Uint8Array(60000000) }); return true;`);
+    await saveDialog(app, 180_000);
+    await saveAs(app, target);
+    await waitFor(async () => readdirSync(folder).some((f) => /^\.lumifa-.+\.tmp$/.test(f) && f !== '.lumifa-notes.tmp'), 'the temporary file', 60_000, 2);
+    process.kill(app.pid, 'SIGKILL');
+  } finally {
+    await app.close();
+  }
+  if (existsSync(target)) expect(statSync(target).size).toBe(60_000_000);
+  const again = await launchApp(display, home);
+  try {
+    await rendered(again);
+    expect(readdirSync(folder).filter((f) => f !== 'big.png').sort()).toEqual(['.lumifa-notes.tmp']);
+  } finally {
+    await again.close();
+  }
+});
+
+// A page's download goes to a temporary name beside the chosen one and takes that name only once
+// every byte is on disk: watched all through, the name never holds part of the file.
+test('a download is written under a temporary name and renamed once whole', async ({ app, home }) => {
+  test.setTimeout(180_000);
+  await rendered(app);
+  const target = join(home, 'download.bin');
+  const size = 100 << 20;
+  await app.session.execute(
+    `const a = document.createElement('a');
+     a.href = URL.createObjectURL(new Blob([new Uint8Array(arguments[0]).fill(7)]));
+     a.download = 'download.bin';
+     document.body.append(a);
+     a.click();
+     return true;`,
+    size,
+  );
+  await saveDialog(app, 60_000);
+  await saveAs(app, target);
+  const sizes = new Set<number>();
+  await waitFor(async () => {
+    if (existsSync(target)) sizes.add(statSync(target).size);
+    return sizes.has(size) && readdirSync(home).every((f) => !/^\.lumifa-[0-9a-f]{16}\.tmp$/.test(f));
+  }, 'the whole download', 120_000, 2);
+  expect([...sizes]).toEqual([size]);
 });
 
 test('closing the window right after a 60 MB export was saved: the app writes the whole file, then exits 0', async ({ app, home }) => {

@@ -99,14 +99,15 @@ test('log lines carry the UTC time, and a failed save warns on the file, the con
     // A clean start trips no library assertion (they are logged as glib errors).
     expect(readFileSync(log, 'utf8').split('\n').filter((l) => l.includes('][glib][ERROR]'))).toEqual([]);
 
-    // A file where the config folder belongs: saving fails, the toggle still succeeds.
+    // A file where the config folder belongs: saving fails, and so does the toggle, with the reason.
     writeFileSync(join(home, '.lumifa_app'), 'not a folder');
     await app.session.execute(`
       window.__logs = [];
       window.__SHELL_INTERNALS__.event.listen('log://log', (e) => window.__logs.push(e.payload));`);
-    expect(await call(app, 'fav_toggle', { id: 'microscope-3d' })).toEqual({ resolved: ['microscope-3d'] });
     // The system's error text is Chinese, as every text the app shows.
-    const warning = `[lumifa_app_lib::app_config][WARN] cannot create config dir ${home}/.lumifa_app: 不是目录`;
+    const reason = `cannot create config dir ${home}/.lumifa_app: 不是目录`;
+    expect(await call(app, 'fav_toggle', { id: 'microscope-3d' })).toEqual({ rejected: reason });
+    const warning = `[lumifa_app_lib::app_config][WARN] ${reason}`;
     type LogEvent = { message: string; level: number };
     const events: LogEvent[] = await waitFor(async () => {
       const seen: LogEvent[] = await app.session.execute('return window.__logs');
@@ -117,7 +118,7 @@ test('log lines carry the UTC time, and a failed save warns on the file, the con
     expect(event.message).toMatch(/^\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\]\[lumifa_app_lib::app_config\]\[WARN\] /);
     expect(readFileSync(log, 'utf8')).toContain(`${event.message}\n`);
     await waitFor(async () => app.output.includes(event.message), 'the line on standard output');
-    expect(await call(app, 'prefs_get')).toEqual({ resolved: { favorites: ['microscope-3d'], recents: [] } });
+    expect(await call(app, 'prefs_get')).toEqual({ resolved: { favorites: [], recents: [] } });
   } finally {
     await app.close();
   }

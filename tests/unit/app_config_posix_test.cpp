@@ -6,7 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <atomic>
+#include <future>
+#include <iostream>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -65,6 +70,77 @@ TEST(ConfigSave, ReplacesTheFileBehindALinkAndKeepsItsMode) {
   EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   for (const auto& folder : {file.parent_path(), real.parent_path()})
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder << ": no temporary file is left";
+}
+
+// A config.toml that is (or links to) a FIFO or a device is never opened for reading, which
+// would wait, nor replaced: it counts as damaged, and the first save moves the name aside and
+// writes a new file in its place.
+TEST(ConfigSave, KeepsANonRegularFileAsideAndNeverReplacesIt) {
+  struct Case {
+    const char* name;
+    std::function<bool(const fs::path& node)> make;  // false: not possible here
+    fs::file_type type;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& node) { return mkfifo(node.c_str(), 0600) == 0; }, fs::file_type::fifo},
+      {"a character device", [](const fs::path& node) { return mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+       fs::file_type::character},
+  };
+  for (const auto& c : cases) {
+    for (const bool through_a_link : {false, true}) {
+      TempDir dir;
+      ScopedHome home(dir.path());
+      const fs::path file = home.config();
+      fs::create_directories(file.parent_path());
+      const fs::path node = through_a_link ? dir.path() / "node" : file.parent_path() / "kept";
+      if (!c.make(node)) {
+        std::cerr << c.name << " cannot be made here; skipped\n";
+        continue;
+      }
+      if (through_a_link) fs::create_symlink(node, file);
+      else fs::rename(node, file);
+      auto loaded = std::async(std::launch::async, [] { return load_config(); });
+      ASSERT_EQ(loaded.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.name << ": loading waited on it";
+      ConfigStore store(loaded.get());
+      const std::string what = std::string(c.name) + (through_a_link ? " through a link" : "");
+      EXPECT_EQ(save_config(store), "") << what;
+      EXPECT_EQ(read_file(file), "favorites = []\nrecent = []\n") << what;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file))) << what;
+      std::vector<fs::path> kept;
+      for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with("config.toml.damaged-")) kept.push_back(entry.path());
+      ASSERT_EQ(kept.size(), 1u) << what << ": the name is kept aside";
+      EXPECT_EQ(fs::symlink_status(kept[0]).type(), through_a_link ? fs::file_type::symlink : c.type) << what;
+      if (through_a_link) EXPECT_EQ(fs::symlink_status(node).type(), c.type) << what << ": still there, never replaced";
+    }
+  }
+}
+
+// Where no temporary file can be made and the disk is full, the in-place write never leaves the
+// file with less than it held: the room for the new text is reserved first, or nothing changes.
+TEST(ConfigSave, InPlaceNeverLeavesLessThanTheOldFile) {
+  TempDir dir;
+  ScopedHome home(dir.path());
+  const fs::path file = home.config();
+  const std::string old_text = "favorites = [\"microscope-3d\"]\nrecent = []\n";
+  write_file(file, old_text);
+  fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    WithoutPermissionOverride unprivileged;
+    signal(SIGXFSZ, SIG_IGN);
+    // Writes past a few bytes more than the old file fail, as on a full disk.
+    const rlimit limit{old_text.size() + 5, old_text.size() + 5};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    CapturedLog log;
+    ConfigStore store(kExample);
+    const std::string error = save_config(store);
+    _exit(error == "cannot write config " + file.string() + ": File too large" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save is refused with the system's text";
+  EXPECT_EQ(read_file(file), old_text);
 }
 
 // While a damaged file cannot be moved aside (a read-only folder), no save overwrites it.
@@ -133,7 +209,7 @@ TEST(ConfigSave, LogsEachFailureOnceAndLeavesTheOldFile) {
     if (fs::is_regular_file(file)) {
       EXPECT_EQ(read_file(file), before) << c.name << ": the old content stays";
     }
-    EXPECT_EQ(store.with([](const AppConfig& config) { return config; }), c.config) << c.name << ": the record keeps the change";
+    EXPECT_EQ(store.with([](const AppConfig& config) { return config; }), c.config) << c.name << ": the record is as it was";
     if (fs::is_directory(file.parent_path())) {
       for (const auto& entry : fs::directory_iterator(file.parent_path()))
         EXPECT_EQ(entry.path(), file) << c.name << ": no temporary file is left";
@@ -192,48 +268,66 @@ class ConfigFolder : public ::testing::Test {
   fs::path file = home.config();
 };
 
+// The start-up clean-up: in the app's folder the temporary files of its writes (and those of the
+// earlier "<file>.<8 hex>.tmp" names); elsewhere only what the journal recorded. Only regular
+// files of those exact names, older than the process.
 TEST_F(ConfigFolder, RemovesOnlyItsOwnStaleTemporaryFiles) {
   const auto started = fs::file_time_type::clock::now();
   const auto before = started - std::chrono::hours(1);
-  const fs::path folder = file.parent_path();
+  const fs::path folder = file.parent_path(), exports = dir.path() / "exports";
   struct Case {
-    const char* name;
+    fs::path path;
     bool stale;  // written before the process started
     bool removed;
   };
   const Case cases[] = {
-      {"config.toml.0a1b2c3d.tmp", true, true},
-      {"config.toml.ffffffff.tmp", true, true},
-      {"config.toml.12345678.tmp", false, false},  // a save in another copy of the app, running now
-      {"config.toml.tmp", true, false},
-      {"config.toml.1234567.tmp", true, false},
-      {"config.toml.123456789.tmp", true, false},
-      {"config.toml.ABCDEF12.tmp", true, false},
-      {"config.toml.1234567g.tmp", true, false},
-      {"lessons.toml.12345678.tmp", true, false},
-      {"config.toml.12345678.tmp.bak", true, false},
-      {"notes.txt", true, false},
+      {folder / ".lumifa-0123456789abcdef.tmp", true, true},
+      {folder / "config.toml.0a1b2c3d.tmp", true, true},
+      {folder / "lessons.toml.ffffffff.tmp", true, true},
+      {folder / ".lumifa-0123456789abcdee.tmp", false, false},  // a save in another copy of the app, running now
+      {folder / "config.toml.12345678.tmp", false, false},
+      {folder / ".lumifa-0123456789ABCDEF.tmp", true, false},
+      {folder / ".lumifa-0123456789abcde.tmp", true, false},
+      {folder / ".lumifa-0123456789abcdef.tmp.bak", true, false},
+      {folder / "config.toml.tmp", true, false},
+      {folder / "config.toml.1234567.tmp", true, false},
+      {folder / "config.toml.123456789.tmp", true, false},
+      {folder / "config.toml.1234567g.tmp", true, false},
+      {folder / "notes.toml.12345678.tmp", true, false},
+      {folder / "notes.txt", true, false},
+      // In a folder of the user's, what the journal names, and only that.
+      {exports / ".lumifa-00000000000000aa.tmp", true, true},
+      {exports / ".lumifa-00000000000000ab.tmp", true, false},  // not recorded
+      {exports / ".lumifa-00000000000000ac.tmp", false, false},
+      {exports / "chart.png", true, false},
   };
   write_file(file, kExampleText);
   for (const auto& c : cases) {
-    write_file(folder / c.name, "x");
-    fs::last_write_time(folder / c.name, c.stale ? before : started + std::chrono::seconds(1));
+    write_file(c.path, "x");
+    fs::last_write_time(c.path, c.stale ? before : started + std::chrono::seconds(1));
   }
   // Neither a folder nor a link of the pattern is a file this code wrote.
-  fs::create_directories(folder / "config.toml.0000000a.tmp");
-  fs::last_write_time(folder / "config.toml.0000000a.tmp", before);
+  fs::create_directories(folder / ".lumifa-000000000000000a.tmp");
+  fs::last_write_time(folder / ".lumifa-000000000000000a.tmp", before);
   write_file(dir.path() / "elsewhere", "keep");
-  fs::create_symlink(dir.path() / "elsewhere", folder / "config.toml.0000000b.tmp");
+  fs::create_symlink(dir.path() / "elsewhere", folder / ".lumifa-000000000000000b.tmp");
+  fs::create_symlink(dir.path() / "elsewhere", exports / ".lumifa-000000000000000c.tmp");
+  write_file(lumifa::config::temporaries_journal(),
+             (exports / ".lumifa-00000000000000aa.tmp").string() + "\n" + (exports / ".lumifa-00000000000000ac.tmp").string() + "\n" +
+                 (exports / ".lumifa-000000000000000c.tmp").string() + "\n" + (exports / "chart.png").string() + "\n" +
+                 (exports / ".lumifa-00000000000000ab").string());  // cut short while being written
 
   CapturedLog log;
-  EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 2u);
-  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
-  EXPECT_TRUE(fs::is_directory(folder / "config.toml.0000000a.tmp"));
-  EXPECT_TRUE(fs::is_symlink(folder / "config.toml.0000000b.tmp"));
+  EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 4u);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
+  EXPECT_TRUE(fs::is_directory(folder / ".lumifa-000000000000000a.tmp"));
+  EXPECT_TRUE(fs::is_symlink(folder / ".lumifa-000000000000000b.tmp"));
+  EXPECT_TRUE(fs::is_symlink(exports / ".lumifa-000000000000000c.tmp"));
   EXPECT_EQ(read_file(dir.path() / "elsewhere"), "keep");
   EXPECT_EQ(read_file(file), kExampleText);
+  EXPECT_FALSE(fs::exists(lumifa::config::temporaries_journal())) << "the journal goes with the start that read it";
   EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_TRUE(log.lines().at(0).ends_with("[INFO] removed 2 stale temporary config file(s) from " + folder.string())) << log.lines().at(0);
+  EXPECT_TRUE(log.lines().at(0).ends_with("[INFO] removed 4 stale temporary file(s) of unfinished writes")) << log.lines().at(0);
 
   EXPECT_EQ(lumifa::config::remove_stale_temp_files(started), 0u) << "nothing left to remove";
   EXPECT_EQ(log.lines().size(), 1u) << "and nothing to say";

@@ -51,7 +51,11 @@ struct FakePlatform {
   }
 };
 
-Json call(StageCapture& capture, const Json& args) { return capture(Args("capture_stage", args)); }
+// Admits the capture, as the channel does before queueing it, then runs it.
+Json call(StageCapture& capture, const Json& args) {
+  capture.admit();
+  return capture(Args("capture_stage", args));
+}
 
 std::string rejection(StageCapture& capture, const Json& args) {
   try {

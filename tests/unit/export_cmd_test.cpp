@@ -200,18 +200,6 @@ TEST(ExportFileName, KeepsABaseNameOnly) {
   EXPECT_TRUE(cut.ends_with("图.png"));
 }
 
-TEST(ExportSlot, LetsOneExportRunAtATime) {
-  lumifa::commands::ExportSlot slot;
-  slot.claim();
-  EXPECT_EQ(rejection([&] {
-              slot.claim();
-              return Json();
-            }),
-            lumifa::commands::kExportBusy);
-  slot.release();
-  EXPECT_NO_THROW(slot.claim());
-}
-
 TEST_F(Export, ReturnsEmptyOnCancelAndWritesNothing) {
   fake.answer = [] { return std::nullopt; };
   EXPECT_EQ(export_png(fake.dialog(), "a.png", bytes_of("foo")), Json(""));

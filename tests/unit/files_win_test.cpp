@@ -55,6 +55,23 @@ TEST(WindowsFiles, UseTheWideNamesAndReportErrorsLikeTheCLibrary) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+// Only a file on a disk is read: a device is refused, as a FIFO is on Linux, instead of waiting.
+TEST(WindowsFiles, OpenOnlyFilesOnADisk) {
+  TempDir dir;
+  std::error_code error;
+  EXPECT_EQ(lumifa::platform::open_regular_file(L"NUL", false, error), nullptr);
+  EXPECT_EQ(error, lumifa::platform::not_a_regular_file());
+  EXPECT_EQ(lumifa::platform::open_append_unlinked(L"NUL", error), nullptr);
+  EXPECT_EQ(error, lumifa::platform::not_a_regular_file());
+  EXPECT_EQ(lumifa::platform::open_regular_file(dir.path(), false, error), nullptr) << "a folder";
+  EXPECT_TRUE(error);
+  const fs::path file = dir.path() / u8"课.txt";
+  lumifa::testing::write_file(file, "x");
+  std::FILE* opened = lumifa::platform::open_regular_file(file, false, error);
+  ASSERT_NE(opened, nullptr) << error.message();
+  std::fclose(opened);
+}
+
 TEST(WindowsErrors, ReadAsOnLinuxOrInTheSystemsOwnWords) {
   using lumifa::platform::win32_error;
   EXPECT_EQ(win32_error(ERROR_ACCESS_DENIED).message(), "Permission denied");

@@ -1,4 +1,12 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "commands/lessons_cmd.hpp"
 #include "ipc/dispatch.hpp"
@@ -220,6 +228,73 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
   dialogs.answer = home.path() / "gone.lumifa-lesson";
   EXPECT_EQ(error_of([&] { lesson_import(dialogs.open()); }), "读取文件失败：No such file or directory");
 }
+
+// A lesson name keeps no control, format or bidirectional character, whichever way it comes in:
+// from the page, from a lesson file or from lessons.toml (the rule of export file names).
+TEST_F(LessonCommands, NamesLoseControlAndBidirectionalCharactersWhereverTheyComeFrom) {
+  struct Case {
+    const char* sent;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"\u202E课堂gnp.exe", "课堂gnp.exe"},
+      {"第一\n课\t", "第一课"},
+      {"\u200F\u2066A\u2069\u200B", "A"},
+      {" \u00A0\x01 名\x7f\u0085 ", "名"},
+      {"\u061C\u2028左\u2029\uFEFF", "左"},
+  };
+  FakeDialogs dialogs(home.path() / "in.lumifa-lesson");
+  for (const auto& c : cases) {
+    EXPECT_EQ(lessons_save(store, Json::array({lesson(c.sent, {})})), Json::array({lesson(c.stored, {})})) << c.stored;
+    EXPECT_EQ(lumifa::config::load_lessons().lessons, (Lessons{{c.stored, {}}})) << c.stored;
+    write_file(*dialogs.answer, Json{{"format", "lumifa-lesson"}, {"version", 1}, {"name", c.sent}, {"modules", Json::array()}}.dump());
+    EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", lesson(c.stored, {})}, {"skipped", 0}})) << c.stored;
+    write_file(file, lumifa::config::serialize_lessons({{c.sent, {}}}).text);
+    EXPECT_EQ(lumifa::config::load_lessons().lessons, (Lessons{{c.stored, {}}})) << c.stored << ": read from lessons.toml";
+  }
+  EXPECT_EQ(error_of([&] { lessons_save(store, Json::array({lesson("\u202E\u202C\x01", {})})); }), "lesson name is empty");
+}
+
+#ifndef _WIN32
+// The user's chosen name is what gets the file: a link planted there is replaced by the lesson
+// file, and the file it pointed to keeps its content.
+TEST_F(LessonCommands, ExportReplacesALinkAtTheChosenNameNeverTheFileBehindIt) {
+  const fs::path target = home.path() / "elsewhere.txt", link = home.path() / "课.lumifa-lesson";
+  write_file(target, "someone else's file");
+  fs::create_symlink(target, link);
+  FakeDialogs dialogs(link);
+  EXPECT_EQ(lesson_export(dialogs.save(), lesson("课", {"microscope-3d"})), link.string());
+  EXPECT_EQ(read_file(target), "someone else's file");
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(Json::parse(read_file(link))["name"], "课");
+}
+
+// A FIFO (or device) chosen as a lesson file is refused at once: a read would wait for a writer
+// for ever, holding a worker and the process after its window closed.
+TEST_F(LessonCommands, ImportRefusesAFifoWithoutWaitingOnIt) {
+  const fs::path fifo = home.path() / "pipe.lumifa-lesson";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  FakeDialogs dialogs(fifo);
+  auto answer = std::make_shared<std::promise<std::string>>();
+  std::thread([answer, open = dialogs.open()] {
+    try {
+      lesson_import(open);
+      answer->set_value("(read)");
+    } catch (const CommandError& error) {
+      answer->set_value(error.value.get<std::string>());
+    }
+  }).detach();
+  auto outcome = answer->get_future();
+  const bool answered = outcome.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!answered) {
+    // Let the stuck read go, so the test process can end.
+    std::FILE* writer = std::fopen(fifo.c_str(), "w");
+    if (writer) std::fclose(writer);
+  }
+  ASSERT_TRUE(answered) << "the import waited on the FIFO";
+  EXPECT_EQ(outcome.get(), "读取文件失败：不是普通文件");
+}
+#endif
 
 // The commands as the page reaches them through the channel.
 TEST_F(LessonCommands, AreRegisteredWithTheirArgumentsAndThreads) {

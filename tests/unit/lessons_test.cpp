@@ -49,7 +49,6 @@ TEST(LessonsFile, ReadsBackNamesWithQuotesBackslashesEmojiAndCjk) {
       {"第 1 课 \"热处理\"", {"microscope-3d", "microscope-3d"}},
       {"C:\\课件\\材料", {}},
       {"晶体 😀🧪 结构", {"fig-cutting-tool-speed"}},
-      {"tab\there, line\nbreak, \x7f and \x01", {"xj-enterprise-map"}},
       {"'single' [brackets] = # not a comment", {}},
   };
   const auto written = serialize_lessons(lessons);

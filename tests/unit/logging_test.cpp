@@ -138,10 +138,13 @@ TEST_F(LogFile, CountsWhatWasAlreadyThere) {
   EXPECT_EQ(read_file(path), "x\n");
 }
 
-TEST_F(LogFile, FailsToOpenWhenTheFolderOrFileCannotBeMade) {
+// A log file that cannot be made never stops the app: its lines go to the fallback stream (standard
+// error in the app), after one line that says why, until the file can be opened again.
+TEST_F(LogFile, FallsBackToTheStreamWhileTheFolderOrFileCannotBeMade) {
   struct Case {
     const char* name;
     std::function<fs::path()> arrange;
+    std::function<void()> mend;
     const char* message;
   };
   const Case cases[] = {
@@ -150,22 +153,39 @@ TEST_F(LogFile, FailsToOpenWhenTheFolderOrFileCannotBeMade) {
          write_file(dir.path() / "blocked", "not a folder");
          return dir.path() / "blocked" / "logs" / "Lumifa.log";
        },
-       "cannot create log folder "},
+       [&] { fs::remove(dir.path() / "blocked"); }, "cannot create log folder "},
       {"file is a folder",
        [&] {
          fs::create_directories(dir.path() / "d" / "logs" / "Lumifa.log");
          return dir.path() / "d" / "logs" / "Lumifa.log";
        },
-       "cannot open log file "},
+       [&] { fs::remove(dir.path() / "d" / "logs" / "Lumifa.log"); }, "cannot open log file "},
   };
   for (const auto& c : cases) {
     const fs::path target = c.arrange();
-    try {
-      FileSink sink(target);
-      ADD_FAILURE() << c.name << ": opened";
-    } catch (const std::runtime_error& error) {
-      EXPECT_TRUE(std::string(error.what()).starts_with(c.message)) << c.name << ": " << error.what();
+    const fs::path fallback_file = dir.path() / (std::string(c.name) + ".stderr");
+    std::FILE* fallback = lumifa::platform::open_file(fallback_file, "wb");
+    ASSERT_NE(fallback, nullptr);
+    {
+      FileSink sink(target, FileSink::kLimit, fallback);
+      sink.write(Level::info, "first");
+      sink.write(Level::info, "second");
+      c.mend();
+      sink.write(Level::info, "back in the file");
     }
+    std::fclose(fallback);
+    std::istringstream lines(read_file(fallback_file));
+    std::string notice, first, second, rest;
+    std::getline(lines, notice);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    std::getline(lines, rest);
+    EXPECT_NE(notice.find("[lumifa_app_lib][WARN] " + std::string(c.message)), std::string::npos) << c.name << ": " << notice;
+    EXPECT_TRUE(notice.ends_with("; the log goes to standard error")) << c.name << ": " << notice;
+    EXPECT_EQ(first, "first") << c.name;
+    EXPECT_EQ(second, "second") << c.name << ": said once";
+    EXPECT_EQ(rest, "") << c.name;
+    EXPECT_EQ(read_file(target), "back in the file\n") << c.name;
   }
 }
 

@@ -146,18 +146,29 @@ TEST_F(Prefs, UnknownIdsAreRejectedAndChangeNothing) {
   EXPECT_EQ(log.lines(), std::vector<std::string>{}) << "nothing is logged";
 }
 
-TEST_F(Prefs, ChangesSucceedWhenTheFileCannotBeWritten) {
+// A change that cannot be saved is refused with the reason, as the page shows it, and the record
+// keeps what the file holds: a star shown would be gone at the next start.
+TEST_F(Prefs, ChangesAreRefusedWhileTheFileCannotBeWritten) {
   lumifa::testing::write_file(file.parent_path(), "a file where the config folder goes");
   CapturedLog log;
-  EXPECT_EQ(fav_toggle(store, "microscope-3d"), Json({"microscope-3d"}));
-  EXPECT_EQ(recent_touch(store, "microscope-3d", kMarch1), Json({"microscope-3d"}));
-  EXPECT_EQ(prefs_get(store), (Json{{"favorites", {"microscope-3d"}}, {"recents", {"microscope-3d"}}}));
+  const std::string reason = "cannot create config dir " + file.parent_path().string() + ": ";
+  for (const auto& change : std::vector<std::function<Json()>>{[&] { return fav_toggle(store, "microscope-3d"); },
+                                                             [&] { return recent_touch(store, "microscope-3d", kMarch1); }}) {
+    try {
+      change();
+      ADD_FAILURE() << "a change that was not saved succeeded";
+    } catch (const CommandError& error) {
+      EXPECT_TRUE(error.value.get<std::string>().starts_with(reason)) << error.value;
+    }
+  }
+  EXPECT_EQ(prefs_get(store), (Json{{"favorites", Json::array()}, {"recents", Json::array()}}));
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 2u) << "one warning per change";
-  for (const auto& line : lines)
-    EXPECT_NE(line.find("[lumifa_app_lib::app_config][WARN] cannot create config dir " + file.parent_path().string() + ": "),
-              std::string::npos)
-        << line;
+  for (const auto& line : lines) EXPECT_NE(line.find("[lumifa_app_lib::app_config][WARN] " + reason), std::string::npos) << line;
+
+  fs::remove(file.parent_path());
+  EXPECT_EQ(fav_toggle(store, "microscope-3d"), Json({"microscope-3d"})) << "saved once the folder can be made";
+  EXPECT_EQ(load_config().config.favorites, std::vector<std::string>{"microscope-3d"});
 }
 
 // The five commands as the page reaches them through the channel.

@@ -1,5 +1,6 @@
-# Starts the app with a data folder that cannot hold its log folder: building the application
-# must fail with the setup routine's message before any window or display is touched.
+# Starts the app with a data folder that cannot hold its log folder and no display: the log
+# problem is said once on standard error and the start goes on past it, as far as the window
+# (which fails here only for want of a display), before anything is written to the config folder.
 # Usage: cmake -DAPP=<lumifa> -DWORK=<scratch folder> -P startup_failure.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -11,7 +12,9 @@ execute_process(
 if(status EQUAL 0)
   message(FATAL_ERROR "the app exited with status 0")
 endif()
-if(NOT err MATCHES "^error while building Lumifa application: cannot create log folder ${WORK}/data/app.lumifa.Lumifa/logs: Not a directory\n$")
+set(notice "cannot create log folder ${WORK}/data/app.lumifa.Lumifa/logs: Not a directory; the log goes to standard error")
+if(NOT err MATCHES "^\\[[0-9-]+\\]\\[[0-9:]+\\]\\[lumifa_app_lib\\]\\[WARN\\] ([^\n]*)\nerror while building Lumifa application: cannot open a display[^\n]*\n$"
+   OR NOT CMAKE_MATCH_1 STREQUAL notice)
   message(FATAL_ERROR "unexpected error output: [${err}]")
 endif()
 if(NOT out STREQUAL "")

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "files/write_file.hpp"
 #include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/safe_file_name.hpp"
 
@@ -21,6 +22,7 @@ struct Watch {
   const Hooks* hooks;
   std::string name;
   std::filesystem::path path;
+  files::TempFile temp;  // what the engine writes to; it takes `path`'s name once complete
   std::string error;
   bool cancelled = false;
 };
@@ -45,12 +47,17 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   g_object_ref(download);  // until the dialog has answered
   open_save_dialog(watch.hooks->window(), request_for(watch.name), [download](SaveChoice choice) {
     Watch& w = watch_of(download);
-    if (choice.path) {
+    std::error_code error;
+    if (choice.path) w.temp = files::TempFile::create(choice.path->parent_path(), files::Owner::user, error);
+    if (w.temp) {
       w.path = *choice.path;
-      // The dialog has already asked before replacing an existing file.
+      w.temp.close_stream();
+      // The engine writes over the empty temporary file; the dialog has already asked before
+      // the chosen file is replaced.
       webkit_download_set_allow_overwrite(download, TRUE);
-      webkit_download_set_destination(download, w.path.c_str());
+      webkit_download_set_destination(download, w.temp.path().c_str());
     } else {
+      if (choice.path) choice.error = error.message();
       w.error = choice.error;
       w.cancelled = choice.error.empty();
       webkit_download_cancel(download);
@@ -74,19 +81,23 @@ void on_finished(WebKitDownload* download, gpointer) {
   Watch& watch = watch_of(download);
   ipc::Json outcome{{"name", watch.name}};
   std::error_code fault;
-  const auto size = watch.path.empty() ? 0 : std::filesystem::file_size(watch.path, fault);
+  const auto size = watch.temp ? std::filesystem::file_size(watch.temp.path(), fault) : 0;
   if (watch.cancelled) {
     outcome["status"] = "cancelled";
   } else if (!watch.error.empty()) {
     outcome["status"] = "failed";
     outcome["error"] = watch.error;
-  } else if (watch.path.empty() || fault || size != webkit_download_get_received_data_length(download)) {
+  } else if (!watch.temp || fault || size != webkit_download_get_received_data_length(download)) {
     outcome["status"] = "failed";
     outcome["error"] = fault ? fault.message() : "文件没有完整写入磁盘";
+  } else if (const auto failed = watch.temp.commit(watch.path)) {
+    outcome["status"] = "failed";
+    outcome["error"] = failed.message();
   } else {
     outcome["status"] = "saved";
     outcome["path"] = watch.path.string();
   }
+  watch.temp.discard();  // what a failed or cancelled download left
   watch.hooks->report(outcome);
 }
 
