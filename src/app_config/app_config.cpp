@@ -10,7 +10,7 @@
 #include "app_config/damaged_file.hpp"
 #include "app_config/toml.hpp"
 #include "app_config/toml_bounds.hpp"
-#include "app_config/utf8.hpp"
+#include "text/utf8.hpp"
 #include "files/read_file.hpp"
 #include "files/temporaries.hpp"
 #include "files/write_file.hpp"
@@ -57,7 +57,7 @@ std::optional<AppConfig> read_config(const toml::table& root) {
 }  // namespace
 
 std::optional<AppConfig> try_parse_config(std::string_view text) {
-  if (!valid_utf8(text) || !within_toml_bounds(text)) return std::nullopt;
+  if (!text::valid_utf8(text) || !within_toml_bounds(text)) return std::nullopt;
   const toml::parse_result parsed = toml::parse(text);
   if (!parsed) return std::nullopt;
   return read_config(parsed.table());

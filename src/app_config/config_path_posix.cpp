@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app_config/app_config.hpp"
-#include "app_config/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace lumifa::config {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // A home-folder variable counts only when it is set, valid UTF-8 and not empty.
 std::optional<std::string> home_variable(const char* name) {
   const char* value = std::getenv(name);
-  if (!value || !*value || !valid_utf8(value)) return std::nullopt;
+  if (!value || !*value || !text::valid_utf8(value)) return std::nullopt;
   return value;
 }
 

@@ -5,7 +5,7 @@
 #include "app_config/damaged_file.hpp"
 #include "app_config/toml.hpp"
 #include "app_config/toml_bounds.hpp"
-#include "app_config/utf8.hpp"
+#include "text/utf8.hpp"
 #include "files/read_file.hpp"
 #include "files/write_file.hpp"
 #include "logging/log.hpp"
@@ -77,7 +77,7 @@ std::string read_lessons(const toml::table& root, Lessons& lessons) {
 fs::path lessons_path() { return config_path().parent_path() / "lessons.toml"; }
 
 std::string clean_lesson_name(std::string_view text) {
-  const std::string clean = strip_control_characters(text);
+  const std::string clean = text::strip_control_characters(text);
   std::string_view name = clean;
   while (const std::size_t n = space_at(name, false)) name.remove_prefix(n);
   while (const std::size_t n = space_at(name, true)) name.remove_suffix(n);
@@ -103,7 +103,7 @@ std::string check_lessons(const Lessons& lessons) {
 ParsedLessons parse_lessons(std::string_view text) {
   ParsedLessons parsed;
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  if (!valid_utf8(text)) {
+  if (!text::valid_utf8(text)) {
     parsed.damage = "not valid UTF-8";
     return parsed;
   }

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "app_config/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace lumifa::config {
 
 bool append_basic_string(std::string& out, std::string_view value) {
-  if (!valid_utf8(value)) return false;
+  if (!text::valid_utf8(value)) return false;
   out += '"';
   for (const char c : value) {
     switch (c) {

@@ -6,11 +6,11 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "app_config/utf8.hpp"
 #include "files/read_file.hpp"
 #include "files/write_file.hpp"
 #include "commands/prefs_cmd.hpp"
 #include "ipc/dispatch.hpp"
+#include "text/utf8.hpp"
 
 namespace lumifa::commands {
 namespace {
@@ -56,24 +56,6 @@ std::string file_name_for(const std::string& name) {
 
 constexpr std::string_view kWrongEncoding = "课堂文件的编码不对（不是 UTF-8，可能是 GBK 或 UTF-16）：请在编辑器里另存为 UTF-8 后再导入";
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // UTF-16 text after its byte-order mark, as UTF-8; an odd length or a lone surrogate is refused.
 std::string utf16_to_utf8(std::string_view bytes, bool little_endian) {
   if (bytes.size() % 2) fail(std::string(kWrongEncoding));
@@ -91,7 +73,7 @@ std::string utf16_to_utf8(std::string_view bytes, bool little_endian) {
     } else if (c >= 0xD800 && c < 0xE000) {
       fail(std::string(kWrongEncoding));
     }
-    append_utf8(out, c);
+    text::append_utf8(out, c);
   }
   return out;
 }
@@ -104,7 +86,7 @@ std::string lesson_file_utf8(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const auto first = bytes.find_first_not_of(" \t\r\n");
   const bool object_like = first != std::string_view::npos && (bytes[first] == '{' || (bytes[first] == '\0' && first + 1 < bytes.size() && bytes[first + 1] == '{'));
-  if (object_like && (!config::valid_utf8(bytes) || bytes.find('\0') != std::string_view::npos)) fail(std::string(kWrongEncoding));
+  if (object_like && (!text::valid_utf8(bytes) || bytes.find('\0') != std::string_view::npos)) fail(std::string(kWrongEncoding));
   return std::string(bytes);
 }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app_config/utf8.hpp"
+#include "text/utf8.hpp"
 #include "check.hpp"
 #include "commands/lessons_cmd.hpp"
 #include "commands/prefs_cmd.hpp"
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(lumifa::config::check_lesson(imported.lesson).empty());
   // No control, format or bidirectional character reaches a lesson's name.
-  FUZZ_CHECK(lumifa::config::strip_control_characters(imported.lesson.name) == imported.lesson.name);
+  FUZZ_CHECK(lumifa::text::strip_control_characters(imported.lesson.name) == imported.lesson.name);
   for (const auto& id : imported.lesson.modules)
     FUZZ_CHECK(std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) != KNOWN_ANIM_IDS.end());
   const ImportedLesson again = parse_lesson_file(lesson_file_text(imported.lesson));

@@ -111,7 +111,9 @@ TEST(ConfigSave, KeepsANonRegularFileAsideAndNeverReplacesIt) {
         if (entry.path().filename().string().starts_with("config.toml.damaged-")) kept.push_back(entry.path());
       ASSERT_EQ(kept.size(), 1u) << what << ": the name is kept aside";
       EXPECT_EQ(fs::symlink_status(kept[0]).type(), through_a_link ? fs::file_type::symlink : c.type) << what;
-      if (through_a_link) EXPECT_EQ(fs::symlink_status(node).type(), c.type) << what << ": still there, never replaced";
+      if (through_a_link) {
+        EXPECT_EQ(fs::symlink_status(node).type(), c.type) << what << ": still there, never replaced";
+      }
     }
   }
 }

@@ -248,11 +248,11 @@ TEST_F(LessonCommands, NamesLoseControlAndBidirectionalCharactersWhereverTheyCom
     EXPECT_EQ(lessons_save(store, Json::array({lesson(c.sent, {})})), Json::array({lesson(c.stored, {})})) << c.stored;
     EXPECT_EQ(lumifa::config::load_lessons().lessons, (Lessons{{c.stored, {}}})) << c.stored;
     write_file(*dialogs.answer, Json{{"format", "lumifa-lesson"}, {"version", 1}, {"name", c.sent}, {"modules", Json::array()}}.dump());
-    EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", lesson(c.stored, {})}, {"skipped", 0}})) << c.stored;
+    EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", lesson(c.stored, {})}, {"skipped", Json::array()}})) << c.stored;
     write_file(file, lumifa::config::serialize_lessons({{c.sent, {}}}).text);
     EXPECT_EQ(lumifa::config::load_lessons().lessons, (Lessons{{c.stored, {}}})) << c.stored << ": read from lessons.toml";
   }
-  EXPECT_EQ(error_of([&] { lessons_save(store, Json::array({lesson("\u202E\u202C\x01", {})})); }), "lesson name is empty");
+  EXPECT_EQ(error_of([&] { lessons_save(store, Json::array({lesson("\u202E\u202C\x01", {})})); }), "课堂名称不能为空");
 }
 
 #ifndef _WIN32

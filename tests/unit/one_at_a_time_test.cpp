@@ -8,7 +8,7 @@
 #include "commands/capture_cmd.hpp"
 #include "commands/export_cmd.hpp"
 #include "commands/lessons_cmd.hpp"
-#include "lib/register_commands.hpp"
+#include "app/register_commands.hpp"
 #include "support.hpp"
 
 using lumifa::ipc::Dispatcher;
@@ -57,7 +57,7 @@ class OneDialogAtATime : public ::testing::Test {
 
   lumifa::testing::TempDir home;
   lumifa::testing::ScopedHome scope{home.path()};
-  Dispatcher d{{{"main", {"export_png", "lesson_export", "lesson_import", "capture_stage"}}}};
+  Dispatcher d{"main"};
   lumifa::config::ConfigStore prefs;
   lumifa::config::LessonStore lessons;
   std::function<void()> on_capture_dialog;
@@ -69,7 +69,7 @@ struct Opener {
   const char* busy;
 };
 const Opener kOpeners[] = {
-    {"export_png", {{"name", "a.png"}, {"data", "iVBORw0KGgo="}}, lumifa::commands::kExportBusy},
+    {"export_png", {{"name", "a.png"}, {"data", Json::binary({0x89, 0x50, 0x4E, 0x47})}}, lumifa::commands::kExportBusy},
     {"lesson_export", {{"lesson", {{"name", "课"}, {"modules", Json::array()}}}}, lumifa::commands::kLessonExportBusy},
     {"lesson_import", Json::object(), lumifa::commands::kLessonImportBusy},
 };

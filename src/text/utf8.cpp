@@ -1,11 +1,14 @@
-#include "app_config/utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <cstddef>
 #include <optional>
 
-namespace lumifa::config {
+namespace lumifa::text {
 namespace {
 
+// Characters that must not reach a name: C0 and C1 controls, the line and paragraph separators,
+// and the format characters (the bidirectional marks, embeddings, overrides and isolates among
+// them), which make a name read differently from what it is.
 bool unwanted(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD ||
          c == 0x70F || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
@@ -31,6 +34,8 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& i) {
   return c;
 }
 
+}  // namespace
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -48,8 +53,6 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 std::string strip_control_characters(std::string_view text) {
   std::string clean;
@@ -91,4 +94,4 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
-}  // namespace lumifa::config
+}  // namespace lumifa::text

@@ -1,11 +1,11 @@
-// The one UTF-8 check of the configuration store (file text, written strings, home variables),
-// and the one rule for the characters a name the user sees may hold (file names, lesson names).
+// UTF-8 text: the one validity check (file text, written strings, home variables), the one rule
+// for the characters a name the user sees may hold (file names, lesson names), and encoding.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace lumifa::config {
+namespace lumifa::text {
 
 /// Returns whether the text is valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool valid_utf8(std::string_view text);
@@ -16,4 +16,7 @@ bool valid_utf8(std::string_view text);
 /// it is.
 std::string strip_control_characters(std::string_view text);
 
-}  // namespace lumifa::config
+/// Appends the UTF-8 form of the code point `c` (at most U+10FFFF, no surrogate) to `out`.
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace lumifa::text
