@@ -3,13 +3,17 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-windows build bootstrap install package clean
+.PHONY: run test test-windows build bootstrap install package clean bench
 
 run: build
 	$(BUILD)/lumifa
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The whole performance report, each figure beside its target and the load average.
+bench: build
+	node tools/bench/report.mjs
 
 # The portable core cross-built for Windows and its unit tests run under wine (after the Linux
 # build, whose content and packing tool it uses).

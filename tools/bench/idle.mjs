@@ -3,15 +3,16 @@
 // module given by --minimized (one that animates without end) with the window minimized. Each
 // figure is the CPU time of the app's whole process tree over `--seconds` after `--settle`
 // seconds without input, as a share of one core (100 % = one core busy). Last, the same for the
-// bare engine (lumifa-baseline of ./build, or LUMIFA_BUILD_DIR: a GTK window with one web view
-// and the catalogue from disk): the floor any window of this engine costs at rest.
+// bare engine (lumifa-baseline of ./build: a GTK window with one web view), once with an empty
+// page — the floor any window of this engine costs at rest — and once with the catalogue loaded
+// from disk (outside the host its host calls fail).
 //
 // Usage: node tools/bench/idle.mjs [--settle 4] [--seconds 5] [--modules id,id…] [--minimized id]
 //                                  [--build build] [--build /other/build …]
 // With several --build folders each one's executable is measured in turn on the same display and
 // the figures are printed side by side (the first column is the first build).
 import { execFileSync, spawn } from 'node:child_process';
-import { rmSync } from 'node:fs';
+import { rmSync, writeFileSync } from 'node:fs';
 import { resolve, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -74,16 +75,19 @@ async function measureBuild() {
   });
 }
 
-// The bare engine with the catalogue, at rest.
-async function measureBaseline() {
-  const { startDisplay, makeHome, homeEnv, removeHome } = await import('../../tests/host/harness.mjs');
+// The bare engine at rest with the catalogue (a copy on disk), or with an empty page.
+async function measureBaseline(empty) {
+  const { startDisplay, makeHome, homeEnv, removeHome, waitFor, xdotool } = await import('../../tests/host/harness.mjs');
   const { BUILD } = await import('../../tests/support/serve.mjs');
   const { diskCopyOfCatalogue } = await import('./startup.mjs');
   const display = await startDisplay();
   const home = makeHome();
   const copy = diskCopyOfCatalogue();
+  if (empty) writeFileSync(join(copy, 'index.html'), '<!doctype html><title>empty</title>');
   const child = spawn(join(BUILD, 'lumifa-baseline'), [copy], { env: { ...display.env, ...homeEnv(home) }, stdio: 'ignore' });
   try {
+    // Shown once its first load has finished, as the app's window is once the catalogue is drawn.
+    await waitFor(async () => (await xdotool(display, 'search', '--onlyvisible', '--name', '^Lumifa baseline$')).stdout.trim(), 'the baseline window', 60_000);
     return await atRest(child.pid);
   } finally {
     child.kill('SIGTERM');
@@ -112,14 +116,15 @@ if (values['json-out']) {
     return JSON.parse(out);
   });
   // The engine is the system's: one bare window stands for every build.
-  const baseline = await measureBaseline();
+  const [empty, catalogue] = [await measureBaseline(true), await measureBaseline(false)];
   const column = (b) => `${builds[b]} CPU % of a core`;
   console.table([
     ...results[0].map((row, i) => ({
       module: row.kind ? `${row.kind}: ${row.id}` : row.id,
       ...Object.fromEntries(results.map((r, b) => [column(b), r[i].cpu.toFixed(1)])),
     })),
-    { module: 'bare engine (lumifa-baseline) with the catalogue', [column(0)]: baseline.toFixed(1) },
+    { module: 'bare engine (lumifa-baseline), empty page', [column(0)]: empty.toFixed(1) },
+    { module: 'bare engine (lumifa-baseline), the catalogue from disk', [column(0)]: catalogue.toFixed(1) },
   ]);
   console.log(`CPU of the app's process tree at rest: ${SECONDS} s after ${values.settle} s settling; load average ${load} → ${loadAverage()}`);
 }

@@ -1,9 +1,10 @@
 // Screenshots of both 3D modules' stages at a fixed pose (auto-rotation off), in headless
-// Chromium at 1400 × 918, for comparing two content trees side by side: e.g. before and after a
-// renderer change, antialiased silhouettes included.
+// Chromium at 1400 × 918, and with --fullscreen the module's own full screen on a 1920 × 1080
+// page, for comparing two content trees side by side: e.g. before and after a renderer change,
+// antialiased silhouettes included. The pictures are taken at rest, a second after the last frame.
 //
-// Usage: node tools/bench/microscope-shots.mjs --out <folder> [--root build/content] [--tag name]
-// writes <folder>/<id>-<tag>.png for each module.
+// Usage: node tools/bench/microscope-shots.mjs --out <folder> [--root build/content] [--tag name] [--fullscreen]
+// writes <folder>/<id>-<tag>.png (with --fullscreen <id>-<tag>-fullscreen.png) for each module.
 import { chromium } from '@playwright/test';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -12,7 +13,7 @@ import { CHROMIUM_ARGS, findChromium } from '../../tests/support/chromium.mjs';
 import { startServer } from '../../tests/support/serve.mjs';
 
 const { values } = parseArgs({
-  options: { root: { type: 'string', default: 'build/content' }, out: { type: 'string' }, tag: { type: 'string', default: 'shot' } },
+  options: { root: { type: 'string', default: 'build/content' }, out: { type: 'string' }, tag: { type: 'string', default: 'shot' }, fullscreen: { type: 'boolean' } },
 });
 if (!values.out) throw new Error('give --out <folder>');
 mkdirSync(values.out, { recursive: true });
@@ -26,14 +27,19 @@ const server = await startServer(values.root);
 const browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });
 try {
   for (const [id, pose] of POSES) {
-    const page = await browser.newPage({ viewport: { width: 1400, height: 918 } });
+    const page = await browser.newPage({ viewport: values.fullscreen ? { width: 1920, height: 1080 } : { width: 1400, height: 918 } });
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(`${server.url}/animations/${id}/index.html?pose=${pose}`);
     await page.waitForFunction(() => typeof SCENE !== 'undefined' && SCENE !== null);
     // A few frames, so a renderer that settles on its antialiasing has done so.
     await page.waitForTimeout(1500);
-    const file = join(values.out, `${id}-${values.tag}.png`);
+    if (values.fullscreen) {
+      await page.click('#bFs');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await page.waitForTimeout(1500);
+    }
+    const file = join(values.out, `${id}-${values.tag}${values.fullscreen ? '-fullscreen' : ''}.png`);
     await page.screenshot({ path: file, clip: await page.locator('#gl').boundingBox(), timeout: 120_000 });
     console.log(`${file}${errors.length ? ` — page errors: ${errors.join('; ')}` : ''}`);
     await page.close();
