@@ -1,7 +1,7 @@
 // CPU at rest in the real host (the lumifa executable under Xvfb + openbox, driven by
-// WebKitWebDriver): the catalogue, then every module open in the viewer and left alone, then the
-// module given by --minimized (one that animates without end) with the window minimized. Each
-// figure is the CPU time of the app's whole process tree over `--seconds` after `--settle`
+// WebKitWebDriver): the catalogue just after start and once more after that, then every module
+// open in the viewer and left alone, then the module given by --minimized (one that animates
+// without end) with the window minimized. Each figure is the CPU time of the app's whole process tree over `--seconds` after `--settle`
 // seconds without input, as a share of one core (100 % = one core busy). Last, the same for the
 // bare engine (lumifa-baseline of ./build: a GTK window with one web view), once with an empty
 // page — the floor any window of this engine costs at rest — and once with the catalogue loaded
@@ -58,7 +58,9 @@ async function measureBuild() {
       await waitFor(() => s.execute("return document.readyState === 'complete'"), `${id} loaded`);
       await s.switchToFrame(null);
     };
-    const rows = [{ id: 'catalogue', kind: '', cpu: await atRest(app.pid) }];
+    // Just after start the catalogue still finishes work of its start-up for some seconds.
+    const rows = [{ id: 'catalogue, just started', kind: '', cpu: await atRest(app.pid) }];
+    rows.push({ id: 'catalogue', kind: '', cpu: await atRest(app.pid) });
     const only = values.modules?.split(',');
     for (const m of readModules().filter((x) => !only || only.includes(x.id))) {
       await open(m.id);
