@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run check test test-windows windows windows-build lint build bootstrap install package clean
+.PHONY: run check test test-windows windows windows-build lint build bootstrap install package clean bench
 
 run: build
 	$(BUILD)/lumifa
@@ -15,6 +15,10 @@ check: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The whole performance report, each figure beside its target and the load average.
+bench: build
+	node tools/bench/report.mjs
 
 # Layout, clang-tidy and ESLint on what changed since BASE (default: where this branch left main,
 # or the previous commit on main); FIX=1 applies the layout and ESLint's fixes. See scripts/lint-changed.

@@ -144,6 +144,48 @@ test.describe('materials tetrahedron', () => {
     await expectView(page, PITCH0, YAW0);
   });
 
+  test('asks for no frame at rest and draws the auto-rotation at every other frame', async ({ page }) => {
+    // Animation frames asked for, and frames that moved the drawing.
+    await page.addInitScript(() => {
+      const w = window as unknown as { asked_: number; drawn_: number };
+      w.asked_ = 0;
+      w.drawn_ = 0;
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (cb) => {
+        w.asked_++;
+        return raf(cb);
+      };
+      addEventListener('DOMContentLoaded', () =>
+        new MutationObserver(() => w.drawn_++).observe(document.querySelector('.node')!, { attributes: true, attributeFilter: ['transform'] }),
+      );
+    });
+    const counts = () => page.evaluate(() => {
+      const w = window as unknown as { asked_: number; drawn_: number };
+      return [w.asked_, w.drawn_];
+    });
+    await open(page, '?auto=0');
+    await page.clock.runFor(100);
+    let [asked] = await counts();
+    await page.clock.runFor(2000);
+    expect((await counts())[0] - asked).toBe(0);
+    // Hovering an edge draws it at once.
+    const mid = await edgeMidpoint(page, 0);
+    await page.mouse.move(mid.x, mid.y);
+    await page.clock.runFor(16);
+    await expect(page.locator('.edge').nth(0)).toHaveClass(/hover/);
+
+    await page.locator('#bAuto').click();
+    await page.clock.runFor(32);
+    const [, drawn] = await counts();
+    await page.clock.runFor(16 * 40);
+    expect((await counts())[1] - drawn).toBe(20);
+    await page.locator('#bAuto').click();
+    await page.clock.runFor(100);
+    [asked] = await counts();
+    await page.clock.runFor(2000);
+    expect((await counts())[0] - asked).toBe(0);
+  });
+
   test('"自动旋转" toggles rotation and its on state', async ({ page }) => {
     await open(page, '?auto=0');
     await page.locator('#bAuto').click();

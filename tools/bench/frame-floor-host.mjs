@@ -5,7 +5,12 @@
 // 1920 × 1080 screen). Whatever a module draws, it cannot run faster than this.
 //   square  an 8 × 8 px square changes colour (the least a page can change);
 //   canvas  a 2D canvas over the whole frame is cleared and stroked (as the maps' comets are);
-//   webgl   a WebGL2 canvas over the whole frame is cleared (as a 3D module's frame is at least).
+//   webgl   a WebGL2 canvas over the whole frame is cleared (as a 3D module's frame is at least),
+//           transparent with unpremultiplied alpha as the 3D documents' canvas;
+//   webgl-premultiplied, webgl-opaque  the same with premultiplied alpha, or without alpha;
+//   webgl-half  the same as webgl on a drawing buffer of half the width and height, scaled up;
+//   webgl-via-2d  a WebGL2 canvas outside the page, half the size, cleared and copied each frame
+//           onto a 2D canvas over the whole frame (drawImage).
 //
 // Usage: node tools/bench/frame-floor-host.mjs [--seconds 5]
 import { parseArgs } from 'node:util';
@@ -40,7 +45,8 @@ const START = `
     const c = document.createElement('canvas');
     c.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh';
     document.body.append(c);
-    const fit = () => { c.width = innerWidth; c.height = innerHeight; };
+    const scale = kind === 'webgl-half' ? 0.5 : 1;
+    const fit = () => { c.width = Math.round(innerWidth * scale); c.height = Math.round(innerHeight * scale); };
     fit();
     addEventListener('resize', fit);
     if (kind === 'canvas') {
@@ -51,8 +57,20 @@ const START = `
         g.arc(c.width / 2 + 100 * Math.cos(n / 20), c.height / 2, 4, 0, 2 * Math.PI);
         g.fill();
       };
+    } else if (kind === 'webgl-via-2d') {
+      const off = document.createElement('canvas');
+      off.width = Math.round(innerWidth / 2);
+      off.height = Math.round(innerHeight / 2);
+      const gl = off.getContext('webgl2', { antialias: false, depth: false, alpha: true, premultipliedAlpha: true });
+      const g = c.getContext('2d');
+      draw = (n) => {
+        gl.clearColor(0, 0, 0, (n % 2) * 0.01);
+        gl.clear(gl.COLOR_BUFFER_BIT);
+        g.clearRect(0, 0, c.width, c.height);
+        g.drawImage(off, 0, 0, c.width, c.height);
+      };
     } else {
-      const gl = c.getContext('webgl2', { antialias: false, depth: false, alpha: true, premultipliedAlpha: false });
+      const gl = c.getContext('webgl2', { antialias: false, depth: false, alpha: kind !== 'webgl-opaque', premultipliedAlpha: kind === 'webgl-premultiplied' });
       draw = (n) => { gl.clearColor(0, 0, 0, (n % 2) * 0.01); gl.clear(gl.COLOR_BUFFER_BIT); };
     }
   }
@@ -70,7 +88,7 @@ await withCatalogue(async (app, display) => {
   await s.click(await s.find('[data-anim-id="materials-tetrahedron"]'));
   await s.switchToFrame(await waitFor(() => s.find('iframe'), 'the viewer frame'));
   await waitFor(() => s.execute("return document.readyState === 'complete'"), 'the module frame');
-  for (const kind of ['square', 'canvas', 'webgl']) {
+  for (const kind of ['square', 'canvas', 'webgl', 'webgl-premultiplied', 'webgl-opaque', 'webgl-half', 'webgl-via-2d']) {
     await s.execute(START, kind);
     await sleep(1);
     const stage = await rate(s, app.pid);
@@ -80,6 +98,6 @@ await withCatalogue(async (app, display) => {
     const full = await rate(s, app.pid);
     await s.execute('document.exitFullscreen(); return true;');
     await waitFor(() => s.execute('return document.fullscreenElement === null'), 'the end of full screen');
-    console.log(`${kind.padEnd(6)}  stage: ${stage}   full screen: ${full}   load average ${loadAverage()}`);
+    console.log(`${kind.padEnd(19)}  stage: ${stage}   full screen: ${full}   load average ${loadAverage()}`);
   }
 });

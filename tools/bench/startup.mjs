@@ -18,7 +18,7 @@ import { APP, homeEnv, makeHome, removeHome, startDisplay, waitFor } from '../..
 const run = promisify(execFile);
 // The baseline loads the same catalogue document from disk; its root-relative asset URLs are made
 // relative to the folder so that they resolve there.
-function diskCopyOfCatalogue() {
+export function diskCopyOfCatalogue() {
   const content = join(BUILD, 'content');
   const dir = mkdtempSync(join(tmpdir(), 'lumifa-baseline-'));
   writeFileSync(join(dir, 'index.html'), readFileSync(join(content, 'index.html'), 'utf8').replace(/(src|href)="\//g, '$1="./'));

@@ -36,6 +36,65 @@ test.describe('viewer shell', () => {
     await context.close();
   });
 
+  test('draws a moving picture on about 1280 × 720 pixels and the still one at full size', async ({ browser }) => {
+    // Twice 980 × 668 CSS pixels: a buffer of 2.6 million pixels at full size.
+    const context = await browser.newContext({ viewport: { width: 1400, height: 918 }, deviceScaleFactor: 2 });
+    const page = await context.newPage();
+    await open(page, DOC);
+    // The buffer's width at every drawn frame.
+    const widths = () => page.evaluate(() => (window as unknown as { widths_: number[] }).widths_);
+    await page.evaluate(() => {
+      const w = window as unknown as { widths_: number[] };
+      w.widths_ = [];
+      const gl = (document.getElementById('gl') as HTMLCanvasElement).getContext('webgl2')!;
+      const clear = gl.clear.bind(gl);
+      gl.clear = (mask: number) => {
+        if (mask & gl.DEPTH_BUFFER_BIT) w.widths_.push(gl.drawingBufferWidth);
+        clear(mask);
+      };
+    });
+    const expectCoarse = async (what: string) => {
+      const b = await bitmap(page);
+      expect(b.w * b.h, what).toBeLessThanOrEqual(1280 * 720 * 1.002);
+      expect(b.w * b.h, what).toBeGreaterThan(1280 * 720 * 0.99);
+      expect(Math.abs(b.w / b.h - b.cw / b.ch), what).toBeLessThan(0.005);
+    };
+    const expectFull = async (what: string) => {
+      const b = await bitmap(page);
+      expect([b.w, b.h], what).toEqual([Math.round(b.cw * 2), Math.round(b.ch * 2)]);
+    };
+    // Auto-rotation turns the model from the start.
+    await page.clock.runFor(300);
+    await expectCoarse('turning');
+    // Switched off, the picture holds still and is drawn once more at full size after 120 ms.
+    await page.locator('#bAuto').click();
+    await page.clock.runFor(60);
+    await expectCoarse('just stopped');
+    await page.clock.runFor(200);
+    await expectFull('at rest');
+    const drawn = (await widths()).length;
+    await page.clock.runFor(2000);
+    expect((await widths()).length, 'frames at rest').toBe(drawn);
+
+    // A drag moves the camera: coarse while it moves, full size once it has held still.
+    const c = await canvasCentre(page);
+    await page.mouse.move(c.x, c.y);
+    await page.mouse.down();
+    for (let i = 1; i <= 4; i++) {
+      await page.mouse.move(c.x + 15 * i, c.y);
+      await page.clock.runFor(16);
+    }
+    await page.mouse.up();
+    await page.clock.runFor(60);
+    await expectCoarse('just dragged');
+    await page.clock.runFor(200);
+    await expectFull('after the drag');
+    const during = (await widths()).slice(drawn);
+    expect(during.slice(0, -1).every((w) => w < 1800), during.join()).toBe(true);
+    expect(during.length).toBeGreaterThanOrEqual(3);
+    await context.close();
+  });
+
   test('antialiases silhouettes in both modes without shifting or darkening the picture', async ({ page }) => {
     await open(page, DOC, '?pose=-0.62,0.3');
     const result = await page.evaluate(async () => {

@@ -4,6 +4,7 @@ import { test, expect } from '../../../tests/browser/fixtures';
 // Globals of the map document's script, read inside page.evaluate.
 declare const k: number, tx: number, ty: number, fxT: number, fxOn: boolean, comets: boolean, fxLast: number, rippleT0: number;
 declare const fxMap: { s: number; ox: number; oy: number };
+declare const fxCtx: CanvasRenderingContext2D;
 declare const GEO: { prov: unknown[][] };
 declare const DEST: { x: number; y: number };
 declare const ORIGINS: unknown[][];
@@ -306,6 +307,42 @@ test.describe('ripples', () => {
       }, centres);
       expect(inked, `step ${step}`).toBe(0);
     }
+  });
+
+  test('the rings alone are drawn at every other frame; comets and a pan at every frame', async ({ page }) => {
+    await openPaused(page);
+    // Every drawn frame clears the canvas once.
+    await page.evaluate(() => {
+      const w = window as unknown as { draws_: number };
+      w.draws_ = 0;
+      const clear = fxCtx.clearRect.bind(fxCtx);
+      fxCtx.clearRect = (...a: [number, number, number, number]) => {
+        w.draws_++;
+        clear(...a);
+      };
+    });
+    const draws = () => page.evaluate(() => (window as unknown as { draws_: number }).draws_);
+    // Drawn frames over 40 animation frames of 16 ms.
+    const over40 = async (step: () => Promise<void> = async () => {}) => {
+      const a = await draws();
+      for (let i = 0; i < 40; i++) {
+        await step();
+        await page.clock.runFor(16);
+      }
+      return (await draws()) - a;
+    };
+    await runTo(page, 0.5);
+    expect(await over40()).toBe(20);
+    // Panning: the rings follow the dots at every frame.
+    const box = (await page.locator('#geo').boundingBox())!;
+    let x = box.x + box.width / 2;
+    await page.mouse.move(x, box.y + box.height / 2);
+    await page.mouse.down();
+    expect(await over40(() => page.mouse.move((x += 2), box.y + box.height / 2))).toBeGreaterThanOrEqual(39);
+    await page.mouse.up();
+    await page.click('#bPlay');
+    await page.clock.runFor(16);
+    expect(await over40()).toBe(40);
   });
 
   test('a frame told it is off screen keeps its picture and its clocks until shown again', async ({ page }) => {

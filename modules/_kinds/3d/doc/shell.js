@@ -14,6 +14,12 @@ const UP = [0, 1, 0];
 const TIMER_MS = 50;
 const TIMER_MIN_GAP_MS = 12;
 const MAX_PIXEL_RATIO = 2;
+// While the picture moves, the drawing buffer holds at most this many pixels and the page scales
+// it up (about a 1280 × 720 frame): on a software renderer a frame costs by its pixels, and a
+// full-screen frame has more than twice as many. REFINE_MS after the last change the still
+// picture is drawn once more at the full resolution.
+const MOVING_PIXELS = 1280 * 720;
+const REFINE_MS = 120;
 
 // The collected scene (draw items, bounds, centre, radius), kept for inspection from outside.
 let SCENE = null;
@@ -63,13 +69,24 @@ function showModel(mod, canvas, gltf) {
   const stage = document.getElementById('stage');
   const wrap = document.getElementById('wrap');
 
+  // The full-resolution drawing-buffer size; the buffer itself is smaller while it moves.
+  const full = { w: 1, h: 1 };
   function resize() {
     const ratio = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO);
-    const w = Math.max(1, canvas.clientWidth);
-    const h = Math.max(1, canvas.clientHeight);
-    canvas.width = Math.round(w * ratio);
-    canvas.height = Math.round(h * ratio);
+    full.w = Math.round(Math.max(1, canvas.clientWidth) * ratio);
+    full.h = Math.round(Math.max(1, canvas.clientHeight) * ratio);
     invalidate();
+  }
+  // Sizes the drawing buffer for a moving or a still picture; true when it is below full size.
+  function sizeBuffer(moving) {
+    const scale = moving ? Math.min(1, Math.sqrt(MOVING_PIXELS / (full.w * full.h))) : 1;
+    const w = Math.max(1, Math.round(full.w * scale));
+    const h = Math.max(1, Math.round(full.h * scale));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    return scale < 1;
   }
 
   const eye = new Float32Array(3);
@@ -92,7 +109,11 @@ function showModel(mod, canvas, gltf) {
   let animating = true;
   let wakeTimer = 0;
   let resting = false;
-  const viewKey = () => `${cam.yaw},${cam.pitch},${cam.dist},${cam.tx},${cam.ty},${cam.tz},${canvas.width},${canvas.height}`;
+  // A frame drawn below full size, and when the picture last changed.
+  let coarse = false;
+  let changedAt = 0;
+  // A resize is no motion: it marks the frame dirty and is drawn at the size the motion allows.
+  const viewKey = () => `${cam.yaw},${cam.pitch},${cam.dist},${cam.tx},${cam.ty},${cam.tz}`;
 
   function draw() {
     eyeOf(eye);
@@ -116,7 +137,12 @@ function showModel(mod, canvas, gltf) {
     const wasAnimating = animating;
     animating = next <= 0 || aa.warming();
     const key = viewKey();
-    if (dirty || animating || wasAnimating || key !== drawnView) {
+    const moved = next <= 0 || key !== drawnView;
+    if (moved) changedAt = now;
+    // A still picture left at the moving size is drawn again at full size once it has held still.
+    const refine = coarse && !moved && now - changedAt >= REFINE_MS;
+    if (dirty || moved || wasAnimating || refine) {
+      coarse = sizeBuffer(moved || now - changedAt < REFINE_MS);
       draw();
       drawnView = key;
       dirty = false;
@@ -128,7 +154,8 @@ function showModel(mod, canvas, gltf) {
       // The pause before the next change is no slow frame.
       resting = true;
       lastAnimationFrame = 0;
-      if (Number.isFinite(next)) wakeTimer = setTimeout(requestFrame, next);
+      const wait = coarse ? Math.min(next, Math.max(1, REFINE_MS - (now - changedAt))) : next;
+      if (Number.isFinite(wait)) wakeTimer = setTimeout(requestFrame, wait);
     }
   }
   function requestFrame() {

@@ -17,6 +17,9 @@ let fxT = 0;
 let fxLast = 0;
 let rippleT0 = 0;
 let frameReq = 0;
+let drawnAt = -Infinity;
+// The view or the layout changed since the last drawn frame: the canvas follows at once.
+let viewMoved = false;
 // Loaded ahead while presenting, the frame is told it is off screen: no drawing, clocks stand still.
 let held = false;
 let heldAt = 0;
@@ -99,6 +102,13 @@ function setShown(on) {
     frameReq = requestAnimationFrame(fxFrame);
   }
 }
+
+// The ripples alone grow slowly: before playback they are drawn at about 30 frames/s (every
+// other frame of a 60 Hz display), which halves what the engine repaints and recomposes while
+// the map waits for playback. An animation frame that draws nothing changes nothing on screen
+// and costs next to nothing. The comets, and the rings while the view pans, zooms or eases,
+// are drawn at every frame.
+const RIPPLE_FRAME_MS = 1000 / 30 - 4;
 
 // Ripples: two rings per origin dot and two pulses at the destination. Over the first `end` of
 // its period a ring grows from scale s0 to s1 (its stroke with it) while its opacity falls from o0
@@ -261,6 +271,10 @@ function clearInk(c, a, e, f, m) {
 }
 
 function fxFrame(ts) {
+  frameReq = requestAnimationFrame(fxFrame);
+  if (!comets && !viewMoved && ts >= easeUntil && ts - drawnAt < RIPPLE_FRAME_MS && ts >= drawnAt) return;
+  drawnAt = ts;
+  viewMoved = false;
   const c = fxCtx;
   c.setTransform(1, 0, 0, 1, 0, 0);
   // While a reset eases the zoom/pan group into place, the canvas follows its transform as drawn.
@@ -272,7 +286,6 @@ function fxFrame(ts) {
   c.setTransform(a, 0, 0, a, e, f);
   drawRipples(c, Math.max(0, ts - rippleT0) / 1000, 1 / markerK);
   if (comets) drawComets(c, ts);
-  frameReq = requestAnimationFrame(fxFrame);
 }
 
 function play() {
@@ -298,6 +311,7 @@ let easeUntil = 0;
 function viewChanged() {
   // The engine eases a reset over 0.25 s (view.js); a little more allows for a late first frame.
   if (vp.style.transition !== 'none') easeUntil = performance.now() + 400;
+  viewMoved = true;
   if (k === markerK) return;
   markerK = k;
   const s = (1 / k).toFixed(4);
@@ -306,6 +320,7 @@ function viewChanged() {
 
 function layoutChanged() {
   fxResize();
+  viewMoved = true;
 }
 
 function escapePressed() {
