@@ -5,6 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/register_commands.hpp"
 #include "app_config/app_config.hpp"
 #include "app_config/lessons.hpp"
 #include "content/content.hpp"
@@ -12,7 +13,6 @@
 #include "ipc/dispatch.hpp"
 #include "logging/log.hpp"
 #include "logging/sinks.hpp"
-#include "app/register_commands.hpp"
 #include "shell/shell.hpp"
 
 namespace lumifa::app {
@@ -49,7 +49,8 @@ int run(const Options& options) {
     log_events = &install_logger();
     // One instance per user's files: a second start brings the first window forward and ends, so
     // two processes never overwrite each other's saves.
-    instance = shell::claim_single_instance(kIdentifier, {config::config_path().parent_path(), shell::user_data_dir(kIdentifier)});
+    instance = shell::claim_single_instance(kIdentifier,
+                                            {config::config_path().parent_path(), shell::user_data_dir(kIdentifier)});
     if (!instance) {
       log::info(log::kAppTarget, "Lumifa is already running; its window was brought to the front");
       return 0;

@@ -12,31 +12,38 @@ namespace lumifa::app {
 // Each registration is the command's one entry: its name, where it runs, its handler and who may
 // call it. None sets an access of its own, so each is the page's only (ipc::Access's default):
 // module documents never call the host.
-void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::LessonStore& lessons, Dialogs dialogs) {
+void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::LessonStore& lessons,
+                       const Dialogs& dialogs) {
   using ipc::Args;
   using ipc::Runs;
   d.add("cmd_get_app_info", {Runs::main_thread, [](const Args&) { return commands::cmd_get_app_info(); }});
   d.add("prefs_get", {Runs::ordered, [&prefs](const Args&) { return commands::prefs_get(prefs); }});
   d.add("fav_toggle", {Runs::ordered, [&prefs](const Args& a) { return commands::fav_toggle(prefs, a.string("id")); }});
-  d.add("recent_touch", {Runs::ordered, [&prefs](const Args& a) { return commands::recent_touch(prefs, a.string("id")); }});
+  d.add("recent_touch",
+        {Runs::ordered, [&prefs](const Args& a) { return commands::recent_touch(prefs, a.string("id")); }});
   using commands::one_at_a_time;
-  d.add("export_png", one_at_a_time(dialogs.one_at_a_time, commands::kExportBusy, [dialog = dialogs.save](const Args& a) {
+  d.add("export_png",
+        one_at_a_time(dialogs.one_at_a_time, commands::kExportBusy, [dialog = dialogs.save](const Args& a) {
           const std::string& name = a.string("name");
           return commands::export_png(dialog, name, a.bytes("data"));
         }));
   d.add("lessons_get", {Runs::ordered, [&lessons](const Args&) { return commands::lessons_get(lessons); }});
   d.add("lessons_save",
         {Runs::ordered, [&lessons](const Args& a) { return commands::lessons_save(lessons, a.array("lessons")); }});
-  d.add("lesson_export", one_at_a_time(dialogs.one_at_a_time, commands::kLessonExportBusy, [dialog = dialogs.save](const Args& a) {
+  d.add("lesson_export",
+        one_at_a_time(dialogs.one_at_a_time, commands::kLessonExportBusy, [dialog = dialogs.save](const Args& a) {
           return commands::lesson_export(dialog, a.object("lesson"));
         }));
-  d.add("lesson_import", one_at_a_time(dialogs.one_at_a_time, commands::kLessonImportBusy,
-                                       [dialog = dialogs.open](const Args&) { return commands::lesson_import(dialog); }));
+  d.add("lesson_import",
+        one_at_a_time(dialogs.one_at_a_time, commands::kLessonImportBusy,
+                      [dialog = dialogs.open](const Args&) { return commands::lesson_import(dialog); }));
 }
 
-void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops, std::shared_ptr<commands::OneAtATime> dialogs) {
+void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops,
+                              std::shared_ptr<commands::OneAtATime> dialogs) {
   auto capture = std::make_shared<commands::StageCapture>(std::move(ops), std::move(dialogs));
-  d.add("capture_stage", {ipc::Runs::worker, [capture](const ipc::Args& a) { return (*capture)(a); }, [capture] { capture->admit(); }});
+  d.add("capture_stage",
+        {ipc::Runs::worker, [capture](const ipc::Args& a) { return (*capture)(a); }, [capture] { capture->admit(); }});
 }
 
 }  // namespace lumifa::app

@@ -1,9 +1,9 @@
 // The host's commands as the command channel sees them.
 #pragma once
 
+#include <memory>
 #include "app_config/app_config.hpp"
 #include "app_config/lessons.hpp"
-#include <memory>
 
 #include "commands/capture_cmd.hpp"
 #include "commands/one_at_a_time.hpp"
@@ -25,7 +25,8 @@ struct Dialogs {
 /// lessons_save (the ordered lane: they read or write the stores, and a save waits for the disk);
 /// export_png, lesson_export and lesson_import (worker). `prefs` and `lessons` must outlive the
 /// dispatcher.
-void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, config::LessonStore& lessons, Dialogs dialogs);
+void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, config::LessonStore& lessons,
+                       const Dialogs& dialogs);
 
 /// Registers capture_stage (worker), which takes pictures of the page through `ops` and saves
 /// them holding the dialog slot `dialogs` (Dialogs::one_at_a_time).

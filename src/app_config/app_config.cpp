@@ -10,11 +10,11 @@
 #include "app_config/damaged_file.hpp"
 #include "app_config/toml.hpp"
 #include "app_config/toml_bounds.hpp"
-#include "text/utf8.hpp"
 #include "files/read_file.hpp"
 #include "files/temporaries.hpp"
 #include "files/write_file.hpp"
 #include "logging/log.hpp"
+#include "text/utf8.hpp"
 
 namespace lumifa::config {
 namespace fs = std::filesystem;
@@ -125,17 +125,21 @@ std::string save_config(ConfigStore& store, const std::function<void(AppConfig&)
       std::error_code not_there;
       if (error && fs::exists(fs::symlink_status(path, not_there)))
         return failed(fmt::format("cannot keep damaged config {} aside: {}", path.string(), error.message()));
-      if (!error) log::warn(log::kConfigTarget, "config {} could not be loaded; kept it as {}", path.string(), aside.string());
+      if (!error)
+        log::warn(log::kConfigTarget, "config {} could not be loaded; kept it as {}", path.string(), aside.string());
       store.damaged_file_ = false;
       error.clear();
     }
     fs::create_directories(path.parent_path(), error);
-    if (error) return failed(fmt::format("cannot create config dir {}: {}", path.parent_path().string(), error.message()));
+    if (error)
+      return failed(fmt::format("cannot create config dir {}: {}", path.parent_path().string(), error.message()));
     const Serialized serialized = serialize_config(next);
     if (!serialized.error.empty()) return failed("cannot serialize config: " + serialized.error);
-    const files::Written written = files::write_file(path, serialized.text, files::Owner::app, files::InPlace::when_no_temp_file);
+    const files::Written written =
+        files::write_file(path, serialized.text, files::Owner::app, files::InPlace::when_no_temp_file);
     if (written.in_place && !written.error)
-      log::warn(log::kConfigTarget, "cannot create a temporary file beside {}: {}; wrote the file in place, which is not crash-safe",
+      log::warn(log::kConfigTarget,
+                "cannot create a temporary file beside {}: {}; wrote the file in place, which is not crash-safe",
                 path.string(), written.in_place.message());
     if (written.error) return failed(fmt::format("cannot write config {}: {}", path.string(), written.error.message()));
     config = std::move(next);
@@ -147,10 +151,12 @@ fs::path temporaries_journal() { return config_path().parent_path() / "unfinishe
 
 std::size_t remove_stale_temp_files(fs::file_time_type started) {
   const fs::path folder = config_path().parent_path();
-  const files::Cleanup cleanup = files::remove_stale_temporaries(folder, {"config.toml", "lessons.toml"}, temporaries_journal(), started);
+  const files::Cleanup cleanup =
+      files::remove_stale_temporaries(folder, {"config.toml", "lessons.toml"}, temporaries_journal(), started);
   for (const auto& [path, error] : cleanup.failed)
     log::warn(log::kConfigTarget, "cannot remove stale temporary file {}: {}", path.string(), error.message());
-  if (cleanup.removed > 0) log::info(log::kConfigTarget, "removed {} stale temporary file(s) of unfinished writes", cleanup.removed);
+  if (cleanup.removed > 0)
+    log::info(log::kConfigTarget, "removed {} stale temporary file(s) of unfinished writes", cleanup.removed);
   return cleanup.removed;
 }
 

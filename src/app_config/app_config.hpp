@@ -87,7 +87,8 @@ LoadedConfig load_config();
 /// first kept aside (keep_damaged_file) and where it went is logged; while that fails, nothing
 /// is written. Returns "" on success, else the error text, which is also logged as a warning;
 /// the record and the file then stay as they were.
-std::string save_config(ConfigStore& store, const std::function<void(AppConfig&)>& change = [](AppConfig&) {});
+std::string save_config(
+    ConfigStore& store, const std::function<void(AppConfig&)>& change = [](AppConfig&) {});
 
 /// The journal of the temporary files of writes outside the app's folder (files/temporaries.hpp):
 /// "unfinished-writes" beside config.toml.

@@ -5,10 +5,10 @@
 #include "app_config/damaged_file.hpp"
 #include "app_config/toml.hpp"
 #include "app_config/toml_bounds.hpp"
-#include "text/utf8.hpp"
 #include "files/read_file.hpp"
 #include "files/write_file.hpp"
 #include "logging/log.hpp"
+#include "text/utf8.hpp"
 
 namespace lumifa::config {
 namespace fs = std::filesystem;
@@ -87,7 +87,8 @@ std::string clean_lesson_name(std::string_view text) {
 std::string check_lesson(const Lesson& lesson) {
   if (lesson.name.empty()) return "课堂名称不能为空";
   if (char_count(lesson.name) > kMaxLessonNameChars)
-    return fmt::format("课堂名称最多 {} 个字（「{}」有 {} 个）", kMaxLessonNameChars, lesson.name, char_count(lesson.name));
+    return fmt::format("课堂名称最多 {} 个字（「{}」有 {} 个）", kMaxLessonNameChars, lesson.name,
+                       char_count(lesson.name));
   if (lesson.modules.size() > kMaxLessonModules)
     return fmt::format("一节课最多 {} 个动画（「{}」有 {} 个）", kMaxLessonModules, lesson.name, lesson.modules.size());
   return {};

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "commands/prefs_cmd.hpp"
 #include "files/read_file.hpp"
 #include "files/write_file.hpp"
-#include "commands/prefs_cmd.hpp"
 #include "ipc/dispatch.hpp"
 #include "text/utf8.hpp"
 
@@ -21,8 +21,10 @@ using config::Lessons;
 
 constexpr std::string_view kFileFormat = "lumifa-lesson";
 constexpr int kFileVersion = 1;
-const shell::SaveDialogRequest kExportDialog{"Lumifa 课堂", {"lumifa-lesson"}, "", "导出课堂", shell::DialogFolder::documents};
-const shell::OpenDialogRequest kImportDialog{"Lumifa 课堂", {"lumifa-lesson"}, "导入课堂", shell::DialogFolder::documents};
+const shell::SaveDialogRequest kExportDialog{
+    "Lumifa 课堂", {"lumifa-lesson"}, "", "导出课堂", shell::DialogFolder::documents};
+const shell::OpenDialogRequest kImportDialog{
+    "Lumifa 课堂", {"lumifa-lesson"}, "导入课堂", shell::DialogFolder::documents};
 
 [[noreturn]] void fail(std::string text) { throw ipc::CommandError{std::move(text)}; }
 
@@ -54,7 +56,8 @@ std::string file_name_for(const std::string& name) {
   return out + ".lumifa-lesson";
 }
 
-constexpr std::string_view kWrongEncoding = "课堂文件的编码不对（不是 UTF-8，可能是 GBK 或 UTF-16）：请在编辑器里另存为 UTF-8 后再导入";
+constexpr std::string_view kWrongEncoding =
+    "课堂文件的编码不对（不是 UTF-8，可能是 GBK 或 UTF-16）：请在编辑器里另存为 UTF-8 后再导入";
 
 // UTF-16 text after its byte-order mark, as UTF-8; an odd length or a lone surrogate is refused.
 std::string utf16_to_utf8(std::string_view bytes, bool little_endian) {
@@ -85,8 +88,11 @@ std::string lesson_file_utf8(std::string_view bytes) {
   if (bytes.starts_with("\xFE\xFF")) return utf16_to_utf8(bytes.substr(2), false);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const auto first = bytes.find_first_not_of(" \t\r\n");
-  const bool object_like = first != std::string_view::npos && (bytes[first] == '{' || (bytes[first] == '\0' && first + 1 < bytes.size() && bytes[first + 1] == '{'));
-  if (object_like && (!text::valid_utf8(bytes) || bytes.find('\0') != std::string_view::npos)) fail(std::string(kWrongEncoding));
+  const bool object_like =
+      first != std::string_view::npos &&
+      (bytes[first] == '{' || (bytes[first] == '\0' && first + 1 < bytes.size() && bytes[first + 1] == '{'));
+  if (object_like && (!text::valid_utf8(bytes) || bytes.find('\0') != std::string_view::npos))
+    fail(std::string(kWrongEncoding));
   return std::string(bytes);
 }
 
@@ -100,7 +106,8 @@ json lessons_get(const config::LessonStore& store) {
 
 json lessons_save(config::LessonStore& store, const json& lessons) {
   if (!lessons.is_array()) fail("invalid lessons: not an array");
-  if (lessons.size() > config::kMaxLessons) fail(fmt::format("最多 {} 节课（现有 {} 节）", config::kMaxLessons, lessons.size()));
+  if (lessons.size() > config::kMaxLessons)
+    fail(fmt::format("最多 {} 节课（现有 {} 节）", config::kMaxLessons, lessons.size()));
   Lessons list;
   for (std::size_t i = 0; i < lessons.size(); ++i) list.push_back(lesson_from_json(lessons[i], fmt::format("lesson {}", i + 1)));
   for (const Lesson& lesson : list) require_valid(lesson);

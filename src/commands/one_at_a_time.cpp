@@ -13,7 +13,7 @@ void OneAtATime::release() {
   holder_ = nullptr;
 }
 
-ipc::Command one_at_a_time(std::shared_ptr<OneAtATime> slot, const char* busy, ipc::Handler handler) {
+ipc::Command one_at_a_time(const std::shared_ptr<OneAtATime>& slot, const char* busy, ipc::Handler handler) {
   return {ipc::Runs::worker,
           [slot, handler = std::move(handler)](const ipc::Args& args) {
             Release release{*slot};

@@ -37,6 +37,6 @@ class Release {
 
 /// A worker command that holds `slot` from its admission (on the main thread, before it is
 /// queued, so a refusal never waits behind other work) until its handler has returned.
-ipc::Command one_at_a_time(std::shared_ptr<OneAtATime> slot, const char* busy, ipc::Handler handler);
+ipc::Command one_at_a_time(const std::shared_ptr<OneAtATime>& slot, const char* busy, ipc::Handler handler);
 
 }  // namespace lumifa::commands

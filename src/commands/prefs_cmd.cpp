@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/identity.hpp"
 #include "calendar/utc_date.hpp"
 #include "ipc/dispatch.hpp"
-#include "app/identity.hpp"
 
 namespace lumifa::commands {
 namespace {

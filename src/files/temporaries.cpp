@@ -60,9 +60,11 @@ namespace {
 bool is_earlier_temp_name(std::string_view name, std::initializer_list<std::string_view> files) {
   constexpr std::size_t kDigits = 8;
   for (const std::string_view file : files) {
-    if (name.size() != file.size() + 1 + kDigits + 4 || !name.starts_with(file) || name[file.size()] != '.' || !name.ends_with(".tmp"))
+    if (name.size() != file.size() + 1 + kDigits + 4 || !name.starts_with(file) || name[file.size()] != '.' ||
+        !name.ends_with(".tmp"))
       continue;
-    if (name.substr(file.size() + 1, kDigits).find_first_not_of("0123456789abcdef") == std::string_view::npos) return true;
+    if (name.substr(file.size() + 1, kDigits).find_first_not_of("0123456789abcdef") == std::string_view::npos)
+      return true;
   }
   return false;
 }
@@ -112,7 +114,8 @@ void journal_open(const fs::path& temp) {
   if (!file) return;
   const std::string line = journal_line(temp);
   // On the disk before the temporary file exists, so that no crash can leave it unrecorded.
-  if (std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0) platform::sync_file(file);
+  if (std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0)
+    platform::sync_file(file);
   std::fclose(file);
 }
 

@@ -31,7 +31,8 @@ struct Cleanup {
 /// one `journal` records. Only regular files (never a link, a folder or anything else) of those
 /// exact names, last written before `started` (so a write running in another copy of the app
 /// keeps its file). The journal itself goes too.
-Cleanup remove_stale_temporaries(const std::filesystem::path& folder, std::initializer_list<std::string_view> earlier_names,
+Cleanup remove_stale_temporaries(const std::filesystem::path& folder,
+                                 std::initializer_list<std::string_view> earlier_names,
                                  const std::filesystem::path& journal, std::filesystem::file_time_type started);
 
 /// One line of the journal: the path in UTF-8, a line feed or backslash in it escaped.

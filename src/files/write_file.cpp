@@ -29,7 +29,8 @@ std::string temp_name() {
 }
 
 std::error_code write_all(std::FILE* file, std::string_view bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) return last_os_error();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
+    return last_os_error();
   return {};
 }
 
@@ -147,7 +148,8 @@ Written write_file(const fs::path& path, std::string_view bytes, Owner owner, In
 
   TempFile temp = TempFile::create(target.parent_path(), owner, error);
   if (!temp) {
-    if (in_place == InPlace::when_no_temp_file && fs::is_regular_file(target, not_there)) return {overwrite_in_place(target, bytes), error};
+    if (in_place == InPlace::when_no_temp_file && fs::is_regular_file(target, not_there))
+      return {overwrite_in_place(target, bytes), error};
     return {error, {}};
   }
   if (const auto failed = write_all(temp.stream(), bytes)) return {failed, {}};

@@ -81,6 +81,7 @@ enum class InPlace {
 
 /// Creates or replaces the file at `path` with `bytes` through a TempFile, as `owner` says.
 /// Returns the operating system's error, if any; the file is then as it was.
-Written write_file(const std::filesystem::path& path, std::string_view bytes, Owner owner, InPlace in_place = InPlace::never);
+Written write_file(const std::filesystem::path& path, std::string_view bytes, Owner owner,
+                   InPlace in_place = InPlace::never);
 
 }  // namespace lumifa::files

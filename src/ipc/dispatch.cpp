@@ -75,7 +75,8 @@ std::vector<std::string> Dispatcher::names() const {
   return names;
 }
 
-const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal, Caller caller) const {
+const Command* Dispatcher::lookup(std::string_view window, std::string_view name, Outcome& refusal,
+                                  Caller caller) const {
   const auto command = commands_.find(name);
   if (command == commands_.end()) {
     refusal = {false, "Command " + std::string(name) + " not found"};

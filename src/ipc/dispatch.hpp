@@ -102,7 +102,8 @@ class Dispatcher {
 
   /// Finds the command that a caller in a window may call; null, with the outcome that refuses
   /// it in `refusal`, when there is none or its access does not admit the caller.
-  const Command* lookup(std::string_view window, std::string_view name, Outcome& refusal, Caller caller = Caller::page) const;
+  const Command* lookup(std::string_view window, std::string_view name, Outcome& refusal,
+                        Caller caller = Caller::page) const;
 
   /// Runs a looked-up command with its arguments (moved in, never copied), turning every failure
   /// into a rejection.

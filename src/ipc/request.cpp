@@ -54,13 +54,15 @@ class BoundedBuilder : public nlohmann::json_sax<Json> {
   }
 
   bool count_value() {
-    if (++values_ > kMaxRequestValues) return refuse("invalid request: more than " + std::to_string(kMaxRequestValues) + " values");
+    if (++values_ > kMaxRequestValues)
+      return refuse("invalid request: more than " + std::to_string(kMaxRequestValues) + " values");
     return true;
   }
 
   bool count_chars(std::string_view text) {
     chars_ += utf16_length(text);
-    if (chars_ > kMaxRequestChars) return refuse("request too large: more than " + std::to_string(kMaxRequestChars) + " characters");
+    if (chars_ > kMaxRequestChars)
+      return refuse("request too large: more than " + std::to_string(kMaxRequestChars) + " characters");
     return true;
   }
 

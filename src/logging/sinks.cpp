@@ -37,7 +37,8 @@ void FileSink::open() {
     size_ = size > 0 ? static_cast<std::uintmax_t>(size) : 0;
   } else if (!told_) {
     told_ = true;
-    const std::string line = format_line(std::chrono::system_clock::now(), Level::warn, kAppTarget, reason + "; the log goes to standard error");
+    const std::string line = format_line(std::chrono::system_clock::now(), Level::warn, kAppTarget,
+                                         reason + "; the log goes to standard error");
     StreamSink(fallback_).write(Level::warn, line);
   }
 }

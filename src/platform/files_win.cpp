@@ -97,8 +97,8 @@ std::FILE* open_file(const fs::path& path, const char* mode) {
 
 std::FILE* open_regular_file(const fs::path& path, bool update, std::error_code& error) {
   // A folder cannot be opened this way (that needs FILE_FLAG_BACKUP_SEMANTICS).
-  return open_shared(path, GENERIC_READ | (update ? GENERIC_WRITE : 0), OPEN_EXISTING, (update ? _O_RDWR : _O_RDONLY) | _O_BINARY,
-                     update ? "r+b" : "rb", &error);
+  return open_shared(path, GENERIC_READ | (update ? GENERIC_WRITE : 0), OPEN_EXISTING,
+                     (update ? _O_RDWR : _O_RDONLY) | _O_BINARY, update ? "r+b" : "rb", &error);
 }
 
 // Links on Windows need rights the app's users do not have; a plain open is enough.

@@ -26,7 +26,8 @@ class CommandChannel {
 
   /// A channel for the window `window`, answering with `dispatcher`'s commands; `workers` threads
   /// run the worker commands. `dispatcher` must outlive the channel.
-  CommandChannel(ipc::Dispatcher& dispatcher, std::string window, MainThread on_main_thread, unsigned workers, Log log = {});
+  CommandChannel(ipc::Dispatcher& dispatcher, std::string window, MainThread on_main_thread, unsigned workers,
+                 Log log = {});
   ~CommandChannel();
   CommandChannel(const CommandChannel&) = delete;
   CommandChannel& operator=(const CommandChannel&) = delete;

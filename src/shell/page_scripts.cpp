@@ -16,7 +16,8 @@ std::string literal(const ipc::Json& value) { return value.dump(-1, ' ', true, i
 std::string bridge_page_script() { return std::string(kBridgeJs) + "(" + literal(window_operation_names()) + ");\n"; }
 
 std::string bridge_host_script(std::string_view token) {
-  return std::string(kBridgeWorldJs) + "(" + literal(std::string(token)) + "," + std::to_string(ipc::kMaxRequestDepth) + ");\n";
+  return std::string(kBridgeWorldJs) + "(" + literal(std::string(token)) + "," + std::to_string(ipc::kMaxRequestDepth) +
+         ");\n";
 }
 
 std::string event_script(std::string_view event, const ipc::Json& payload) {

@@ -26,7 +26,8 @@ std::string safe_file_name(std::string_view suggested) {
   if (clean.size() <= kMaxNameBytes) return clean;
   // Too long: cut the stem at a character boundary, keeping a short extension.
   const std::size_t dot = clean.rfind('.');
-  const std::string extension = dot != std::string::npos && clean.size() - dot <= kMaxExtensionBytes ? clean.substr(dot) : "";
+  const std::string extension =
+      dot != std::string::npos && clean.size() - dot <= kMaxExtensionBytes ? clean.substr(dot) : "";
   std::size_t cut = kMaxNameBytes - extension.size();
   while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xC0) == 0x80) --cut;
   std::string stem = clean.substr(0, cut);

@@ -15,7 +15,8 @@ const WindowOperation kWindowOperations[] = {
     {"shell:window.toggle_maximize", [](WindowControl& w, const ipc::Args&) { return w.toggle_maximize(), Json(); }},
     {"shell:window.is_maximized", [](WindowControl& w, const ipc::Args&) { return Json(w.is_maximized()); }},
     {"shell:window.is_always_on_top", [](WindowControl& w, const ipc::Args&) { return Json(w.is_always_on_top()); }},
-    {"shell:window.set_always_on_top", [](WindowControl& w, const ipc::Args& args) { return w.set_always_on_top(args.boolean("value")), Json(); }},
+    {"shell:window.set_always_on_top",
+     [](WindowControl& w, const ipc::Args& args) { return w.set_always_on_top(args.boolean("value")), Json(); }},
     {"shell:window.set_focus", [](WindowControl& w, const ipc::Args&) { return w.set_focus(), Json(); }},
     {"shell:window.start_dragging", [](WindowControl& w, const ipc::Args&) { return w.start_dragging(), Json(); }},
     {"shell:window.destroy", [](WindowControl& w, const ipc::Args&) { return w.destroy(), Json(); }},
@@ -23,7 +24,7 @@ const WindowOperation kWindowOperations[] = {
 
 }  // namespace
 
-void register_window_operations(ipc::Dispatcher& dispatcher, std::function<WindowControl*()> current) {
+void register_window_operations(ipc::Dispatcher& dispatcher, const std::function<WindowControl*()>& current) {
   for (const auto& op : kWindowOperations) {
     dispatcher.add(op.name, {ipc::Runs::main_thread, [current, act = op.act](const ipc::Args& args) -> Json {
                                WindowControl* window = current();

@@ -29,7 +29,7 @@ class WindowControl {
 
 /// Registers every window operation on the main thread; each acts on `current()`, or is rejected
 /// with "the window is gone" when that is null.
-void register_window_operations(ipc::Dispatcher& dispatcher, std::function<WindowControl*()> current);
+void register_window_operations(ipc::Dispatcher& dispatcher, const std::function<WindowControl*()>& current);
 
 /// The commands' names, "shell:window.minimize" and the rest, in the table's order.
 std::vector<std::string> window_operation_names();

@@ -6,13 +6,13 @@
 // permissions do not stop a write): a read-only bind mount, and for the full disk a small tmpfs
 // as the home folder, filled to the last byte (a real ENOSPC, not a file-size limit). Where
 // mounting is not permitted these tests are skipped and say so.
-import { execFile, execFileSync, spawn } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
-import { APP, appFiles, homeEnv, launchApp, mapState, waitFor, xdotool } from './harness.mjs';
+import { appFiles, launchApp, mapState, waitFor, xdotool } from './harness.mjs';
 import { click, dropFile, exportOutcome, rendered, saveDialog, until, visibleWindows } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;

@@ -133,14 +133,14 @@ TEST(SafeFileName, LeavesOnlyAPlainBaseName) {
 struct FakeWindow : shell::WindowControl {
   std::vector<std::string> calls;
   bool above = false;
-  void minimize() override { calls.push_back("minimize"); }
-  void toggle_maximize() override { calls.push_back("toggle_maximize"); }
-  bool is_maximized() override { return calls.push_back("is_maximized"), true; }
-  bool is_always_on_top() override { return calls.push_back("is_always_on_top"), above; }
-  void set_always_on_top(bool value) override { calls.push_back("set_always_on_top"), above = value; }
-  void set_focus() override { calls.push_back("set_focus"); }
-  void start_dragging() override { calls.push_back("start_dragging"); }
-  void destroy() override { calls.push_back("destroy"); }
+  void minimize() override { calls.emplace_back("minimize"); }
+  void toggle_maximize() override { calls.emplace_back("toggle_maximize"); }
+  bool is_maximized() override { return calls.emplace_back("is_maximized"), true; }
+  bool is_always_on_top() override { return calls.emplace_back("is_always_on_top"), above; }
+  void set_always_on_top(bool value) override { calls.emplace_back("set_always_on_top"), above = value; }
+  void set_focus() override { calls.emplace_back("set_focus"); }
+  void start_dragging() override { calls.emplace_back("start_dragging"); }
+  void destroy() override { calls.emplace_back("destroy"); }
 };
 
 lumifa::ipc::Outcome call(const lumifa::ipc::Dispatcher& d, const std::string& name, const Json& args = Json::object()) {

@@ -14,6 +14,8 @@ inline HRESULT give(const std::string& text, LPWSTR* out) {
   return S_OK;
 }
 
-inline std::string utf8(LPCWSTR text) { return text ? shell::win::take_co_string(shell::win::co_string(text)) : std::string(); }
+inline std::string utf8(LPCWSTR text) {
+  return text ? shell::win::take_co_string(shell::win::co_string(text)) : std::string();
+}
 
 }  // namespace lumifa::fakes

@@ -88,7 +88,8 @@ TEST(WebViewLoader, AMissingOrDamagedLoaderIsReportedAsAMissingRuntime) {
     EXPECT_THROW(lumifa::shell::win::Loader{path}, lumifa::shell::win::RuntimeMissing);
   }
   std::filesystem::remove_all(folder);
-  EXPECT_NE(lumifa::shell::win::missing_runtime_text().find(L"需要 Microsoft Edge WebView2 运行时"), std::wstring::npos);
+  EXPECT_NE(lumifa::shell::win::missing_runtime_text().find(L"需要 Microsoft Edge WebView2 运行时"),
+            std::wstring::npos);
 }
 
 TEST(WindowFrame, EdgesResizeOnlyWhileTheWindowIsResizable) {
@@ -97,9 +98,9 @@ TEST(WindowFrame, EdgesResizeOnlyWhileTheWindowIsResizable) {
     POINT at;
     LRESULT expected;
   } cases[] = {
-      {{100, 100}, HTTOPLEFT},  {{899, 100}, HTTOPRIGHT},   {{100, 699}, HTBOTTOMLEFT}, {{899, 699}, HTBOTTOMRIGHT},
-      {{500, 102}, HTTOP},      {{500, 697}, HTBOTTOM},     {{103, 400}, HTLEFT},       {{896, 400}, HTRIGHT},
-      {{105, 400}, HTCLIENT},   {{500, 105}, HTCLIENT},     {{894, 694}, HTCLIENT},
+      {{100, 100}, HTTOPLEFT}, {{899, 100}, HTTOPRIGHT}, {{100, 699}, HTBOTTOMLEFT}, {{899, 699}, HTBOTTOMRIGHT},
+      {{500, 102}, HTTOP},     {{500, 697}, HTBOTTOM},   {{103, 400}, HTLEFT},       {{896, 400}, HTRIGHT},
+      {{105, 400}, HTCLIENT},  {{500, 105}, HTCLIENT},   {{894, 694}, HTCLIENT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));

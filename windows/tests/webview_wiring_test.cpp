@@ -2,8 +2,8 @@
 // answers, refuses and routes.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <shlwapi.h>
+#include <map>
 
 #include "fakes_support.hpp"
 #include "shell/win/win_bridge.hpp"
@@ -24,7 +24,7 @@ class RecordingSettings : public FakeICoreWebView2Settings9 {
  public:
   std::map<std::string, BOOL> set;
   HRESULT fail_on_dev_tools = S_OK;
-#define LUMIFA_RECORD(name)                                  \
+#define LUMIFA_RECORD(name)                                   \
   HRESULT STDMETHODCALLTYPE put_##name(BOOL value) override { \
     set[#name] = value;                                       \
     return S_OK;                                              \
@@ -53,13 +53,19 @@ TEST(WebViewSettings, LocksEverythingAPageCouldUseToLeaveTheApp) {
   RecordingSettings settings;
   ASSERT_EQ(lumifa::shell::win::lock_settings(&settings), S_OK);
   const std::map<std::string, BOOL> expected{
-      {"IsScriptEnabled", TRUE},           {"IsWebMessageEnabled", TRUE},
-      {"AreDevToolsEnabled", FALSE},       {"IsZoomControlEnabled", FALSE},
-      {"IsStatusBarEnabled", FALSE},       {"AreHostObjectsAllowed", FALSE},
+      {"IsScriptEnabled", TRUE},
+      {"IsWebMessageEnabled", TRUE},
+      {"AreDevToolsEnabled", FALSE},
+      {"IsZoomControlEnabled", FALSE},
+      {"IsStatusBarEnabled", FALSE},
+      {"AreHostObjectsAllowed", FALSE},
       {"AreDefaultContextMenusEnabled", TRUE},  // narrowed per request to text fields
-      {"IsBuiltInErrorPageEnabled", FALSE}, {"AreBrowserAcceleratorKeysEnabled", FALSE},
-      {"IsGeneralAutofillEnabled", FALSE}, {"IsPasswordAutosaveEnabled", FALSE},
-      {"IsPinchZoomEnabled", FALSE},       {"IsSwipeNavigationEnabled", FALSE},
+      {"IsBuiltInErrorPageEnabled", FALSE},
+      {"AreBrowserAcceleratorKeysEnabled", FALSE},
+      {"IsGeneralAutofillEnabled", FALSE},
+      {"IsPasswordAutosaveEnabled", FALSE},
+      {"IsPinchZoomEnabled", FALSE},
+      {"IsSwipeNavigationEnabled", FALSE},
       {"IsNonClientRegionSupportEnabled", TRUE},
   };
   EXPECT_EQ(settings.set, expected);
@@ -119,7 +125,8 @@ class Environment : public FakeICoreWebView2Environment {
   int status = 0;
   std::string reason, headers, body;
   Response response;
-  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason_phrase, LPCWSTR header_text,
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status_code, LPCWSTR reason_phrase,
+                                                      LPCWSTR header_text,
                                                       ICoreWebView2WebResourceResponse** out) override {
     status = status_code;
     reason = utf8(reason_phrase);
@@ -170,17 +177,19 @@ TEST(ContentOrigin, AnswersFromTheTableWithStatusHeadersAndBody) {
     EXPECT_EQ(environment.status, c.status);
     EXPECT_EQ(environment.reason, "OK");
     EXPECT_EQ(environment.body, c.body);
-    EXPECT_NE(environment.headers.find(c.document ? "Content-Type: text/html" : "Content-Type: text/javascript"), std::string::npos)
+    EXPECT_NE(environment.headers.find(c.document ? "Content-Type: text/html" : "Content-Type: text/javascript"),
+              std::string::npos)
         << environment.headers;
-    EXPECT_EQ(environment.headers.find("Content-Security-Policy: ") != std::string::npos, c.document) << environment.headers;
+    EXPECT_EQ(environment.headers.find("Content-Security-Policy: ") != std::string::npos, c.document)
+        << environment.headers;
     EXPECT_NE(environment.headers.find("X-Content-Type-Options: nosniff\r\n"), std::string::npos);
   }
 }
 
 TEST(ContentOrigin, LeavesRequestsOffTheOriginUnanswered) {
   const Table table;
-  for (const char* uri : {"lumifa://localhostevil/index.html", "lumifa://localhost.evil/index.html", "https://localhost/index.html",
-                          "lumifa:/localhost/index.html"}) {
+  for (const char* uri : {"lumifa://localhostevil/index.html", "lumifa://localhost.evil/index.html",
+                          "https://localhost/index.html", "lumifa:/localhost/index.html"}) {
     SCOPED_TRACE(uri);
     Environment environment;
     ResourceArgs args;
@@ -369,7 +378,8 @@ TEST(Bridge, RefusesWrongSendersAndTokens) {
       {"a module document as the top document", "lumifa://localhost/animations/clock.html", good},
       {"about:blank", "about:blank", good},
       {"no token", "lumifa://localhost/index.html", "{\"cmd\":\"get_prefs\"}"},
-      {"a wrong token", "lumifa://localhost/index.html", "{\"token\":\"0123456789abcdef0123456789abcdee\",\"cmd\":\"get_prefs\"}"},
+      {"a wrong token", "lumifa://localhost/index.html",
+       "{\"token\":\"0123456789abcdef0123456789abcdee\",\"cmd\":\"get_prefs\"}"},
       {"the token's prefix", "lumifa://localhost/index.html", "{\"token\":\"0123456789abcdef\",\"cmd\":\"get_prefs\"}"},
   };
   for (const auto& c : cases) {
@@ -388,7 +398,8 @@ TEST(Bridge, RefusesWrongSendersAndTokens) {
 
 TEST(Bridge, IgnoresMessagesItCannotAnswer) {
   const std::string body = std::string("{\"token\":\"") + kToken + "\",\"cmd\":\"get_prefs\"}";
-  for (const std::string& text : {body, "x " + body, "0 " + body, "-1 " + body, " 1 " + body, "1234567890123456 " + body, std::string("12")}) {
+  for (const std::string& text :
+       {body, "x " + body, "0 " + body, "-1 " + body, " 1 " + body, "1234567890123456 " + body, std::string("12")}) {
     SCOPED_TRACE(text);
     MessageArgs args;
     args.text = text;
@@ -404,7 +415,8 @@ TEST(Bridge, ScriptCarriesTheTokenAndGuardsTheTopDocument) {
   EXPECT_NE(script.find(std::string("(\"") + kToken + "\");"), std::string::npos);
   EXPECT_EQ(script.rfind("if (window === window.top && window.location.origin === 'lumifa://localhost') {", 0), 0u);
   EXPECT_NE(script.find("__SHELL_INTERNALS__"), std::string::npos);
-  EXPECT_EQ(lumifa::shell::win::bridge_answer(12, R"({"ok":true,"value":null})"), R"({"id":12,"reply":{"ok":true,"value":null}})");
+  EXPECT_EQ(lumifa::shell::win::bridge_answer(12, R"({"ok":true,"value":null})"),
+            R"({"id":12,"reply":{"ok":true,"value":null}})");
 }
 
 // --- Downloads -----------------------------------------------------------------------------------
@@ -414,7 +426,8 @@ class Download : public FakeICoreWebView2DownloadOperation {
   ComPtr<ICoreWebView2StateChangedEventHandler> listener;
   COREWEBVIEW2_DOWNLOAD_STATE state = COREWEBVIEW2_DOWNLOAD_STATE_IN_PROGRESS;
   COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON reason = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE;
-  HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler, EventRegistrationToken*) override {
+  HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                             EventRegistrationToken*) override {
     listener = ComPtr<ICoreWebView2StateChangedEventHandler>(handler);
     return S_OK;
   }
@@ -430,7 +443,8 @@ class Download : public FakeICoreWebView2DownloadOperation {
     *out = reason;
     return S_OK;
   }
-  void finish(COREWEBVIEW2_DOWNLOAD_STATE end, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON why = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
+  void finish(COREWEBVIEW2_DOWNLOAD_STATE end,
+              COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON why = COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NONE) {
     state = end;
     reason = why;
     auto keep = listener;
@@ -518,7 +532,8 @@ TEST(Downloads, GoWhereTheSaveDialogSaysAndReportTheOutcome) {
   EXPECT_TRUE(reports.empty());  // not before it has ended
   args.operation.finish(COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (lumifa::ipc::Json{{"name", "相图.png"}, {"status", "saved"}, {"path", "D:\\课件\\相图 2.png"}}));
+  EXPECT_EQ(reports[0],
+            (lumifa::ipc::Json{{"name", "相图.png"}, {"status", "saved"}, {"path", "D:\\课件\\相图 2.png"}}));
   EXPECT_FALSE(args.operation.listener);
 }
 
@@ -529,7 +544,11 @@ TEST(Downloads, ACancelledDialogCancelsAndAnInterruptedDownloadFails) {
   std::vector<SaveDialogRequest> asked;
   Later later;
   lumifa::shell::win::on_download_starting(
-      &cancelled, later.queue(), [&](const SaveDialogRequest& r) { asked.push_back(r); return std::optional<std::filesystem::path>(); },
+      &cancelled, later.queue(),
+      [&](const SaveDialogRequest& r) {
+        asked.push_back(r);
+        return std::optional<std::filesystem::path>();
+      },
       [&](const lumifa::ipc::Json& outcome) { reports.push_back(outcome); });
   later.run();
   EXPECT_TRUE(cancelled.deferral.completed);
@@ -541,7 +560,8 @@ TEST(Downloads, ACancelledDialogCancelsAndAnInterruptedDownloadFails) {
   cut.proposed = "C:\\Downloads\\data.csv";
   reports.clear();
   lumifa::shell::win::on_download_starting(
-      &cut, later.queue(), [](const SaveDialogRequest&) { return std::optional(std::filesystem::path(L"C:\\x\\data.csv")); },
+      &cut, later.queue(),
+      [](const SaveDialogRequest&) { return std::optional(std::filesystem::path(L"C:\\x\\data.csv")); },
       [&](const lumifa::ipc::Json& outcome) { reports.push_back(outcome); });
   later.run();
   cut.operation.finish(COREWEBVIEW2_DOWNLOAD_STATE_INTERRUPTED, COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_FILE_NO_SPACE);
@@ -567,7 +587,11 @@ TEST(Downloads, APagesSuggestionIsOnlyEverAFileName) {
     std::string suggested;
     Later later;
     lumifa::shell::win::on_download_starting(
-        &args, later.queue(), [&](const SaveDialogRequest& r) { suggested = r.suggested_name; return std::optional<std::filesystem::path>(); },
+        &args, later.queue(),
+        [&](const SaveDialogRequest& r) {
+          suggested = r.suggested_name;
+          return std::optional<std::filesystem::path>();
+        },
         [](const lumifa::ipc::Json&) {});
     later.run();
     EXPECT_EQ(suggested, c.name);

@@ -14,7 +14,8 @@ std::optional<std::filesystem::path> DialogRunner::run(const Open& open) {
     if (cancelled_) return chosen.set_value({});
     GtkWidget* dialog = open(parent_(), [&chosen](SaveChoice choice) { chosen.set_value(std::move(choice)); });
     open_.insert(dialog);
-    g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* d, gpointer self) { static_cast<DialogRunner*>(self)->open_.erase(d); }),
+    g_signal_connect(dialog, "destroy",
+                     G_CALLBACK(+[](GtkWidget* d, gpointer self) { static_cast<DialogRunner*>(self)->open_.erase(d); }),
                      this);
   });
   SaveChoice choice = chosen.get_future().get();
@@ -24,7 +25,8 @@ std::optional<std::filesystem::path> DialogRunner::run(const Open& open) {
 
 void DialogRunner::cancel_all() {
   cancelled_ = true;
-  for (GtkWidget* dialog : std::vector(open_.begin(), open_.end())) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  for (GtkWidget* dialog : std::vector(open_.begin(), open_.end()))
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
 }
 
 }  // namespace lumifa::shell::gtk

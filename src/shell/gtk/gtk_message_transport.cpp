@@ -41,7 +41,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     }
   };
   const std::shared_ptr<Held> held(new Held{reply, context});
-  transport.channel.handle(std::move(request), [held](std::string envelope) {
+  transport.channel.handle(std::move(request), [held](const std::string& envelope) {
     JSCValue* value = jsc_value_new_from_json(held->context, envelope.c_str());
     webkit_script_message_reply_return_value(held->reply, value);
     g_object_unref(value);
@@ -61,17 +61,19 @@ void connect_message_transport(WebKitUserContentManager* scripts, CommandChannel
   const std::string page_half = bridge_page_script();
   const std::string host_half = bridge_host_script(channel.token());
   for (WebKitUserScript* script :
-       {webkit_user_script_new(page_half.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                               allowed, nullptr),
+       {webkit_user_script_new(page_half.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr),
         webkit_user_script_new_for_world(host_half.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allowed, nullptr)}) {
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allowed,
+                                         nullptr)}) {
     webkit_user_content_manager_add_script(scripts, script);
     webkit_user_script_unref(script);
   }
   webkit_user_content_manager_register_script_message_handler_with_reply(scripts, kHandlerName, kBridgeWorld);
   // The transport lives as long as the content manager that calls it.
   auto* transport = new Transport{channel, view, std::move(document)};
-  g_object_set_data_full(G_OBJECT(scripts), "lumifa-transport", transport, [](gpointer t) { delete static_cast<Transport*>(t); });
+  g_object_set_data_full(G_OBJECT(scripts), "lumifa-transport", transport,
+                         [](gpointer t) { delete static_cast<Transport*>(t); });
   g_signal_connect(scripts, "script-message-with-reply-received::lumifa", G_CALLBACK(on_message), transport);
 }
 

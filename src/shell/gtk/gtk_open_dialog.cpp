@@ -6,8 +6,9 @@ namespace lumifa::shell::gtk {
 
 GtkWidget* open_open_dialog(GtkWindow* parent, const OpenDialogRequest& request, std::function<void(SaveChoice)> done) {
   // GTK's own catalogue translates its button labels, as in its other dialogs.
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(request.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN, g_dgettext("gtk30", "_Cancel"),
-                                                  GTK_RESPONSE_CANCEL, g_dgettext("gtk30", "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(request.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                  g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL,
+                                                  g_dgettext("gtk30", "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);

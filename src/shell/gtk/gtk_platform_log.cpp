@@ -21,7 +21,8 @@ GLogWriterOutput forward_log(GLogLevelFlags level, const GLogField* fields, gsiz
     if (key == "MESSAGE") message = text;
   }
   const std::string domain_text(domain);
-  if (g_log_writer_default_would_drop(level, domain.empty() ? nullptr : domain_text.c_str())) return G_LOG_WRITER_HANDLED;
+  if (g_log_writer_default_would_drop(level, domain.empty() ? nullptr : domain_text.c_str()))
+    return G_LOG_WRITER_HANDLED;
   const int severity = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) ? 1
                        : (level & G_LOG_LEVEL_WARNING)                      ? 2
                        : (level & (G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO)) ? 3

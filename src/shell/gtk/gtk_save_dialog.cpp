@@ -5,9 +5,7 @@
 #include <system_error>
 
 namespace lumifa::shell::gtk {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string& last_folder(DialogFolder start) {
   static std::string folders[2];
@@ -16,7 +14,8 @@ std::string& last_folder(DialogFolder start) {
 
 std::string starting_folder(DialogFolder start) {
   std::error_code error;
-  if (!last_folder(start).empty() && std::filesystem::is_directory(last_folder(start), error)) return last_folder(start);
+  if (!last_folder(start).empty() && std::filesystem::is_directory(last_folder(start), error))
+    return last_folder(start);
   const char* special =
       g_get_user_special_dir(start == DialogFolder::pictures ? G_USER_DIRECTORY_PICTURES : G_USER_DIRECTORY_DOCUMENTS);
   if (special && std::filesystem::is_directory(special, error)) return special;

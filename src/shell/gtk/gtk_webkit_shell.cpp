@@ -79,7 +79,9 @@ class GtkShell final : public Shell, private WindowControl {
   // The window operations (WindowControl), on the main thread while the window exists.
   GtkWindow* window() const { return GTK_WINDOW(window_); }
   void minimize() override { gtk_window_iconify(window()); }
-  void toggle_maximize() override { gtk_window_is_maximized(window()) ? gtk_window_unmaximize(window()) : gtk_window_maximize(window()); }
+  void toggle_maximize() override {
+    gtk_window_is_maximized(window()) ? gtk_window_unmaximize(window()) : gtk_window_maximize(window());
+  }
   bool is_maximized() override { return gtk_window_is_maximized(window()) == TRUE; }
   bool is_always_on_top() override { return always_on_top_; }
   void set_always_on_top(bool above) override {
@@ -140,8 +142,8 @@ GtkShell::GtkShell(AppDescription app)
   log(3, "GL renderer: " + (renderer.empty() ? "none" : renderer));
   log(3, choose_frame_presentation(renderer));
 
-  context_ = Ref<WebKitWebContext>::adopt(
-      new_web_context(user_data_dir(app_.identifier) / "webdata", std::filesystem::path(g_get_user_cache_dir()) / app_.identifier));
+  context_ = Ref<WebKitWebContext>::adopt(new_web_context(
+      user_data_dir(app_.identifier) / "webdata", std::filesystem::path(g_get_user_cache_dir()) / app_.identifier));
   register_content_scheme(context_.get(), *app_.content);
   handle_downloads(
       context_.get(), [this] { return window_ ? GTK_WINDOW(window_) : nullptr; },
@@ -230,7 +232,8 @@ void GtkShell::show_window(std::string_view label) {
 
 void GtkShell::emit(std::string_view event, const Json& payload) {
   on_main_thread([this, script = event_script(event, payload)] {
-    if (view_) webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (view_)
+      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   });
 }
 

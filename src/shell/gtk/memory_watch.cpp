@@ -42,12 +42,16 @@ std::uint64_t process_tree_resident_bytes() {
   return total;
 }
 
-PageMemoryWatch::PageMemoryWatch(WebKitWebView* view, PageRecovery& recovery, std::uint64_t limit_mb, PageRecovery::Log log)
+PageMemoryWatch::PageMemoryWatch(WebKitWebView* view, PageRecovery& recovery, std::uint64_t limit_mb,
+                                 PageRecovery::Log log)
     : view_(view), recovery_(recovery), limit_bytes_(limit_mb << 20), log_(std::move(log)) {
-  source_ = g_timeout_add_seconds(1, +[](gpointer self) -> gboolean {
-    static_cast<PageMemoryWatch*>(self)->check();
-    return G_SOURCE_CONTINUE;
-  }, this);
+  source_ = g_timeout_add_seconds(
+      1,
+      +[](gpointer self) -> gboolean {
+        static_cast<PageMemoryWatch*>(self)->check();
+        return G_SOURCE_CONTINUE;
+      },
+      this);
 }
 
 PageMemoryWatch::~PageMemoryWatch() { g_source_remove(source_); }
@@ -60,8 +64,8 @@ void PageMemoryWatch::check() {
   const std::uint64_t used = process_tree_resident_bytes();
   if (used <= limit_bytes_) return;
   std::ostringstream message;
-  message << "the app's processes together exceeded their memory limit (" << (used >> 20) << " MB of " << (limit_bytes_ >> 20)
-          << " MB); stopping the page and reloading it";
+  message << "the app's processes together exceeded their memory limit (" << (used >> 20) << " MB of "
+          << (limit_bytes_ >> 20) << " MB); stopping the page and reloading it";
   log_(message.str());
   pause_ = 5;
   webkit_web_view_terminate_web_process(view_);

@@ -40,16 +40,19 @@ std::uint64_t stable_hash(std::string_view text) {
 // A real folder (not a link) of this user that no one else may enter.
 bool private_folder(const std::string& path) {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & 077) == 0;
 }
 
 // The runtime folder when it is private; otherwise <temporary folder>/<identifier>-<uid>, made
 // private. None when neither is (someone else made the fallback first).
 std::optional<std::string> endpoint_folder(std::string_view identifier) {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && private_folder(runtime)) return runtime;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/' && private_folder(runtime))
+    return runtime;
   std::error_code error;
   const fs::path temporary = fs::temp_directory_path(error);
-  const std::string fallback = (error ? fs::path("/tmp") : temporary) / (std::string(identifier) + "-" + std::to_string(geteuid()));
+  const std::string fallback =
+      (error ? fs::path("/tmp") : temporary) / (std::string(identifier) + "-" + std::to_string(geteuid()));
   mkdir(fallback.c_str(), 0700);  // an existing one must pass the same check
   if (private_folder(fallback)) return fallback;
   return std::nullopt;
@@ -96,15 +99,18 @@ bool ask_holder(const sockaddr_un& address) {
   if (lstat(address.sun_path, &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != geteuid()) return false;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool asked = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peer_is_this_user(fd);
+  const bool asked =
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && peer_is_this_user(fd);
   close(fd);  // the running instance shows its window on the connection itself
   return asked;
 }
 
 // True when the open file `fd` is still the one at `path` (a leaving holder removes the lock).
 bool still_at(int fd, const char* path) {
-  struct stat open_file {}, named {};
-  return fstat(fd, &open_file) == 0 && stat(path, &named) == 0 && open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+  struct stat open_file {
+  }, named{};
+  return fstat(fd, &open_file) == 0 && stat(path, &named) == 0 && open_file.st_dev == named.st_dev &&
+         open_file.st_ino == named.st_ino;
 }
 
 class SocketInstance final : public SingleInstance {
@@ -148,8 +154,8 @@ class NoInstance final : public SingleInstance {
 std::unique_ptr<SingleInstance> listen_at(const sockaddr_un& address, int lock, const std::string& lock_path) {
   unlink(address.sun_path);  // left by a holder that crashed: the lock is ours now
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && chmod(address.sun_path, 0600) == 0 &&
-      listen(fd, 8) == 0)
+  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      chmod(address.sun_path, 0600) == 0 && listen(fd, 8) == 0)
     return std::make_unique<SocketInstance>(fd, lock, address.sun_path, lock_path);
   if (fd >= 0) close(fd);
   unlink(lock_path.c_str());
@@ -163,8 +169,8 @@ std::unique_ptr<SingleInstance> claim_single_instance(std::string_view identifie
   const auto folder = endpoint_folder(identifier);
   if (!folder) return std::make_unique<NoInstance>();
   char name[128];
-  std::snprintf(name, sizeof name, "/%.*s-%016llx", static_cast<int>(std::min<std::size_t>(identifier.size(), 48)), identifier.data(),
-                static_cast<unsigned long long>(stable_hash(scope_key(scope))));
+  std::snprintf(name, sizeof name, "/%.*s-%016llx", static_cast<int>(std::min<std::size_t>(identifier.size(), 48)),
+                identifier.data(), static_cast<unsigned long long>(stable_hash(scope_key(scope))));
   const auto address = socket_address(*folder + name);
   if (!address) return std::make_unique<NoInstance>();
   const std::string lock_path = *folder + name + ".lock";

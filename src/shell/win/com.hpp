@@ -2,8 +2,8 @@
 // from functions, and UTF-8 ↔ UTF-16 for the strings WebView2 takes and gives.
 #pragma once
 
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <atomic>
 #include <functional>

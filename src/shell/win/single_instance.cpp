@@ -7,14 +7,14 @@
 #include <atomic>
 #include <cstdint>
 #include <cwctype>
-#include <stdexcept>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "shell/shell.hpp"
 #include "platform/win.hpp"
+#include "shell/shell.hpp"
 #include "shell/win/com.hpp"
 
 namespace lumifa::shell {
@@ -43,7 +43,8 @@ HANDLE create_pipe(const std::wstring& name) {
 class PipeInstance final : public SingleInstance {
  public:
   PipeInstance(std::wstring name, HANDLE pipe) : name_(std::move(name)), pipe_(pipe) {
-    window_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PipeInstance::procedure));
     listener_ = std::thread([this] { listen(); });
@@ -118,7 +119,8 @@ void call_holder(const std::wstring& name) {
 
 }  // namespace
 
-std::unique_ptr<SingleInstance> claim_single_instance(std::string_view identifier, const std::vector<std::filesystem::path>& scope) {
+std::unique_ptr<SingleInstance> claim_single_instance(std::string_view identifier,
+                                                      const std::vector<std::filesystem::path>& scope) {
   const std::wstring name = pipe_name(identifier, scope);
   HANDLE pipe = create_pipe(name);
   if (pipe != INVALID_HANDLE_VALUE) return std::make_unique<PipeInstance>(name, pipe);

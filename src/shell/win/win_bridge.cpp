@@ -17,8 +17,8 @@ constexpr std::size_t kMaxNumberDigits = 15;
 
 std::string bridge_script(std::string_view token) {
   // The page half has no guard of its own (the other engine injects it into top documents only).
-  return "if (window === window.top && window.location.origin === 'lumifa://localhost') {\n" + bridge_page_script() + "}\n" +
-         std::string(kBridgeHostJs) + "(" + ipc::Json(std::string(token)).dump() + ");\n";
+  return "if (window === window.top && window.location.origin === 'lumifa://localhost') {\n" + bridge_page_script() +
+         "}\n" + std::string(kBridgeHostJs) + "(" + ipc::Json(std::string(token)).dump() + ");\n";
 }
 
 std::optional<BridgeMessage> read_bridge_message(ICoreWebView2WebMessageReceivedEventArgs* args, std::string_view token,

@@ -62,8 +62,8 @@ ComPtr<ICoreWebView2CustomSchemeRegistration> content_scheme_registration() {
 HRESULT filter_content_requests(ICoreWebView2* view) {
   const ComPtr<ICoreWebView2> base(view);
   if (auto view22 = base.query<ICoreWebView2_22>(IID_ICoreWebView2_22))
-    return view22->AddWebResourceRequestedFilterWithRequestSourceKinds(kFilter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
-                                                                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL);
+    return view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+        kFilter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL);
   return view->AddWebResourceRequestedFilter(kFilter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 }
 
@@ -80,10 +80,12 @@ HRESULT answer_content_request(ICoreWebView2Environment* environment, ICoreWebVi
   std::string headers;
   for (const auto& [name, value] : response.headers) headers += name + ": " + value + "\r\n";
   ComPtr<IStream> body;
-  *body.put() = SHCreateMemStream(reinterpret_cast<const BYTE*>(response.body->data()), static_cast<UINT>(response.body->size()));
+  *body.put() =
+      SHCreateMemStream(reinterpret_cast<const BYTE*>(response.body->data()), static_cast<UINT>(response.body->size()));
   if (!body) return E_OUTOFMEMORY;
   ComPtr<ICoreWebView2WebResourceResponse> answer;
-  if (HRESULT result = environment->CreateWebResourceResponse(body.get(), response.status, to_wide(reason_phrase(response.status)).c_str(),
+  if (HRESULT result = environment->CreateWebResourceResponse(body.get(), response.status,
+                                                              to_wide(reason_phrase(response.status)).c_str(),
                                                               to_wide(headers).c_str(), answer.put());
       FAILED(result))
     return result;

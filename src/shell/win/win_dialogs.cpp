@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kNotAFile = "所选位置不是本地文件路径";
 
 // The filter's types; with `all_files`, a second type 所有文件 (*.*) the user may pick.
-void set_filter(IFileDialog* dialog, const std::string& name, const std::vector<std::string>& extensions, bool all_files) {
+void set_filter(IFileDialog* dialog, const std::string& name, const std::vector<std::string>& extensions,
+                bool all_files) {
   if (extensions.empty()) return;
   std::wstring pattern;
   for (const auto& extension : extensions) pattern += (pattern.empty() ? L"*." : L";*.") + to_wide(extension);
@@ -34,10 +35,12 @@ std::optional<std::filesystem::path>& last_folder(DialogState& state, DialogFold
 void start_folder(IFileDialog* dialog, DialogState& state, DialogFolder kind) {
   ComPtr<IShellItem> folder;
   if (const auto& last = last_folder(state, kind)) {
-    SHCreateItemFromParsingName(last->wstring().c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
+    SHCreateItemFromParsingName(last->wstring().c_str(), nullptr, IID_IShellItem,
+                                reinterpret_cast<void**>(folder.put()));
   }
   const KNOWNFOLDERID& known = kind == DialogFolder::documents ? FOLDERID_Documents : FOLDERID_Pictures;
-  if (!folder) SHGetKnownFolderItem(known, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
+  if (!folder)
+    SHGetKnownFolderItem(known, KF_FLAG_DEFAULT, nullptr, IID_IShellItem, reinterpret_cast<void**>(folder.put()));
   if (folder) dialog->SetFolder(folder.get());
 }
 
@@ -47,7 +50,9 @@ std::optional<std::filesystem::path> run(HWND owner, IFileDialog* dialog, Dialog
   const HRESULT shown = dialog->Show(owner);
   state.open = nullptr;
   if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::nullopt;
-  if (FAILED(shown)) throw std::runtime_error("the file dialog failed (HRESULT " + std::to_string(static_cast<unsigned long>(shown)) + ")");
+  if (FAILED(shown))
+    throw std::runtime_error("the file dialog failed (HRESULT " + std::to_string(static_cast<unsigned long>(shown)) +
+                             ")");
   ComPtr<IShellItem> item;
   LPWSTR path = nullptr;
   if (FAILED(dialog->GetResult(item.put())) || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
@@ -68,7 +73,8 @@ ComPtr<Dialog> create(const CLSID& clsid, const IID& iid) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> show_save_dialog(HWND owner, const SaveDialogRequest& request, DialogState& state) {
+std::optional<std::filesystem::path> show_save_dialog(HWND owner, const SaveDialogRequest& request,
+                                                      DialogState& state) {
   auto dialog = create<IFileSaveDialog>(CLSID_FileSaveDialog, IID_IFileSaveDialog);
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
@@ -79,7 +85,8 @@ std::optional<std::filesystem::path> show_save_dialog(HWND owner, const SaveDial
   return run(owner, dialog.get(), state, request.folder);
 }
 
-std::optional<std::filesystem::path> show_open_dialog(HWND owner, const OpenDialogRequest& request, DialogState& state) {
+std::optional<std::filesystem::path> show_open_dialog(HWND owner, const OpenDialogRequest& request,
+                                                      DialogState& state) {
   auto dialog = create<IFileOpenDialog>(CLSID_FileOpenDialog, IID_IFileOpenDialog);
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);

@@ -56,8 +56,7 @@ void choose_and_watch(ICoreWebView2DownloadStartingEventArgs* args, const std::s
               op->get_InterruptReason(&reason);
               if (reason == COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED)
                 report(ipc::Json{{"name", name}, {"status", "cancelled"}});
-              else
-                report(ipc::Json{{"name", name}, {"status", "failed"}, {"error", "文件没有完整写入磁盘"}});
+              else report(ipc::Json{{"name", name}, {"status", "failed"}, {"error", "文件没有完整写入磁盘"}});
             }
             op->remove_StateChanged(*token);
             return S_OK;
@@ -68,10 +67,12 @@ void choose_and_watch(ICoreWebView2DownloadStartingEventArgs* args, const std::s
 
 }  // namespace
 
-HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const Later& later, ChooseFile choose, ReportDownload report) {
+HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const Later& later, ChooseFile choose,
+                             ReportDownload report) {
   LPWSTR suggested = nullptr;
   // The engine proposes a full path in its downloads folder; only its file name is the page's.
-  const std::string proposed = SUCCEEDED(args->get_ResultFilePath(&suggested)) ? take_co_string(suggested) : std::string();
+  const std::string proposed =
+      SUCCEEDED(args->get_ResultFilePath(&suggested)) ? take_co_string(suggested) : std::string();
   std::string name = safe_file_name(platform::utf8_path(proposed).filename().string());
   if (name.empty()) name = "download";
   args->put_Handled(TRUE);  // no download bar of the engine's own

@@ -28,6 +28,7 @@ using Later = std::function<void(std::function<void()>)>;
 /// the outcome once it has ended (on the main thread, as the engine's events arrive). The dialog
 /// is shown `later`, under the event's deferral: a modal dialog inside the engine's own callback
 /// could re-enter it.
-HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const Later& later, ChooseFile choose, ReportDownload report);
+HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args, const Later& later, ChooseFile choose,
+                             ReportDownload report);
 
 }  // namespace lumifa::shell::win

@@ -35,8 +35,12 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions, public 
   HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) override { return take(value, arguments_); }
   HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return give(language_, value); }
   HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) override { return take(value, language_); }
-  HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override { return give(target_version_, value); }
-  HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override { return take(value, target_version_); }
+  HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override {
+    return give(target_version_, value);
+  }
+  HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) override {
+    return take(value, target_version_);
+  }
   HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* value) override {
     if (!value) return E_POINTER;
     *value = FALSE;
@@ -44,7 +48,8 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions, public 
   }
   HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL) override { return E_NOTIMPL; }
 
-  HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override {
+  HRESULT STDMETHODCALLTYPE
+  GetCustomSchemeRegistrations(UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override {
     if (!count || !registrations) return E_POINTER;
     auto* list = static_cast<ICoreWebView2CustomSchemeRegistration**>(CoTaskMemAlloc(sizeof(void*) * schemes_.size()));
     if (!list) return E_OUTOFMEMORY;
@@ -56,7 +61,9 @@ class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions, public 
     *registrations = list;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE SetCustomSchemeRegistrations(UINT32, ICoreWebView2CustomSchemeRegistration**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetCustomSchemeRegistrations(UINT32, ICoreWebView2CustomSchemeRegistration**) override {
+    return E_NOTIMPL;
+  }
 
  private:
   static HRESULT give(const std::wstring& text, LPWSTR* out) {

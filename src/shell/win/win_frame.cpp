@@ -29,7 +29,9 @@ void FullScreen::enter(HWND window) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   placement_.length = sizeof placement_;
-  if (!GetWindowPlacement(window, &placement_) || !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  if (!GetWindowPlacement(window, &placement_) ||
+      !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+    return;
   style_ = GetWindowLongPtrW(window, GWL_STYLE);
   SetWindowLongPtrW(window, GWL_STYLE, style_ & ~static_cast<LONG_PTR>(WS_OVERLAPPEDWINDOW));
   const RECT& area = monitor.rcMonitor;
@@ -43,7 +45,8 @@ void FullScreen::leave(HWND window) {
   active_ = false;
   SetWindowLongPtrW(window, GWL_STYLE, style_);
   SetWindowPlacement(window, &placement_);
-  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
 }
 
 }  // namespace lumifa::shell::win

@@ -21,7 +21,9 @@ ComPtr<IWICImagingFactory> imaging() {
 }
 
 void check(HRESULT result, const char* what) {
-  if (FAILED(result)) throw std::runtime_error(std::string(what) + " (HRESULT " + std::to_string(static_cast<unsigned long>(result)) + ")");
+  if (FAILED(result))
+    throw std::runtime_error(std::string(what) + " (HRESULT " + std::to_string(static_cast<unsigned long>(result)) +
+                             ")");
 }
 
 // A global memory block of at least `total` bytes starting with `size` bytes from `data`, for
@@ -48,12 +50,14 @@ Pixels decode_png(const std::string& png) {
   *stream.put() = SHCreateMemStream(reinterpret_cast<const BYTE*>(png.data()), static_cast<UINT>(png.size()));
   if (!stream) throw std::runtime_error("out of memory");
   ComPtr<IWICBitmapDecoder> decoder;
-  check(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()), "the PNG cannot be read");
+  check(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()),
+        "the PNG cannot be read");
   ComPtr<IWICBitmapFrameDecode> frame;
   check(decoder->GetFrame(0, frame.put()), "the PNG has no picture");
   ComPtr<IWICFormatConverter> converter;
   check(factory->CreateFormatConverter(converter.put()), "no format converter");
-  check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom),
+  check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0,
+                              WICBitmapPaletteTypeCustom),
         "the PNG cannot be converted");
   Pixels pixels;
   check(converter->GetSize(&pixels.width, &pixels.height), "the PNG has no size");
@@ -87,8 +91,10 @@ std::string encode_png(const Pixels& source, RECT area) {
   WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
   check(frame->SetPixelFormat(&format), "the PNG frame takes no pixel format");
   const UINT stride = source.width * 4;
-  const std::uint8_t* first = source.bgra.data() + static_cast<std::size_t>(area.top) * stride + static_cast<std::size_t>(area.left) * 4;
-  check(frame->WritePixels(height, stride, stride * (height - 1) + width * 4, const_cast<BYTE*>(first)), "the PNG's pixels cannot be written");
+  const std::uint8_t* first =
+      source.bgra.data() + static_cast<std::size_t>(area.top) * stride + static_cast<std::size_t>(area.left) * 4;
+  check(frame->WritePixels(height, stride, stride * (height - 1) + width * 4, const_cast<BYTE*>(first)),
+        "the PNG's pixels cannot be written");
   check(frame->Commit(), "the PNG frame cannot be finished");
   check(encoder->Commit(), "the PNG cannot be finished");
 

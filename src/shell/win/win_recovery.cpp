@@ -26,7 +26,8 @@ HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args, CrashHistor
         hooks.log("the web process crashed; reloading the page");
         hooks.reload_later(*pause);
       } else {
-        hooks.log("the page crashed " + std::to_string(CrashHistory::kMaxCrashes) + " times within a minute; asking before reloading it");
+        hooks.log("the page crashed " + std::to_string(CrashHistory::kMaxCrashes) +
+                  " times within a minute; asking before reloading it");
         hooks.ask_crashed();
       }
       return S_OK;
@@ -39,7 +40,8 @@ HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args, CrashHistor
       hooks.engine_lost();
       return S_OK;
     default:
-      hooks.log("a helper process of the web engine failed (kind " + std::to_string(static_cast<int>(kind)) + "); the engine restarts it");
+      hooks.log("a helper process of the web engine failed (kind " + std::to_string(static_cast<int>(kind)) +
+                "); the engine restarts it");
       return S_OK;
   }
 }

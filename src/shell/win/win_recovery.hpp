@@ -33,9 +33,9 @@ class CrashHistory {
 struct RecoveryHooks {
   std::function<void(std::string_view message)> log;
   std::function<void(std::chrono::milliseconds pause)> reload_later;
-  std::function<void()> ask_crashed;      // "页面多次崩溃": 重新加载 / 退出
-  std::function<void()> ask_hung;         // "页面无响应": 退出 / 等待
-  std::function<void()> engine_lost;      // the browser process is gone with the view
+  std::function<void()> ask_crashed;  // "页面多次崩溃": 重新加载 / 退出
+  std::function<void()> ask_hung;     // "页面无响应": 退出 / 等待
+  std::function<void()> engine_lost;  // the browser process is gone with the view
 };
 
 /// Handles the view's ProcessFailed event by its kind; other processes' failures (GPU, utility)

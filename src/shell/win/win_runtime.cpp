@@ -15,9 +15,12 @@ std::wstring missing_runtime_text() {
 
 Loader::Loader(const std::filesystem::path& dll) {
   module_ = LoadLibraryExW(dll.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!module_) throw RuntimeMissing("cannot load " + dll.string() + ": " + platform::win32_error(GetLastError()).message());
-  create_ = reinterpret_cast<decltype(create_)>(reinterpret_cast<void*>(GetProcAddress(module_, "CreateCoreWebView2EnvironmentWithOptions")));
-  version_ = reinterpret_cast<decltype(version_)>(reinterpret_cast<void*>(GetProcAddress(module_, "GetAvailableCoreWebView2BrowserVersionString")));
+  if (!module_)
+    throw RuntimeMissing("cannot load " + dll.string() + ": " + platform::win32_error(GetLastError()).message());
+  create_ = reinterpret_cast<decltype(create_)>(
+      reinterpret_cast<void*>(GetProcAddress(module_, "CreateCoreWebView2EnvironmentWithOptions")));
+  version_ = reinterpret_cast<decltype(version_)>(
+      reinterpret_cast<void*>(GetProcAddress(module_, "GetAvailableCoreWebView2BrowserVersionString")));
   if (!create_ || !version_) {
     FreeLibrary(module_);
     throw RuntimeMissing(dll.string() + " is damaged: it lacks the loader's entry points");
@@ -31,7 +34,8 @@ std::string Loader::runtime_version() const {
   const HRESULT result = version_(nullptr, &version);
   std::string text = take_co_string(version);
   if (FAILED(result) || text.empty())
-    throw RuntimeMissing("no WebView2 runtime is installed (HRESULT " + std::to_string(static_cast<unsigned long>(result)) + ")");
+    throw RuntimeMissing("no WebView2 runtime is installed (HRESULT " +
+                         std::to_string(static_cast<unsigned long>(result)) + ")");
   return text;
 }
 
@@ -45,13 +49,15 @@ std::filesystem::path loader_path() {
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) return L"WebView2Loader.dll";
-    if (length < buffer.size()) return std::filesystem::path(std::wstring(buffer.data(), length)).parent_path() / L"WebView2Loader.dll";
+    if (length < buffer.size())
+      return std::filesystem::path(std::wstring(buffer.data(), length)).parent_path() / L"WebView2Loader.dll";
     buffer.resize(buffer.size() * 2);
   }
 }
 
 void show_missing_runtime(HWND owner) {
-  MessageBoxW(owner, missing_runtime_text().c_str(), L"Lumifa：缺少 WebView2 运行时", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  MessageBoxW(owner, missing_runtime_text().c_str(), L"Lumifa：缺少 WebView2 运行时",
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace lumifa::shell::win

@@ -1,8 +1,8 @@
 // The window shell on Win32 + WebView2: one frameless window holding one WebView2 controller,
 // all on the one apartment-threaded UI thread. Workers reach that thread through a message-only
 // window; the rules (commands, navigation, window operations) are the portable core's.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #include <windowsx.h>
 
 #include <exception>
@@ -49,7 +49,8 @@ constexpr const char* kLogDomain = "lumifa_app_lib::shell";
 class MainThreadQueue {
  public:
   MainThreadQueue() {
-    window_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainThreadQueue::procedure));
   }
@@ -86,7 +87,8 @@ class MainThreadQueue {
 class ComApartment {
  public:
   ComApartment() {
-    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) throw std::runtime_error("cannot start COM on the UI thread");
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+      throw std::runtime_error("cannot start COM on the UI thread");
   }
   ~ComApartment() { CoUninitialize(); }
 };
@@ -102,14 +104,12 @@ class WinShell final : public Shell, private WindowControl {
   void show_window(std::string_view label) override;
   void emit(std::string_view event, const Json& payload) override;
   std::optional<std::filesystem::path> save_dialog(const SaveDialogRequest& request) override {
-    return on_ui_and_wait<std::optional<std::filesystem::path>>([this, &request] {
-      return closing_ ? std::nullopt : show_save_dialog(window_, request, dialogs_);
-    });
+    return on_ui_and_wait<std::optional<std::filesystem::path>>(
+        [this, &request] { return closing_ ? std::nullopt : show_save_dialog(window_, request, dialogs_); });
   }
   std::optional<std::filesystem::path> open_dialog(const OpenDialogRequest& request) override {
-    return on_ui_and_wait<std::optional<std::filesystem::path>>([this, &request] {
-      return closing_ ? std::nullopt : show_open_dialog(window_, request, dialogs_);
-    });
+    return on_ui_and_wait<std::optional<std::filesystem::path>>(
+        [this, &request] { return closing_ ? std::nullopt : show_open_dialog(window_, request, dialogs_); });
   }
   Snapshot snapshot_png(const CssRect& rect) override;
   void copy_png_to_clipboard(const std::string& png) override {
@@ -186,7 +186,7 @@ class WinShell final : public Shell, private WindowControl {
   AppDescription app_;
   ComApartment apartment_;
   MainThreadQueue queue_;
-  std::unique_ptr<Loader> loader_;  // set once the constructor has checked it
+  std::unique_ptr<Loader> loader_;    // set once the constructor has checked it
   std::unique_ptr<PlainView> plain_;  // the window tests' stand-in for the web view
   CommandChannel channel_;
   HWND window_ = nullptr;
@@ -207,8 +207,9 @@ ipc::Dispatcher& dispatcher_of(const AppDescription& app) {
 
 WinShell::WinShell(AppDescription app)
     : app_(std::move(app)),
-      channel_(dispatcher_of(app_), app_.window.label, [this](std::function<void()> task) { queue_.post(std::move(task)); }, kWorkers,
-               [this](std::string_view message) { log(2, message); }) {
+      channel_(
+          dispatcher_of(app_), app_.window.label, [this](std::function<void()> task) { queue_.post(std::move(task)); },
+          kWorkers, [this](std::string_view message) { log(2, message); }) {
   const bool plain = plain_view_requested();
   if (!plain) {
     try {
@@ -238,18 +239,22 @@ WinShell::WinShell(AppDescription app)
   const int width = std::min<int>(scaled(app_.window.width, dpi), work.right - work.left);
   const int height = std::min<int>(scaled(app_.window.height, dpi), work.bottom - work.top);
   window_ = CreateWindowExW(0, kWindowClass, to_wide(app_.window.title).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                            work.left + (work.right - work.left - width) / 2, work.top + (work.bottom - work.top - height) / 2, width,
-                            height, nullptr, nullptr, type.hInstance, this);
+                            work.left + (work.right - work.left - width) / 2,
+                            work.top + (work.bottom - work.top - height) / 2, width, height, nullptr, nullptr,
+                            type.hInstance, this);
   if (!window_) throw std::runtime_error("cannot create the main window");
   register_window_operations(*app_.dispatcher, [this]() -> WindowControl* { return window_ ? this : nullptr; });
   if (!plain) {
     start_engine();
     return;
   }
-  log(2, "test switch LUMIFA_TEST_PLAIN_VIEW: a plain window instead of the web view, commands from the standard input");
+  log(2,
+      "test switch LUMIFA_TEST_PLAIN_VIEW: a plain window instead of the web view, commands from the standard input");
   plain_ = std::make_unique<PlainView>(
       window_, [this](std::function<void()> task) { queue_.post(std::move(task)); },
-      [this](ipc::Request request, std::function<void(std::string)> reply) { channel_.handle(std::move(request), std::move(reply)); });
+      [this](ipc::Request request, std::function<void(std::string)> reply) {
+        channel_.handle(std::move(request), std::move(reply));
+      });
   layout();
   queue_.post([this] {
     if (app_.on_page_loaded) app_.on_page_loaded(*this, app_.window.label);
@@ -302,17 +307,18 @@ void WinShell::start_engine() {
             }
             ComPtr<ICoreWebView2Environment> keep(environment);
             return environment->CreateCoreWebView2Controller(
-                window_, handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>(
-                             IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-                             [this, keep](HRESULT created, ICoreWebView2Controller* controller) -> HRESULT {
-                               if (FAILED(created) || !controller) {
-                                 if (window_) fail("the WebView2 view cannot be created", created);
-                                 return S_OK;
-                               }
-                               on_controller(keep.get(), controller);
-                               return S_OK;
-                             })
-                             .get());
+                window_,
+                handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>(
+                    IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                    [this, keep](HRESULT created, ICoreWebView2Controller* controller) -> HRESULT {
+                      if (FAILED(created) || !controller) {
+                        if (window_) fail("the WebView2 view cannot be created", created);
+                        return S_OK;
+                      }
+                      on_controller(keep.get(), controller);
+                      return S_OK;
+                    })
+                    .get());
           })
           .get());
   if (FAILED(started)) fail("the WebView2 environment cannot be started", started);
@@ -325,7 +331,8 @@ void WinShell::on_controller(ICoreWebView2Environment* environment, ICoreWebView
   }
   environment_ = ComPtr<ICoreWebView2Environment>(environment);
   controller_ = ComPtr<ICoreWebView2Controller>(controller);
-  if (HRESULT got = controller_->get_CoreWebView2(view_.put()); FAILED(got)) return fail("the WebView2 view is not available", got);
+  if (HRESULT got = controller_->get_CoreWebView2(view_.put()); FAILED(got))
+    return fail("the WebView2 view is not available", got);
   wire_view();
   layout();
   view_->Navigate(to_wide(home()).c_str());
@@ -339,14 +346,14 @@ void WinShell::wire_view() {
       log(2, "a web view setting cannot be set (HRESULT " + std::to_string(static_cast<unsigned long>(locked)) + ")");
 
   filter_content_requests(view_.get());
-  view_->add_WebResourceRequested(
-      handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*>(
-          IID_ICoreWebView2WebResourceRequestedEventHandler,
-          [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-            return answer_content_request(environment_.get(), args, *app_.content);
-          })
-          .get(),
-      &token);
+  view_->add_WebResourceRequested(handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
+                                          ICoreWebView2WebResourceRequestedEventArgs*>(
+                                      IID_ICoreWebView2WebResourceRequestedEventHandler,
+                                      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                                        return answer_content_request(environment_.get(), args, *app_.content);
+                                      })
+                                      .get(),
+                                  &token);
 
   view_->AddScriptToExecuteOnDocumentCreated(to_wide(bridge_script(channel_.token())).c_str(), nullptr);
   view_->add_WebMessageReceived(
@@ -364,11 +371,12 @@ void WinShell::wire_view() {
           .get(),
       &token);
 
-  view_->add_NavigationStarting(handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
-                                    IID_ICoreWebView2NavigationStartingEventHandler,
-                                    [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return on_navigation_starting(args); })
-                                    .get(),
-                                &token);
+  view_->add_NavigationStarting(
+      handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return on_navigation_starting(args); })
+          .get(),
+      &token);
   view_->add_FrameNavigationStarting(
       handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
@@ -411,41 +419,43 @@ void WinShell::wire_view() {
           })
           .get(),
       &token);
-  view_->add_ProcessFailed(handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>(
-                               IID_ICoreWebView2ProcessFailedEventHandler,
-                               [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                                 RecoveryHooks hooks{
-                                     [this](std::string_view message) { log(2, message); },
-                                     [this](std::chrono::milliseconds pause) {
-                                       SetTimer(window_, kReloadTimer, static_cast<UINT>(pause.count()), nullptr);
-                                     },
-                                     [this] {
-                                       if (ask_reload_after_crashes(window_)) {
-                                         crashes_.forget();
-                                         if (view_) view_->Reload();
-                                       } else {
-                                         DestroyWindow(window_);
-                                       }
-                                     },
-                                     [this] {
-                                       if (!ask_wait_for_hung_page(window_)) DestroyWindow(window_);
-                                     },
-                                     [this] {
-                                       // The view is gone with its browser process: start the engine anew,
-                                       // unless it keeps ending.
-                                       view_ = {};
-                                       controller_ = {};
-                                       if (engine_losses_.crashed(CrashHistory::Clock::now())) start_engine();
-                                       else fail("the web engine keeps ending", E_FAIL);
-                                     },
-                                 };
-                                 return on_process_failed(args, crashes_, hooks);
-                               })
-                               .get(),
-                           &token);
+  view_->add_ProcessFailed(
+      handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>(
+          IID_ICoreWebView2ProcessFailedEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+            RecoveryHooks hooks{
+                [this](std::string_view message) { log(2, message); },
+                [this](std::chrono::milliseconds pause) {
+                  SetTimer(window_, kReloadTimer, static_cast<UINT>(pause.count()), nullptr);
+                },
+                [this] {
+                  if (ask_reload_after_crashes(window_)) {
+                    crashes_.forget();
+                    if (view_) view_->Reload();
+                  } else {
+                    DestroyWindow(window_);
+                  }
+                },
+                [this] {
+                  if (!ask_wait_for_hung_page(window_)) DestroyWindow(window_);
+                },
+                [this] {
+                  // The view is gone with its browser process: start the engine anew,
+                  // unless it keeps ending.
+                  view_ = {};
+                  controller_ = {};
+                  if (engine_losses_.crashed(CrashHistory::Clock::now())) start_engine();
+                  else fail("the web engine keeps ending", E_FAIL);
+                },
+            };
+            return on_process_failed(args, crashes_, hooks);
+          })
+          .get(),
+      &token);
   if (auto view11 = view_.query<ICoreWebView2_11>(IID_ICoreWebView2_11))
     view11->add_ContextMenuRequested(
-        handler<ICoreWebView2ContextMenuRequestedEventHandler, ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs*>(
+        handler<ICoreWebView2ContextMenuRequestedEventHandler, ICoreWebView2*,
+                ICoreWebView2ContextMenuRequestedEventArgs*>(
             IID_ICoreWebView2ContextMenuRequestedEventHandler,
             [](ICoreWebView2*, ICoreWebView2ContextMenuRequestedEventArgs* args) { return on_context_menu(args); })
             .get(),
@@ -470,7 +480,8 @@ void WinShell::layout() {
   if (!window_ || (!controller_ && !plain_)) return;
   RECT client{};
   GetClientRect(window_, &client);
-  const RECT bounds = view_bounds(client.right, client.bottom, scaled(kResizeBorder, GetDpiForWindow(window_)), resizable());
+  const RECT bounds =
+      view_bounds(client.right, client.bottom, scaled(kResizeBorder, GetDpiForWindow(window_)), resizable());
   if (plain_) return plain_->place(bounds);
   controller_->put_Bounds(bounds);
 }
@@ -487,14 +498,13 @@ void WinShell::on_close() {
   if (!view_ || !answered_) return;
   answered_ = false;
   SetTimer(window_, kAnswerTimer, kAnswerMs, nullptr);
-  view_->ExecuteScript(L"0", handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>(
-                                 IID_ICoreWebView2ExecuteScriptCompletedHandler,
-                                 [this](HRESULT, LPCWSTR) -> HRESULT {
-                                   answered_ = true;
-                                   if (window_) KillTimer(window_, kAnswerTimer);
-                                   return S_OK;
-                                 })
-                                 .get());
+  view_->ExecuteScript(
+      L"0", handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT,
+                    LPCWSTR>(IID_ICoreWebView2ExecuteScriptCompletedHandler, [this](HRESULT, LPCWSTR) -> HRESULT {
+              answered_ = true;
+              if (window_) KillTimer(window_, kAnswerTimer);
+              return S_OK;
+            }).get());
 }
 
 int WinShell::run() {
@@ -533,8 +543,8 @@ std::optional<RECT> pixel_area(const CssRect& rect, RECT bounds, double scale, S
   if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > snapshot.view_width ||
       rect.y + rect.height > snapshot.view_height)
     return std::nullopt;
-  return RECT{static_cast<LONG>(rect.x * scale), static_cast<LONG>(rect.y * scale), static_cast<LONG>((rect.x + rect.width) * scale),
-              static_cast<LONG>((rect.y + rect.height) * scale)};
+  return RECT{static_cast<LONG>(rect.x * scale), static_cast<LONG>(rect.y * scale),
+              static_cast<LONG>((rect.x + rect.width) * scale), static_cast<LONG>((rect.y + rect.height) * scale)};
 }
 
 Snapshot WinShell::snapshot_png(const CssRect& rect) {
@@ -554,34 +564,36 @@ Snapshot WinShell::snapshot_png(const CssRect& rect) {
       RECT bounds{};
       controller_->get_Bounds(&bounds);
       double scale = 1.0;
-      if (auto controller3 = controller_.query<ICoreWebView2Controller3>(IID_ICoreWebView2Controller3)) controller3->get_RasterizationScale(&scale);
+      if (auto controller3 = controller_.query<ICoreWebView2Controller3>(IID_ICoreWebView2Controller3))
+        controller3->get_RasterizationScale(&scale);
       const auto area = pixel_area(rect, bounds, scale, snapshot);
       if (!area) return done->set_value(std::move(snapshot));
       ComPtr<IStream> stream;
       if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) throw std::runtime_error("out of memory");
-      const HRESULT started = view_->CapturePreview(
-          COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG, stream.get(),
-          handler<ICoreWebView2CapturePreviewCompletedHandler, HRESULT>(
-              IID_ICoreWebView2CapturePreviewCompletedHandler,
-              [stream, area = *area, snapshot, done](HRESULT captured) mutable -> HRESULT {
-                try {
-                  if (FAILED(captured)) throw std::runtime_error("the web engine gives no picture of the page");
-                  STATSTG stat{};
-                  stream->Stat(&stat, STATFLAG_NONAME);
-                  std::string png(static_cast<std::size_t>(stat.cbSize.QuadPart), '\0');
-                  const LARGE_INTEGER start{};
-                  stream->Seek(start, STREAM_SEEK_SET, nullptr);
-                  ULONG read = 0;
-                  stream->Read(png.data(), static_cast<ULONG>(png.size()), &read);
-                  png.resize(read);
-                  snapshot.png = crop_png(png, area);
-                  done->set_value(std::move(snapshot));
-                } catch (...) {
-                  done->set_exception(std::current_exception());
-                }
-                return S_OK;
-              })
-              .get());
+      const HRESULT started =
+          view_->CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT_PNG, stream.get(),
+                                handler<ICoreWebView2CapturePreviewCompletedHandler, HRESULT>(
+                                    IID_ICoreWebView2CapturePreviewCompletedHandler,
+                                    [stream, area = *area, snapshot, done](HRESULT captured) mutable -> HRESULT {
+                                      try {
+                                        if (FAILED(captured))
+                                          throw std::runtime_error("the web engine gives no picture of the page");
+                                        STATSTG stat{};
+                                        stream->Stat(&stat, STATFLAG_NONAME);
+                                        std::string png(static_cast<std::size_t>(stat.cbSize.QuadPart), '\0');
+                                        const LARGE_INTEGER start{};
+                                        stream->Seek(start, STREAM_SEEK_SET, nullptr);
+                                        ULONG read = 0;
+                                        stream->Read(png.data(), static_cast<ULONG>(png.size()), &read);
+                                        png.resize(read);
+                                        snapshot.png = crop_png(png, area);
+                                        done->set_value(std::move(snapshot));
+                                      } catch (...) {
+                                        done->set_exception(std::current_exception());
+                                      }
+                                      return S_OK;
+                                    })
+                                    .get());
       if (FAILED(started)) throw std::runtime_error("the web engine gives no picture of the page");
     } catch (...) {
       done->set_exception(std::current_exception());
@@ -607,7 +619,7 @@ LRESULT WinShell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // past the monitor by its frame; it is kept to the work area instead.
       if (wparam && IsZoomed(window_) && !full_screen_.active()) {
         MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
+        monitor.cbSize = sizeof monitor;
         if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor))
           reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0] = monitor.rcWork;
       }
@@ -615,7 +627,8 @@ LRESULT WinShell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_NCHITTEST: {
       RECT frame{};
       GetWindowRect(window_, &frame);
-      return hit_test(frame, {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, scaled(kResizeBorder, GetDpiForWindow(window_)), resizable());
+      return hit_test(frame, {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)},
+                      scaled(kResizeBorder, GetDpiForWindow(window_)), resizable());
     }
     case WM_GETMINMAXINFO: {
       const UINT dpi = GetDpiForWindow(window_);
@@ -625,8 +638,8 @@ LRESULT WinShell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_SIZE:
@@ -646,9 +659,7 @@ LRESULT WinShell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         if (!ask_wait_for_hung_page(window_)) DestroyWindow(window_);
       }
       return 0;
-    case WM_CLOSE:
-      on_close();
-      return 0;
+    case WM_CLOSE: on_close(); return 0;
     case WM_DESTROY:
       if (controller_) controller_->Close();
       view_ = {};
@@ -656,8 +667,7 @@ LRESULT WinShell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       window_ = nullptr;
       PostQuitMessage(exit_status_);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
 }

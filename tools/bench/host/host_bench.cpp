@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app_config/app_config.hpp"
-#include "ipc/base64.hpp"
 #include "commands/prefs_cmd.hpp"
+#include "ipc/base64.hpp"
 #include "shell/gtk/js_request.hpp"
 
 namespace {
