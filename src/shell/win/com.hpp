@@ -2,8 +2,10 @@
 // from functions, and UTF-8 ↔ UTF-16 for the strings WebView2 takes and gives.
 #pragma once
 
-#include <objbase.h>
+// windows.h first: the other system headers build on its definitions.
 #include <windows.h>
+
+#include <objbase.h>
 
 #include <atomic>
 #include <functional>

@@ -1,8 +1,10 @@
 // The window shell on Win32 + WebView2: one frameless window holding one WebView2 controller,
 // all on the one apartment-threaded UI thread. Workers reach that thread through a message-only
 // window; the rules (commands, navigation, window operations) are the portable core's.
-#include <shellapi.h>
+// windows.h first: the other system headers build on its definitions.
 #include <windows.h>
+
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <exception>
