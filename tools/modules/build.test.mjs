@@ -1,11 +1,12 @@
 // The module records, what is derived from them, and the content build over a small scratch tree.
+import { spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { buildContent, watchContent } from './build.mjs';
 import { withFrameLink } from './frame-link.mjs';
-import { idsHeader, MODULES_DIR, ModuleError, readModules, registryRecord, registrySource } from './modules.mjs';
+import { idsHeader, MODULES_DIR, ModuleError, readModules, registryRecord, registrySource, REPO } from './modules.mjs';
 
 const RECORD = {
   id: 'fx-one',
@@ -78,6 +79,15 @@ describe('module records', () => {
     writeFileSync(path.join(dir, 'fx-one', 'module.json'), JSON.stringify({ $schema: '../module.schema.json', ...RECORD }));
     const [m] = readModules(dir);
     expect(registryRecord(m)).not.toHaveProperty('$schema');
+  });
+
+  it('stops the build command with the file and the field named, and writes nothing', () => {
+    const dir = scratchTree([{ ...RECORD, tags: ['甲'] }]);
+    const header = path.join(scratch('lumifa-ids-'), 'ids.hpp');
+    const run = spawnSync(process.execPath, [path.join(REPO, 'tools/modules/build.mjs'), '--ids-header', header, '--modules', dir], { encoding: 'utf8' });
+    expect(run.status).toBe(1);
+    expect(run.stderr).toMatch(/^build: .*fx-one\/module\.json: "tags" must NOT have fewer than 2 items \(two or three tags\)\n$/);
+    expect(existsSync(header)).toBe(false);
   });
 
   it('every committed record names the schema for editors', () => {

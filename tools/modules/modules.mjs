@@ -1,5 +1,6 @@
-// Reads the module folders (modules/<id>/module.json) and derives from their records what the
-// front end and the host compile in: the registry module and the header of known ids.
+// Reads the module folders (modules/<id>/module.json, checked against modules/module.schema.json)
+// and derives from their records what the front end and the host compile in: the registry
+// module and the header of known ids.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -8,6 +9,7 @@ import { Ajv2020 } from 'ajv/dist/2020.js';
 export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const MODULES_DIR = path.join(REPO, 'modules');
 
+// The record format is the build's: the schema beside the repository's modules, whichever folder is built.
 const SCHEMA_FILE = path.join(MODULES_DIR, 'module.schema.json');
 let validateRecord;
 
@@ -40,11 +42,10 @@ export function schemaFault(record) {
   return `${field ? `"${field}" ` : ''}${err.message}${allowed}${hint}`;
 }
 
-function checkRecord(where, dir, folder, rec) {
+function checkRecord(where, kinds, folder, rec) {
   const fault = schemaFault(rec);
   if (fault) throw new ModuleError(`${where}/module.json`, fault);
   if (rec.id !== folder) throw new ModuleError(where, `"id" must be the folder name "${folder}"`);
-  const kinds = kindNames(dir);
   if (!kinds.includes(rec.kind)) throw new ModuleError(where, `"kind" must be one of ${kinds.join(', ')} (the folders of _kinds/ with a kind.mjs)`);
 }
 
@@ -53,6 +54,7 @@ function checkRecord(where, dir, folder, rec) {
  * { id, dir, record }, in display order (the records' `order`, which must be distinct).
  */
 export function readModules(dir = MODULES_DIR) {
+  const kinds = kindNames(dir);
   const modules = [];
   for (const entry of readdirSync(dir, { withFileTypes: true })) {
     if (!entry.isDirectory() || entry.name.startsWith('_')) continue;
@@ -66,7 +68,7 @@ export function readModules(dir = MODULES_DIR) {
     } catch (err) {
       throw new ModuleError(where, `module.json is not valid JSON (${err.message})`);
     }
-    checkRecord(where, dir, entry.name, record);
+    checkRecord(where, kinds, entry.name, record);
     if (!existsSync(path.join(folder, record.thumb))) throw new ModuleError(where, `missing ${record.thumb}`);
     modules.push({ id: entry.name, dir: folder, where, record });
   }

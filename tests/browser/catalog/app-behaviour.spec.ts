@@ -3,6 +3,7 @@
 // path is short (a skip to the cards, Enter in the search, the focus back on the opened card,
 // title-bar focus rings inside the window).
 import type { Page } from '@playwright/test';
+import { readModules } from '../../../tools/modules/modules.mjs';
 import { test, expect } from '../fixtures';
 
 const cards = (page: Page) => page.locator('[data-anim-id]');
@@ -10,7 +11,7 @@ const search = (page: Page) => page.getByPlaceholder('搜索标题 / 标签 / �
 
 test.beforeEach(async ({ page }) => {
   await page.goto('/index.html');
-  await expect(cards(page)).toHaveCount(16);
+  await expect(cards(page)).toHaveCount(readModules().length);
 });
 
 test('a drag across the catalogue or Ctrl+A selects no chrome text; descriptions stay selectable', async ({ page }) => {
