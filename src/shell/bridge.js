@@ -3,8 +3,9 @@
 // (bridge_world.js), which alone can reach the host and knows the token. A call with bytes
 // (top-level Uint8Array arguments, such as a picture) sends their base64 text beside that text,
 // for the host to decode: the engine's message channel carries no typed arrays. The host passes
-// the names of its window operations ("shell:window.minimize", …), from its one table of them.
-((windowOperations) => {
+// the names of its window operations ("shell:window.minimize", …), from its one table of them,
+// and the channel's depth and size bounds.
+((windowOperations, maxDepth, maxChars) => {
   'use strict';
 
   const pending = new Map();
@@ -30,7 +31,6 @@
   // Arguments must be JSON data within the host's bounds, or bytes as a top-level argument;
   // anything else would never reach it (the engine cannot copy functions, symbols or very deep
   // nesting) or would be refused there.
-  const MAX_DEPTH = 32;
   const NOT_DATA = 'invalid args: only objects, arrays, strings, numbers, booleans and null can be sent';
 
   // Returns a copy of `args` made of plain data only, reading every property once; throws the
@@ -51,7 +51,7 @@
         // own) or null; class instances, dates, maps and typed arrays have longer chains.
         const proto = Object.getPrototypeOf(value);
         if (!isArray && proto !== null && Object.getPrototypeOf(proto) !== null) throw NOT_DATA;
-        if (depth >= MAX_DEPTH) throw `invalid args: nested deeper than ${MAX_DEPTH} levels`;
+        if (depth >= maxDepth) throw `invalid args: nested deeper than ${maxDepth} levels`;
         const copy = isArray ? new Array(value.length) : {};
         into[key] = copy;
         for (const name of Object.keys(value)) {
@@ -104,6 +104,9 @@
   async function invoke(cmd, args = {}) {
     const { rest, bytes } = takeBytes(args);
     const plain = plainCopy(rest);
+    // Bytes the host would refuse as too large are refused before their text is made.
+    const encodedChars = Object.values(bytes ?? {}).reduce((n, b) => n + Math.ceil(b.length / 3) * 4, 0);
+    if (encodedChars > maxChars) throw `request too large: more than ${maxChars} characters`;
     const reply = await post({ cmd, args: plain }, bytes && (await encodeBytes(bytes)));
     if (reply && reply.ok === true) return reply.value;
     throw reply ? reply.error : 'no reply from the host';

@@ -13,7 +13,10 @@ std::string literal(const ipc::Json& value) { return value.dump(-1, ' ', true, i
 
 }  // namespace
 
-std::string bridge_page_script() { return std::string(kBridgeJs) + "(" + literal(window_operation_names()) + ");\n"; }
+std::string bridge_page_script() {
+  return std::string(kBridgeJs) + "(" + literal(window_operation_names()) + "," +
+         std::to_string(ipc::kMaxRequestDepth) + "," + std::to_string(ipc::kMaxRequestChars) + ");\n";
+}
 
 std::string bridge_host_script(std::string_view token) {
   return std::string(kBridgeWorldJs) + "(" + literal(std::string(token)) + "," + std::to_string(ipc::kMaxRequestDepth) +

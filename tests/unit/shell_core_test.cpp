@@ -176,7 +176,7 @@ TEST(WindowOperations, EachNameReachesItsOperationOnTheCurrentWindow) {
 
 TEST(PageScripts, CarryTheOneListTheTokenAndTheEventAsScriptLiterals) {
   // The page half is called with the window operations' names, from their one table.
-  EXPECT_TRUE(shell::bridge_page_script().ends_with("(" + Json(shell::window_operation_names()).dump() + ");\n"));
+  EXPECT_TRUE(shell::bridge_page_script().ends_with("(" + Json(shell::window_operation_names()).dump() + ",32,134217728);\n"));
   EXPECT_TRUE(shell::bridge_host_script("0123abcd").ends_with("(\"0123abcd\",32);\n"));
   EXPECT_EQ(shell::event_script("close-requested", nullptr),
             "window.__SHELL_INTERNALS__&&window.__SHELL_INTERNALS__.__dispatch(\"close-requested\",null)");
