@@ -23,8 +23,8 @@ void set_filter(IFileDialog* dialog, const std::string& name, const std::vector<
   std::wstring pattern;
   for (const auto& extension : extensions) pattern += (pattern.empty() ? L"*." : L";*.") + to_wide(extension);
   const std::wstring label = to_wide(name), all = to_wide("所有文件");
-  const COMDLG_FILTERSPEC specs[] = {{label.c_str(), pattern.c_str()}, {all.c_str(), L"*.*"}};
-  dialog->SetFileTypes(all_files ? 2 : 1, specs);
+  const COMDLG_FILTERSPEC types[] = {{label.c_str(), pattern.c_str()}, {all.c_str(), L"*.*"}};
+  dialog->SetFileTypes(all_files ? 2 : 1, types);
   dialog->SetDefaultExtension(to_wide(extensions.front()).c_str());
 }
 
