@@ -2,7 +2,7 @@
 // real key presses, preferences land in config.toml and the theme survives a restart.
 import { existsSync, readFileSync } from 'node:fs';
 import { test, expect } from './fixtures';
-import { appFiles, launchApp, mapState, waitFor, xdotool } from './harness.mjs';
+import { appFiles, launchApp, mapState, waitFor, windowWidth, xdotool } from './harness.mjs';
 import { click, rendered, until, wmState } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
@@ -33,6 +33,10 @@ test('the title bar buttons act on the real window', async ({ app, display }) =>
   await wmHas(display, id, '_NET_WM_STATE_MAXIMIZED_VERT');
   await click(app, label('还原'));
   await until(app, has(label('最大化')), 'the label "最大化" after restore');
+  await wmHas(display, id, '_NET_WM_STATE_MAXIMIZED_VERT', false);
+  // The label changes before the page is laid out at the restored size; a click computed on the
+  // maximized layout would land beside the button, on the drag region.
+  await waitFor(async () => (await windowWidth(display, id)) === (await app.session.execute('return window.innerWidth')), 'the page laid out at the restored size');
 
   // The driver answers a click only once the window can take input again: restore it first.
   const pressed = click(app, label('最小化'));

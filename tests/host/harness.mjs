@@ -183,6 +183,12 @@ export async function mapState(display, windowId) {
   return /Map State: (\w+)/.exec(stdout)?.[1];
 }
 
+/** Returns a window's width in pixels, as the X server has it. */
+export async function windowWidth(display, windowId) {
+  const { stdout } = await run('xwininfo', ['-id', windowId], { env: display.env });
+  return Number(/Width: (\d+)/.exec(stdout)?.[1]);
+}
+
 /** Runs xdotool with the display's environment. */
 export function xdotool(display, ...args) {
   return run('xdotool', args, { env: display.env });
