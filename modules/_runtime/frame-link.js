@@ -27,7 +27,76 @@
     if (!fromViewer(ev)) return;
     var type = ev.data.type;
     if ((type === MSG.stageFullscreen || type === MSG.frameShown) && typeof ev.data.on === 'boolean') tell(type, ev.data.on);
+    // The viewer asks for the content box with a message without one: it is sent again.
+    if (type === MSG.contentBox && !('x' in ev.data)) {
+      sentBox = null;
+      boxMayHaveMoved();
+    }
   });
+
+  // ---- the content box: where the module lays out what the viewer's ink marks ----
+
+  // The module's own measure (a chart's axes), else the element #stage, else the whole window.
+  var measureBox = null;
+  var sentBox = null;
+  var boxPending = false;
+
+  function usable(box) {
+    return box !== null && typeof box === 'object' && [box.x, box.y, box.width, box.height].every(isFinite) &&
+      box.width > 0 && box.height > 0;
+  }
+
+  function currentBox() {
+    var box = null;
+    try {
+      box = measureBox ? measureBox() : null;
+    } catch (err) {
+      box = null;
+    }
+    if (usable(box)) return box;
+    var stage = document.getElementById('stage');
+    var r = stage ? stage.getBoundingClientRect() : null;
+    if (r && r.width > 0 && r.height > 0) return { x: r.left, y: r.top, width: r.width, height: r.height };
+    return { x: 0, y: 0, width: window.innerWidth, height: window.innerHeight };
+  }
+
+  function sendBox() {
+    boxPending = false;
+    var b = currentBox();
+    var box = { x: b.x, y: b.y, width: b.width, height: b.height };
+    if (sentBox && sentBox.x === box.x && sentBox.y === box.y && sentBox.width === box.width && sentBox.height === box.height) return;
+    sentBox = box;
+    window.parent.postMessage({ type: MSG.contentBox, x: box.x, y: box.y, width: box.width, height: box.height }, '*');
+  }
+
+  // Measures once in the coming frame, after the layout change that called it has settled.
+  function boxMayHaveMoved() {
+    if (boxPending) return;
+    boxPending = true;
+    requestAnimationFrame(sendBox);
+  }
+
+  // Watches what moves the box: the window's size, full screen, the size of the page and of
+  // #stage, and the classes and styles (a full-screen layout, a zoom) of #stage and its ancestors.
+  function watchBox() {
+    window.addEventListener('resize', boxMayHaveMoved);
+    document.addEventListener('fullscreenchange', boxMayHaveMoved);
+    document.addEventListener('webkitfullscreenchange', boxMayHaveMoved);
+    var stage = document.getElementById('stage');
+    if (typeof ResizeObserver !== 'undefined') {
+      var sizes = new ResizeObserver(boxMayHaveMoved);
+      sizes.observe(document.documentElement);
+      if (stage) sizes.observe(stage);
+    }
+    if (typeof MutationObserver !== 'undefined') {
+      var looks = new MutationObserver(boxMayHaveMoved);
+      for (var el = stage || document.body; el; el = el.parentElement) looks.observe(el, { attributes: true, attributeFilter: ['class', 'style'] });
+    }
+    boxMayHaveMoved();
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watchBox);
+  else watchBox();
 
   // True while the viewer holds its stage in full screen and the document shows its own
   // full-screen layout for it.
@@ -118,6 +187,15 @@
     post: function (message, transfer) {
       window.parent.postMessage(message, '*', transfer || []);
     },
+
+    // The module measures its content box with `measure()` (a box in client coordinates, or
+    // null for the default); it calls contentBoxChanged() when that box may have moved.
+    contentBox: function (measure) {
+      measureBox = measure;
+      boxMayHaveMoved();
+    },
+
+    contentBoxChanged: boxMayHaveMoved,
 
     // Calls `fn(data)` for each message of `type` from the viewer.
     on: function (type, fn) {

@@ -6,6 +6,7 @@ export declare const FRAME_MESSAGES: Readonly<{
   exportRelay: 'lf-export-relay';
   exportAsk: 'lf-export-ask';
   exportDone: 'lf-export-done';
+  contentBox: 'lf-content-box';
 }>;
 
 export type ExportStatus = 'saved' | 'cancelled' | 'failed';

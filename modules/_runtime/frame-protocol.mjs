@@ -22,6 +22,10 @@ export const FRAME_MESSAGES = Object.freeze({
   exportAsk: 'lf-export-ask',
   /** Viewer → chart, `{ status: "saved" | "cancelled" | "failed" }`: how that export ended. */
   exportDone: 'lf-export-done',
+  /** Module → viewer, `{ x, y, width, height }`: the box in the frame's CSS pixels that the
+   * module lays its content out in (a chart's axes, else its stage), sent once it is laid out
+   * and again whenever it moves or changes size; the viewer keeps ink relative to it. */
+  contentBox: 'lf-content-box',
 });
 
 /** The export outcomes a chart's button can show. */

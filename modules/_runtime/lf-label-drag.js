@@ -759,6 +759,24 @@
     });
   }
 
+  // ---- the content box ---------------------------------------------------------------------
+
+  // The viewer keeps its ink relative to the chart's axes: their box in client coordinates, sent
+  // again after every redraw (a resize, full screen, a zoom of the stage).
+  function plotBox(gd) {
+    var fl = gd._fullLayout;
+    var s = fl && fl._size;
+    if (!s || !(s.w > 0) || !(s.h > 0)) return null;
+    var box = gd.getBoundingClientRect();
+    var sc = stageScale(gd);
+    return { x: box.left + s.l * sc, y: box.top + s.t * sc, width: s.w * sc, height: s.h * sc };
+  }
+
+  function followAxes(gd) {
+    LFFrame.contentBox(function () { return plotBox(gd); });
+    gd.on('plotly_afterplot', LFFrame.contentBoxChanged);
+  }
+
   // ---- entry --------------------------------------------------------------------------------
 
   function enable(gd, mod) {
@@ -766,7 +784,10 @@
       if (!gd || gd._lfLabels) return;
       gd._lfLabels = true;
       var exportMode = document.documentElement.classList.contains('export');
-      if (!exportMode) registerResponder(gd, mod);
+      if (!exportMode) {
+        registerResponder(gd, mod);
+        followAxes(gd);
+      }
       var items = collectItems(gd);
       if (!items.length) return;
       restore(gd, mod, items);

@@ -256,6 +256,54 @@ test.describe('presenting', () => {
     await expect(page.getByTestId('presenter')).toHaveCount(0);
   });
 
+  test("black and white screens show none of the module's ink; each keeps its own ink for the lesson", async ({ page }) => {
+    await present(page);
+    const box = (await shown(page).boundingBox())!;
+    const at = (v: number) => [box.x + box.width * 0.5, box.y + box.height * v] as [number, number];
+    const colours = async () => {
+      const shot = decodePng(await page.screenshot());
+      return [0.5, 0.3].map((v) => {
+        const [x, y] = at(v).map(Math.round);
+        const [r, g, b] = shot.pixels.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3);
+        if (Math.abs(r - 37) <= 8 && Math.abs(g - 99) <= 8 && Math.abs(b - 235) <= 8) return 'blue';
+        return r + g + b < 30 ? 'black' : r + g + b > 735 ? 'white' : 'other';
+      });
+    };
+    // The module with its line at half height, and none of the sheet's line above it.
+    const moduleInk = async () => {
+      const [middle, above] = await colours();
+      return middle === 'blue' && above !== 'blue';
+    };
+    const line = async (v: number) => {
+      const [x, y] = at(v);
+      await page.mouse.move(x - 80, y);
+      await page.mouse.down();
+      await page.mouse.move(x + 80, y, { steps: 8 });
+      await page.mouse.up();
+    };
+    await strip(page).getByRole('button', { name: '批注' }).click();
+    await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '蓝色', exact: true }).click();
+    await line(0.5);
+    await expect.poll(moduleInk).toBe(true);
+
+    await page.keyboard.press('b');
+    await expect.poll(colours).toEqual(['black', 'black']);
+    await line(0.3);
+    await expect.poll(colours).toEqual(['black', 'blue']);
+    await page.keyboard.press('b');
+    await expect.poll(moduleInk).toBe(true);
+    await page.keyboard.press(',');
+    await expect.poll(colours).toEqual(['white', 'white']);
+    await page.keyboard.press(',');
+    await page.keyboard.press('.');
+    await expect.poll(colours).toEqual(['black', 'blue']);
+    // "Next" leaves the sheet for the next module, which has no ink.
+    await page.keyboard.press('PageDown');
+    await expect(strip(page)).toContainText('2 / 3');
+    await expect(page.getByTestId('present-blank')).toHaveCount(0);
+    expect((await colours())[0]).not.toBe('blue');
+  });
+
   test('moves with the keys wherever the focus is, blanks, ends with the end slide', async ({ page }) => {
     await present(page);
     // The next module is loaded ahead in the hidden frame.

@@ -1,6 +1,6 @@
 // Ink over the viewer stage with real Chromium input: mouse, touch and pen (with pressure) draw,
 // the module gets no pointer input while ink is on and all of it when off, the eraser, undo and
-// redo, strokes kept per module and aligned after a resize, the palette remembered, and a chart
+// redo, strokes kept per module and on what they mark after a resize and in full screen, the palette remembered, and a chart
 // export that carries the ink.
 import type { CDPSession, Page } from '@playwright/test';
 import { test, expect } from '../fixtures';
@@ -8,6 +8,8 @@ import { hostCalls, installFakeHost } from '../catalog/fake-host';
 import { decodePng } from '../../host/ui.mjs';
 
 const MAP = 'xj-enterprise-map';
+/** A chart with data points drawn as markers. */
+const CHART = 'fig-strength-density-evolution';
 const BLUE = [37, 99, 235];
 const RED = [225, 29, 72];
 
@@ -196,28 +198,42 @@ test.describe('eraser, undo, redo and clear', () => {
 });
 
 test.describe('strokes and the stage', () => {
-  test('stay on their place of the stage after a resize, and with their module when switching', async ({ page }) => {
-    await start(page);
-    let box = await stage(page);
+  test('stay on the data they mark after a resize and in full screen, and with their module when switching', async ({ page }) => {
+    await start(page, CHART);
+    // A data point of the chart: the module reports its axes, so a mark on the point follows it.
+    const point = page.frameLocator('iframe').locator('#chart .scatterlayer .point').first();
+    await point.waitFor();
+    const centre = async () => {
+      const b = (await point.boundingBox())!;
+      return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+    };
+    const marked = async () => {
+      const c = await centre();
+      return near(await pixel(page, c.x, c.y), BLUE);
+    };
     await page.getByRole('button', { name: '批注' }).click();
     await pickColour(page, '蓝色');
-    const at = { u: 0.5, v: 0.5 };
-    await drag(page, [
-      [box.x + box.width * at.u - 60, box.y + box.height * at.v],
-      [box.x + box.width * at.u + 60, box.y + box.height * at.v],
-    ]);
+    const first = await centre();
+    await drag(page, [[first.x - 30, first.y], [first.x + 30, first.y]]);
+    await expect.poll(marked).toBe(true);
+
     await page.setViewportSize({ width: 1024, height: 768 });
-    await expect.poll(async () => (await stage(page)).width).toBeLessThan(box.width);
-    box = await stage(page);
-    await expect.poll(() => pixel(page, box.x + box.width * at.u, box.y + box.height * at.v).then((c) => near(c, BLUE))).toBe(true);
+    await expect.poll(async () => Math.abs((await centre()).x - first.x)).toBeGreaterThan(20);
+    await expect.poll(marked).toBe(true);
+    const windowed = await centre();
+    await page.getByRole('button', { name: '全屏', exact: true }).click();
+    await expect.poll(async () => Math.abs((await centre()).y - windowed.y)).toBeGreaterThan(20);
+    await expect.poll(marked).toBe(true);
+    await page.evaluate(() => document.exitFullscreen());
+    await expect(page.getByRole('button', { name: '全屏', exact: true })).toBeVisible();
 
     await page.getByRole('button', { name: '返回目录' }).click();
-    await openModule(page, 'mse-origin-map');
-    box = await stage(page);
-    expect(near(await pixel(page, box.x + box.width * at.u, box.y + box.height * at.v), BLUE)).toBe(false);
-    await page.getByRole('button', { name: '返回目录' }).click();
     await openModule(page, MAP);
-    await expect.poll(() => pixel(page, box.x + box.width * at.u, box.y + box.height * at.v).then((c) => near(c, BLUE))).toBe(true);
+    expect(near(await pixel(page, windowed.x, windowed.y), BLUE)).toBe(false);
+    await page.getByRole('button', { name: '返回目录' }).click();
+    await openModule(page, CHART);
+    await point.waitFor();
+    await expect.poll(marked).toBe(true);
   });
 
   test("the palette stays whole inside the stage and off the module's title, also in a narrow window", async ({ page }) => {

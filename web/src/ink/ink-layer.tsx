@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { wholeStage, type ContentBox } from './content-box';
 import { paintGrowth, paintStroke, HIGHLIGHTER_ALPHA } from './paint';
 import { ERASER_RADIUS, toolWidth, type PaletteSettings } from './palette-settings';
 import {
@@ -6,7 +7,7 @@ import {
   pressureWidth,
   startStroke,
   strokeArea,
-  toStage,
+  toBox,
   type InkDocument,
   type StageArea,
   type StageSize,
@@ -18,6 +19,8 @@ interface InkLayerProps {
   /** Takes the pointer while true; lets every event through to the module below while false. */
   active: boolean;
   settings: PaletteSettings;
+  /** The module's content box in the layer's CSS pixels; the whole layer while null. */
+  box: ContentBox | null;
 }
 
 interface Drawing {
@@ -33,11 +36,12 @@ interface Drawing {
 
 let eraserGestures = 0;
 
-function fit(canvas: HTMLCanvasElement, size: StageSize, ratio: number) {
+// Sizes a canvas to the layer at device resolution; it draws in CSS pixels from the box's corner.
+function fit(canvas: HTMLCanvasElement, size: StageSize, box: ContentBox, ratio: number) {
   canvas.width = Math.max(1, Math.round(size.width * ratio));
   canvas.height = Math.max(1, Math.round(size.height * ratio));
   const ctx = canvas.getContext('2d')!;
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+  ctx.setTransform(ratio, 0, 0, ratio, box.x * ratio, box.y * ratio);
   return ctx;
 }
 
@@ -51,22 +55,28 @@ function clear(ctx: CanvasRenderingContext2D) {
 /**
  * The ink of one module over the element it is placed in (which must be positioned): three
  * canvases at device resolution (highlighters, pens and the stroke being drawn between or above
- * them) and the Pointer Events input that draws and erases.
+ * them) and the Pointer Events input that draws and erases. Strokes are placed relative to the
+ * module's content box, so they follow it when the module lays itself out again.
  */
-export function InkLayer({ doc, active, settings }: InkLayerProps) {
+export function InkLayer({ doc, active, settings, box: contentBox }: InkLayerProps) {
   const rootRef = useRef<HTMLDivElement>(null);
   const highRef = useRef<HTMLCanvasElement>(null);
   const penRef = useRef<HTMLCanvasElement>(null);
   const liveRef = useRef<HTMLCanvasElement>(null);
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
+  const boxRef = useRef(contentBox);
+  boxRef.current = contentBox;
+  const placeRef = useRef<() => void>(undefined);
 
   useEffect(() => {
     const root = rootRef.current!;
     const high = highRef.current!;
     const pen = penRef.current!;
     const live = liveRef.current!;
-    let size: StageSize = { width: 0, height: 0 };
+    // The layer's size, and the box the strokes are relative to, in the layer's CSS pixels.
+    let layer: StageSize = { width: 0, height: 0 };
+    let size: ContentBox = { x: 0, y: 0, width: 0, height: 0 };
     const contexts = [high, pen, live].map((c) => c.getContext('2d'));
     // Without a 2D context (an engine out of canvas memory) the layer stays inert and transparent.
     if (contexts.some((c) => !c)) return;
@@ -75,13 +85,16 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
 
     // Paints both canvases again, within `area` only when given: what lies outside it stays.
     const repaint = (area?: StageArea) => {
-      const ratio = high.width / Math.max(1, size.width);
+      const ratio = high.width / Math.max(1, layer.width);
       // The clip's edges on whole device pixels, so no seam shows where old and new paint meet.
+      const device = (v: number, offset: number, round: (n: number) => number) => round((v + offset) * ratio) / ratio - offset;
+      const x0 = area && device(area.x0, size.x, Math.floor);
+      const y0 = area && device(area.y0, size.y, Math.floor);
       const box = area && {
-        x: Math.floor(area.x0 * ratio) / ratio,
-        y: Math.floor(area.y0 * ratio) / ratio,
-        w: (Math.ceil(area.x1 * ratio) - Math.floor(area.x0 * ratio)) / ratio,
-        h: (Math.ceil(area.y1 * ratio) - Math.floor(area.y0 * ratio)) / ratio,
+        x: x0!,
+        y: y0!,
+        w: device(area.x1, size.x, Math.ceil) - x0!,
+        h: device(area.y1, size.y, Math.ceil) - y0!,
       };
       const within = (s: Stroke) => {
         if (!area) return true;
@@ -105,19 +118,24 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
       }
     };
 
-    const resize = () => {
+    // Fits the canvases to the layer and paints again when the layer or the box changed.
+    const place = () => {
       const rect = root.getBoundingClientRect();
-      if (rect.width === size.width && rect.height === size.height) return;
-      size = { width: rect.width, height: rect.height };
+      const box = boxRef.current ?? wholeStage(rect);
+      const same = (a: ContentBox) => a.x === size.x && a.y === size.y && a.width === size.width && a.height === size.height;
+      if (rect.width === layer.width && rect.height === layer.height && same(box)) return;
+      layer = { width: rect.width, height: rect.height };
+      size = { ...box };
       const ratio = window.devicePixelRatio || 1;
-      ctxHigh = fit(high, size, ratio);
-      ctxPen = fit(pen, size, ratio);
-      ctxLive = fit(live, size, ratio);
+      ctxHigh = fit(high, layer, size, ratio);
+      ctxPen = fit(pen, layer, size, ratio);
+      ctxLive = fit(live, layer, size, ratio);
       repaint();
       if (drawing?.stroke) drawing.drawn = paintGrowth(ctxLive, drawing.stroke, 0, size, false);
     };
-    resize();
-    const observer = new ResizeObserver(resize);
+    place();
+    placeRef.current = place;
+    const observer = new ResizeObserver(place);
     observer.observe(root);
 
     // Removals and restorations (erase, undo, redo, clear) repaint once in the coming frame,
@@ -178,8 +196,11 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
       ctxLive.stroke();
     };
 
+    // The box's rectangle in client coordinates, for a layer at client rectangle `rect`.
+    const boxRect = (rect: DOMRect) => ({ left: rect.left + size.x, top: rect.top + size.y, width: size.width, height: size.height });
+
     const take = (d: Drawing, e: PointerEvent) => {
-      const { u, v } = toStage(e.clientX, e.clientY, d.rect);
+      const { u, v } = toBox(e.clientX, e.clientY, boxRect(d.rect));
       if (d.stroke) {
         const s = settingsRef.current;
         addPoint(d.stroke, u, v, pressureWidth(toolWidth(s), e.pointerType, e.pressure), size);
@@ -202,11 +223,11 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
       drawing = { pointerId: e.pointerId, rect, drawn: 0, gesture: ++eraserGestures };
       if (s.tool === 'eraser') {
         take(drawing, e);
-        const { u, v } = toStage(e.clientX, e.clientY, rect);
+        const { u, v } = toBox(e.clientX, e.clientY, boxRect(rect));
         showEraser(u * size.width, v * size.height);
         return;
       }
-      const { u, v } = toStage(e.clientX, e.clientY, rect);
+      const { u, v } = toBox(e.clientX, e.clientY, boxRect(rect));
       drawing.stroke = startStroke(s.tool, s.color, u, v, pressureWidth(toolWidth(s), e.pointerType, e.pressure), size);
       placeLive(s.tool);
       clear(ctxLive);
@@ -217,7 +238,7 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
       if (!drawing) {
         if (settingsRef.current.tool === 'eraser' && e.pointerType !== 'touch') {
           const r = root.getBoundingClientRect();
-          showEraser(e.clientX - r.left, e.clientY - r.top);
+          showEraser(e.clientX - r.left - size.x, e.clientY - r.top - size.y);
         }
         return;
       }
@@ -226,7 +247,7 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
       const events = e.getCoalescedEvents?.() ?? [];
       for (const each of events.length ? events : [e]) take(drawing, each);
       if (drawing.stroke) drawing.drawn = paintGrowth(ctxLive, drawing.stroke, drawing.drawn, size, false);
-      else showEraser(e.clientX - drawing.rect.left, e.clientY - drawing.rect.top);
+      else showEraser(e.clientX - drawing.rect.left - size.x, e.clientY - drawing.rect.top - size.y);
     };
 
     const onEnd = (e: PointerEvent) => {
@@ -248,6 +269,7 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
     root.addEventListener('pointercancel', onEnd);
     root.addEventListener('pointerleave', onLeave);
     return () => {
+      placeRef.current = undefined;
       cancelAnimationFrame(frame);
       observer.disconnect();
       unsubscribe();
@@ -258,6 +280,9 @@ export function InkLayer({ doc, active, settings }: InkLayerProps) {
       root.removeEventListener('pointerleave', onLeave);
     };
   }, [doc]);
+
+  // A new box from the module moves the strokes with it.
+  useEffect(() => placeRef.current?.(), [contentBox]);
 
   // Turning ink off, or switching tools, drops the eraser ring from the live canvas.
   useEffect(() => {

@@ -1,32 +1,35 @@
 import { useState } from 'react';
+import type { ContentBox } from './content-box';
 import { inkDocument } from './ink-store';
 import { InkLayer } from './ink-layer';
 import { InkPalette } from './ink-palette';
 import { loadSettings, saveSettings, type PaletteSettings } from './palette-settings';
 
 interface InkOverlayProps {
-  /** Whose ink is shown and drawn. */
-  moduleId: string;
+  /** Whose ink is shown and drawn: a module's id or a sheet's key (see ink-store). */
+  inkKey: string;
   /** Ink on: the layer takes the pointer and the palette shows. */
   active: boolean;
   /** Hides the palette, for a picture of the stage. */
   paletteHidden?: boolean;
+  /** The module's content box (see useContentBox); the whole stage while null. */
+  box: ContentBox | null;
 }
 
 /**
- * A module's ink over a stage: the drawing layer and, while ink is on, the palette. Rendered
+ * The ink of a module or sheet over a stage: the drawing layer and, while ink is on, the palette. Rendered
  * inside the stage's element, which must be positioned; the ink fills it.
  */
-export function InkOverlay({ moduleId, active, paletteHidden = false }: InkOverlayProps) {
+export function InkOverlay({ inkKey, active, paletteHidden = false, box }: InkOverlayProps) {
   const [settings, setSettings] = useState(loadSettings);
   const change = (next: PaletteSettings) => {
     setSettings(next);
     saveSettings(next);
   };
-  const doc = inkDocument(moduleId);
+  const doc = inkDocument(inkKey);
   return (
     <>
-      <InkLayer key={moduleId} doc={doc} active={active} settings={settings} />
+      <InkLayer key={inkKey} doc={doc} active={active} settings={settings} box={box} />
       {active && !paletteHidden && <InkPalette doc={doc} settings={settings} onChange={change} />}
     </>
   );

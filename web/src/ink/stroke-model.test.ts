@@ -8,7 +8,7 @@ import {
   pressureWidth,
   startStroke,
   strokeArea,
-  toStage,
+  toBox,
   touches,
   type StageSize,
   type Stroke,
@@ -173,8 +173,8 @@ describe('stroke area', () => {
 
 describe('stage-relative points', () => {
   it('maps client coordinates through the stage rectangle', () => {
-    expect(toStage(356, 148, { left: 56, top: 48, width: 600, height: 400 })).toEqual({ u: 0.5, v: 0.25 });
-    expect(toStage(10, 10, { left: 0, top: 0, width: 0, height: 0 })).toEqual({ u: 0, v: 0 });
+    expect(toBox(356, 148, { left: 56, top: 48, width: 600, height: 400 })).toEqual({ u: 0.5, v: 0.25 });
+    expect(toBox(10, 10, { left: 0, top: 0, width: 0, height: 0 })).toEqual({ u: 0, v: 0 });
   });
 
   it('stores widths relative to the shorter side and drops points closer than a quarter pixel', () => {

@@ -1,10 +1,11 @@
-// The ink of one module: strokes in stage-relative coordinates, with an undo and a redo stack.
+// The ink of one module: strokes relative to the module's content box, with an undo and a redo
+// stack.
 // Pure logic; drawing and pointer input live in the layer component.
 
 export type StrokeKind = 'pen' | 'highlighter';
 export type InkTool = StrokeKind | 'eraser';
 
-/** A size of the stage in CSS pixels. */
+/** A size of the module's content box in CSS pixels. */
 export interface StageSize {
   width: number;
   height: number;
@@ -12,8 +13,9 @@ export interface StageSize {
 
 /**
  * One stroke. Points are stored flat, three numbers each: u and v, the position as a fraction of
- * the stage's width and height, and w, the width as a fraction of the stage's shorter side, so a
- * stroke keeps its place and weight on the module when the stage changes size.
+ * the content box's width and height (outside 0…1 beyond the box), and w, the width as a fraction
+ * of the box's shorter side, so a stroke keeps its place and weight on what it marks when the
+ * module lays its content out at another size or place.
  */
 export interface Stroke {
   /** Creation order; strokes are always kept sorted by it. */
@@ -36,7 +38,7 @@ export interface InkChange {
 
 let nextStrokeId = 1;
 
-/** Starts a stroke at its first point; `width` is in CSS pixels at the given stage size. */
+/** Starts a stroke at its first point; `width` is in CSS pixels at the given box size. */
 export function startStroke(kind: StrokeKind, color: string, u: number, v: number, width: number, stage: StageSize): Stroke {
   const stroke: Stroke = { id: nextStrokeId++, kind, color, points: [] };
   addPoint(stroke, u, v, width, stage);
@@ -63,13 +65,13 @@ function shorterSide(stage: StageSize): number {
   return Math.max(1, Math.min(stage.width, stage.height));
 }
 
-/** Scale from a stored width to CSS pixels at a stage size. */
+/** Scale from a stored width to CSS pixels at a box size. */
 export function widthScale(stage: StageSize): number {
   return shorterSide(stage);
 }
 
-/** The stage-relative position of a point given in client coordinates, for a stage's client rectangle. */
-export function toStage(clientX: number, clientY: number, rect: DOMRectReadOnly | { left: number; top: number; width: number; height: number }) {
+/** The box-relative position of a point given in client coordinates, for the box's client rectangle. */
+export function toBox(clientX: number, clientY: number, rect: DOMRectReadOnly | { left: number; top: number; width: number; height: number }) {
   return {
     u: rect.width > 0 ? (clientX - rect.left) / rect.width : 0,
     v: rect.height > 0 ? (clientY - rect.top) / rect.height : 0,
@@ -124,7 +126,7 @@ function bounds(stroke: Stroke): Bounds {
   return b;
 }
 
-/** A rectangle of the stage in CSS pixels. */
+/** A rectangle in CSS pixels from the content box's corner. */
 export interface StageArea {
   x0: number;
   y0: number;
@@ -132,7 +134,7 @@ export interface StageArea {
   y1: number;
 }
 
-/** The area a stroke covers when drawn at this stage size, its line's width and a pixel included. */
+/** The area a stroke covers when drawn at this box size, its line's width and a pixel included. */
 export function strokeArea(stroke: Stroke, stage: StageSize): StageArea {
   const b = bounds(stroke);
   const margin = (b.maxW * widthScale(stage)) / 2 + 1;
@@ -145,8 +147,8 @@ export function strokeArea(stroke: Stroke, stage: StageSize): StageArea {
 }
 
 /**
- * Whether an eraser of `radius` CSS pixels at stage pixel (x, y) touches the stroke drawn at this
- * stage size: its distance to the stroke's centre line is at most the radius plus half the width.
+ * Whether an eraser of `radius` CSS pixels at (x, y), CSS pixels from the box's corner, touches the stroke drawn at this
+ * box size: its distance to the stroke's centre line is at most the radius plus half the width.
  */
 export function touches(stroke: Stroke, x: number, y: number, radius: number, stage: StageSize): boolean {
   const W = stage.width;
@@ -216,7 +218,7 @@ export class InkDocument {
     this.notify({ changed: gone });
   }
 
-  /** Finds the strokes touched by an eraser of `radius` CSS pixels at stage pixel (x, y). */
+  /** Finds the strokes touched by an eraser of `radius` CSS pixels at (x, y) from the box's corner. */
   hits(x: number, y: number, radius: number, stage: StageSize): Stroke[] {
     return this.list.filter((s) => touches(s, x, y, radius, stage));
   }

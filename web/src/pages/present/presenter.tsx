@@ -8,7 +8,7 @@ import { findAnim } from '../../registry/lookup';
 import { recordRecent } from '../../stores/preferences';
 import { noteShown, stopPresenting, type PresentSession } from '../../stores/present-store';
 import { presentAction, type PresentAction } from './present-keys';
-import { initialPresent, presentReduce, type PresentState } from './present-state';
+import { initialPresent, presentReduce, type PresentState, type Screen } from './present-state';
 import { PresentingStage } from './presenting-stage';
 
 /** How long the strip stays after the pointer stops. */
@@ -18,10 +18,11 @@ interface PresenterProps {
   session: PresentSession;
   /** Further controls for the strip, placed before "结束放映". */
   stripControls?: ReactNode;
-  /** Further layers over the stage for the shown module (for example its ink), below the blank screens. */
-  stageLayers?: (moduleId: string) => ReactNode;
-  /** Told the id of the module shown, at first and on every change. */
-  onModule?: (moduleId: string) => void;
+  /** Further layers over the stage (for example the ink) for the module shown and the screen
+   * over it: drawn above a black or white screen, which hides the module. */
+  stageLayers?: (moduleId: string, screen: Screen) => ReactNode;
+  /** Told the id of the module shown and the screen over it, at first and on every change. */
+  onModule?: (moduleId: string, screen: Screen) => void;
 }
 
 type Reduced = PresentState & { left: boolean };
@@ -61,10 +62,11 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
 
   const shownId = lesson.modules[state.index];
   useEffect(() => {
-    if (shownId === undefined) return;
-    noteShown(shownId);
-    onModule?.(shownId);
-  }, [shownId, onModule]);
+    if (shownId !== undefined) noteShown(shownId);
+  }, [shownId]);
+  useEffect(() => {
+    if (shownId !== undefined) onModule?.(shownId, state.screen);
+  }, [shownId, state.screen, onModule]);
 
   useEffect(() => {
     if (state.left) stopPresenting();
@@ -108,10 +110,10 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
     <div ref={rootRef} className="fixed inset-0 z-50 flex flex-col bg-background text-foreground" data-testid="presenter">
       <div className="min-h-0 flex-1">
         <PresentingStage ids={lesson.modules} index={state.index} onShown={onShown}>
-          {shownId !== undefined && stageLayers?.(shownId)}
           {state.screen !== 'show' && (
             <div data-testid="present-blank" data-screen={state.screen} className={`absolute inset-0 ${state.screen === 'black' ? 'bg-black' : 'bg-white'}`} />
           )}
+          {shownId !== undefined && !state.ended && stageLayers?.(shownId, state.screen)}
           {state.ended && (
             <div data-testid="present-end" className="absolute inset-0 flex flex-col items-center justify-center gap-3 bg-background">
               <p className="text-3xl font-semibold">本节课结束</p>

@@ -6,6 +6,7 @@ import { Button } from '../../components/ui/button';
 import { FavoriteStar } from '../../components/ui/favorite-star';
 import { TagList } from '../../components/ui/tag-list';
 import { isInHost } from '../../host/shell';
+import { useContentBox, wholeStage } from '../../ink/content-box';
 import { InkOverlay } from '../../ink/ink-overlay';
 import { inkPicture } from '../../ink/ink-picture';
 import { inkDocument } from '../../ink/ink-store';
@@ -87,12 +88,13 @@ function Viewer({ record }: { record: AnimMeta }) {
   const [clean, setClean] = useState(false);
   const ink = useInkControl(stageRef, record.id);
   const { isFullscreen, toggle: toggleFullscreen } = useFullscreen(stageRef);
+  const contentBox = useContentBox(() => frameRef.current, record.id);
   const exportInk = useCallback(() => {
     const doc = inkDocument(record.id);
     const area = stageRef.current?.getBoundingClientRect();
     if (doc.strokes.length === 0 || !area) return null;
-    return inkPicture(doc, area, EXPORT_INK_SCALE).then((ink) => (ink ? { ink } : {}));
-  }, [record.id]);
+    return inkPicture(doc, area, contentBox ?? wholeStage(area), EXPORT_INK_SCALE).then((ink) => (ink ? { ink } : {}));
+  }, [record.id, contentBox]);
   const exporter = useFigureExport(record.id, record.title, frameRef, exportInk);
   const capture = useStageCapture(record.id, record.title, stageRef, setClean);
   const capturing = capture.save.state === 'busy' || capture.copy.state === 'busy';
@@ -189,7 +191,7 @@ function Viewer({ record }: { record: AnimMeta }) {
           className="block h-full w-full border-0"
         />
       </div>
-      {stage && createPortal(<InkOverlay moduleId={record.id} active={ink.inkOn} paletteHidden={clean} />, stage)}
+      {stage && createPortal(<InkOverlay inkKey={record.id} active={ink.inkOn} paletteHidden={clean} box={contentBox} />, stage)}
     </div>
   );
 }
