@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::int64_t kFileVersion = 1;
+// Version 2 adds the sheet items; a version 1 file is read as it is.
+constexpr std::int64_t kFileVersion = 2;
+constexpr std::int64_t kFirstVersion = 1;
 
 constexpr std::string_view kSpaces[] = {" ", "\t", "\n", "\r", "\v", "\f", "\u00A0", "\u3000"};
 
@@ -46,12 +48,30 @@ std::string read_lesson(const toml::node& node, std::size_t index, Lesson& lesso
   lesson.name = clean_lesson_name(name->get());
   const auto* modules = table->get_as<toml::array>("modules");
   if (!modules) return where + " has no modules array";
-  for (const toml::node& id : *modules) {
-    const auto* text = id.as_string();
-    if (!text) return where + " has a module id that is not a string";
-    lesson.modules.push_back(text->get());
+  for (const toml::node& item : *modules) {
+    if (const auto* id = item.as_string()) {
+      lesson.modules.push_back(id->get());
+      continue;
+    }
+    const toml::table* sheet = item.as_table();
+    const auto* colour = sheet && sheet->size() == 1 ? sheet->get_as<std::string>("sheet") : nullptr;
+    std::string sheet_id = colour ? sheet_item(colour->get()) : std::string();
+    if (sheet_id.empty()) return where + " has an item that is neither a module id nor a sheet";
+    lesson.modules.push_back(std::move(sheet_id));
   }
   return {};
+}
+
+// Appends the items as a TOML array, a module id as its string and a sheet as its table; false
+// when an id is not valid UTF-8.
+bool append_items(std::string& out, const std::vector<std::string>& items) {
+  return append_array(out, items.size(), [&](std::string& text, std::size_t i) {
+    if (const std::string_view colour = sheet_colour(items[i]); !colour.empty()) {
+      text += fmt::format("{{ sheet = \"{}\" }}", colour);
+      return true;
+    }
+    return append_basic_string(text, items[i]);
+  });
 }
 
 std::string read_lessons(const toml::table& root, Lessons& lessons) {
@@ -59,7 +79,7 @@ std::string read_lessons(const toml::table& root, Lessons& lessons) {
     if (key != "version" && key != "lesson") return fmt::format("unknown key {}", key.str());
   const auto* version = root.get_as<std::int64_t>("version");
   if (!version) return "no version number";
-  if (version->get() != kFileVersion) return fmt::format("unknown version {}", version->get());
+  if (version->get() < kFirstVersion || version->get() > kFileVersion) return fmt::format("unknown version {}", version->get());
   const auto* list = root.get_as<toml::array>("lesson");
   if (!list) return "no lesson array";
   // Checked before reading, so a list of a hundred thousand entries is not copied first.
@@ -75,6 +95,18 @@ std::string read_lessons(const toml::table& root, Lessons& lessons) {
 }  // namespace
 
 fs::path lessons_path() { return config_path().parent_path() / "lessons.toml"; }
+
+std::string sheet_item(std::string_view colour) {
+  for (const std::string_view known : kSheetColours)
+    if (colour == known) return std::string(kSheetPrefix) + std::string(colour);
+  return {};
+}
+
+std::string_view sheet_colour(std::string_view item) {
+  if (!item.starts_with(kSheetPrefix)) return {};
+  item.remove_prefix(kSheetPrefix.size());
+  return sheet_item(item).empty() ? std::string_view() : item;
+}
 
 std::string clean_lesson_name(std::string_view text) {
   const std::string clean = text::strip_control_characters(text);
@@ -133,7 +165,7 @@ Serialized serialize_lessons(const Lessons& lessons) {
     out.text += "\n[[lesson]]\nname = ";
     const bool name_ok = append_basic_string(out.text, lessons[i].name);
     out.text += "\nmodules = ";
-    if (!name_ok || append_string_array(out.text, lessons[i].modules) != lessons[i].modules.size()) {
+    if (!name_ok || !append_items(out.text, lessons[i].modules)) {
       out.text.clear();
       out.error = fmt::format("lesson {} is not valid UTF-8", i + 1);
       return out;

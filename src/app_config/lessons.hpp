@@ -14,9 +14,20 @@ namespace lumifa::config {
 
 struct Lesson {
   std::string name;                  // clean (clean_lesson_name), 1 to kMaxLessonNameChars characters
-  std::vector<std::string> modules;  // module ids in showing order; repeats allowed
+  std::vector<std::string> modules;  // items in showing order: module ids and sheets; repeats allowed
   bool operator==(const Lesson&) const = default;
 };
+
+/// A whiteboard sheet (white) or blackboard (black) as an item of a lesson, beside its module
+/// ids (which never hold a colon). The files write a sheet as the table { sheet = "white" }.
+inline constexpr std::string_view kSheetPrefix = "sheet:";
+inline constexpr std::string_view kSheetColours[] = {"white", "black"};
+
+/// The item of the sheet of `colour`, or "" when `colour` is none of kSheetColours.
+std::string sheet_item(std::string_view colour);
+
+/// The colour of a sheet item, or "" for a module id.
+std::string_view sheet_colour(std::string_view item);
 
 using Lessons = std::vector<Lesson>;
 
@@ -53,10 +64,11 @@ struct ParsedLessons {
 };
 
 /// Reads the text of a lessons.toml strictly: valid UTF-8 (a leading byte-order mark allowed),
-/// valid TOML, version 1, only the known keys and types, within the bounds of check_lessons.
+/// valid TOML, version 1 or 2 (2 adds the sheet items), only the known keys and types, within
+/// the bounds of check_lessons.
 ParsedLessons parse_lessons(std::string_view text);
 
-/// Writes the lessons in the file's layout.
+/// Writes the lessons in the file's layout (version 2).
 Serialized serialize_lessons(const Lessons& lessons);
 
 /// Loads lessons.toml: a missing file gives no lessons; a damaged one (unreadable, too large,

@@ -32,16 +32,16 @@ bool append_basic_string(std::string& out, std::string_view value) {
   return true;
 }
 
-std::size_t append_string_array(std::string& out, const std::vector<std::string>& values) {
-  const bool one_per_line = values.size() >= 2;
+bool append_array(std::string& out, std::size_t count, const std::function<bool(std::string&, std::size_t)>& element) {
+  const bool one_per_line = count >= 2;
   out += '[';
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     if (one_per_line) out += "\n    ";
-    if (!append_basic_string(out, values[i])) return i;
+    if (!element(out, i)) return false;
     if (one_per_line) out += ",";
   }
   out += one_per_line ? "\n]\n" : "]\n";
-  return values.size();
+  return true;
 }
 
 }  // namespace lumifa::config

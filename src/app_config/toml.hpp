@@ -1,9 +1,9 @@
 // toml++ as the host uses it, and the writer's one shared piece: TOML basic strings.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // toml++ 3.3 marks one branch of its whitespace test as unreachable, yet most characters of
 // U+00A1–U+0499, U+2D6E–U+3167 and U+FB26–U+FEFE reach it: undefined behaviour on ordinary text
@@ -28,9 +28,10 @@ namespace lumifa::config {
 /// Appends `value` as a TOML basic string; false when it is not valid UTF-8.
 bool append_basic_string(std::string& out, std::string_view value);
 
-/// Appends an array of basic strings and a line feed: inline with 0 or 1 elements, otherwise one
-/// element per line, indented by four blanks and followed by a comma, the bracket on its own line.
-/// Returns the index of the first element that is not valid UTF-8, or the array's size.
-std::size_t append_string_array(std::string& out, const std::vector<std::string>& values);
+/// Appends an array of `count` elements and a line feed: inline with 0 or 1 elements, otherwise
+/// one element per line, indented by four blanks and followed by a comma, the bracket on its own
+/// line. `element(out, i)` appends element i, or returns false (not valid UTF-8) to stop; returns
+/// whether every element was appended.
+bool append_array(std::string& out, std::size_t count, const std::function<bool(std::string&, std::size_t)>& element);
 
 }  // namespace lumifa::config

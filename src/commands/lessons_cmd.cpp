@@ -20,7 +20,9 @@ using config::Lesson;
 using config::Lessons;
 
 constexpr std::string_view kFileFormat = "lumifa-lesson";
-constexpr int kFileVersion = 1;
+// Version 2 adds the sheet items; a version 1 file is read as it is.
+constexpr int kFileVersion = 2;
+constexpr int kFirstVersion = 1;
 const shell::SaveDialogRequest kExportDialog{
     "Lumifa 课堂", {"lumifa-lesson"}, "", "导出课堂", shell::DialogFolder::documents};
 const shell::OpenDialogRequest kImportDialog{
@@ -28,25 +30,37 @@ const shell::OpenDialogRequest kImportDialog{
 
 [[noreturn]] void fail(std::string text) { throw ipc::CommandError{std::move(text)}; }
 
-bool is_string_array(const json& value) {
-  return value.is_array() && std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
+// An item of a lesson's list: a module id (or a sheet item, as the page sends it), or a sheet as
+// the file writes it, {"sheet": "white" | "black"}; "" when it is neither.
+std::string item_from_json(const json& item) {
+  if (item.is_string()) return item.get<std::string>();
+  const auto colour = item.is_object() && item.size() == 1 ? item.find("sheet") : item.end();
+  return colour != item.end() && colour->is_string() ? config::sheet_item(colour->get<std::string>()) : "";
 }
 
-// Decodes {"name": string, "modules": [string…]} (other keys ignored); `where` names it in errors.
+// Decodes {"name": string, "modules": [item…]} (other keys ignored); `where` names it in errors.
 Lesson lesson_from_json(const json& value, const std::string& where) {
   if (!value.is_object()) fail("invalid " + where + ": not an object");
   const auto name = value.find("name");
   if (name == value.end() || !name->is_string()) fail("invalid " + where + ": name must be a string");
   const auto modules = value.find("modules");
-  if (modules == value.end() || !is_string_array(*modules)) fail("invalid " + where + ": modules must be an array of module ids");
-  return {config::clean_lesson_name(name->get<std::string>()), modules->get<std::vector<std::string>>()};
+  if (modules == value.end() || !modules->is_array()) fail("invalid " + where + ": modules must be an array of module ids");
+  Lesson lesson{config::clean_lesson_name(name->get<std::string>()), {}};
+  for (const json& item : *modules) {
+    lesson.modules.push_back(item_from_json(item));
+    if (lesson.modules.back().empty()) fail("invalid " + where + ": modules must be an array of module ids");
+  }
+  return lesson;
 }
 
 json to_json(const Lesson& lesson) { return {{"name", lesson.name}, {"modules", lesson.modules}}; }
 
+bool is_sheet(const std::string& item) { return !config::sheet_colour(item).empty(); }
+
 void require_valid(const Lesson& lesson) {
   if (auto error = config::check_lesson(lesson); !error.empty()) fail(std::move(error));
-  for (const auto& id : lesson.modules) require_known(id);
+  for (const auto& id : lesson.modules)
+    if (!is_sheet(id)) require_known(id);
 }
 
 // The lesson's (clean) name as a file name: path separators become "_".
@@ -150,7 +164,12 @@ json lesson_import(const shell::OpenDialog& dialog) {
 }
 
 std::string lesson_file_text(const Lesson& lesson) {
-  const json file = {{"format", kFileFormat}, {"version", kFileVersion}, {"name", lesson.name}, {"modules", lesson.modules}};
+  json items = json::array();
+  for (const std::string& item : lesson.modules) {
+    const std::string_view colour = config::sheet_colour(item);
+    items.push_back(colour.empty() ? json(item) : json{{"sheet", colour}});
+  }
+  const json file = {{"format", kFileFormat}, {"version", kFileVersion}, {"name", lesson.name}, {"modules", items}};
   return file.dump(2) + "\n";
 }
 
@@ -161,7 +180,7 @@ ImportedLesson parse_lesson_file(std::string_view bytes) {
   if (!file.is_object() || format == file.end() || *format != std::string(kFileFormat)) fail("不是 Lumifa 课堂文件");
   const auto version = file.find("version");
   if (version == file.end() || !version->is_number_integer()) fail("不是 Lumifa 课堂文件：缺少格式版本");
-  if (version->get<std::int64_t>() != kFileVersion)
+  if (version->get<std::int64_t>() < kFirstVersion || version->get<std::int64_t>() > kFileVersion)
     fail(fmt::format("课堂文件的格式版本 {} 不受此版本支持", version->get<std::int64_t>()));
   ImportedLesson imported;
   try {
@@ -171,14 +190,14 @@ ImportedLesson parse_lesson_file(std::string_view bytes) {
   }
   auto& modules = imported.lesson.modules;
   const auto unknown = [](const std::string& id) {
-    return std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) == KNOWN_ANIM_IDS.end();
+    return !is_sheet(id) && std::find(KNOWN_ANIM_IDS.begin(), KNOWN_ANIM_IDS.end(), id) == KNOWN_ANIM_IDS.end();
   };
   for (const auto& id : modules)
     if (unknown(id) && std::find(imported.skipped.begin(), imported.skipped.end(), id) == imported.skipped.end())
       imported.skipped.push_back(id);
-  const bool had_modules = !modules.empty();
+  const bool had_modules = std::any_of(modules.begin(), modules.end(), [](const std::string& id) { return !is_sheet(id); });
   std::erase_if(modules, unknown);
-  if (had_modules && modules.empty())
+  if (had_modules && std::all_of(modules.begin(), modules.end(), is_sheet))
     fail(fmt::format("课堂文件里的动画此版本都没有（{}），没有导入", fmt::join(imported.skipped, "、")));
   require_valid(imported.lesson);
   return imported;

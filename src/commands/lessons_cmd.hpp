@@ -42,7 +42,8 @@ nlohmann::json lesson_export(const shell::SaveDialog& dialog, const nlohmann::js
 /// not a valid lesson file. Runs on a worker thread.
 nlohmann::json lesson_import(const shell::OpenDialog& dialog);
 
-/// The text of a lesson file: a JSON object with the format name, its version, the name and the ids.
+/// The text of a lesson file: a JSON object with the format name, its version (2), the name and the
+/// items (module ids as strings, sheets as {"sheet": "white" | "black"}).
 std::string lesson_file_text(const config::Lesson& lesson);
 
 /// A lesson read from a lesson file, with the unknown module ids left out (each once, in file order).

@@ -57,9 +57,9 @@ class LessonCommands : public ::testing::Test {
 
 TEST_F(LessonCommands, SaveStoresTheValidatedListAndGetReturnsIt) {
   EXPECT_EQ(lessons_get(store), Json::array());
-  const Json sent = {lesson("  第一课 ", {"microscope-3d", "fig-cutting-tool-speed", "microscope-3d"}),
+  const Json sent = {lesson("  第一课 ", {"microscope-3d", "sheet:white", "fig-cutting-tool-speed", "microscope-3d"}),
                      {{"name", "空课"}, {"modules", Json::array()}, {"key", 7}}};
-  const Json stored = {lesson("第一课", {"microscope-3d", "fig-cutting-tool-speed", "microscope-3d"}), lesson("空课", {})};
+  const Json stored = {lesson("第一课", {"microscope-3d", "sheet:white", "fig-cutting-tool-speed", "microscope-3d"}), lesson("空课", {})};
   EXPECT_EQ(lessons_save(store, sent), stored);
   EXPECT_EQ(lessons_get(store), stored);
   EXPECT_EQ(lumifa::config::load_lessons().lessons, store.lessons);
@@ -88,6 +88,8 @@ TEST_F(LessonCommands, SaveRejectsBadListsAndChangesNothing) {
       {too_many, "最多 100 节课（现有 101 节）"},
       {Json::array({lesson("课", {"microscope-3d", "Microscope-3D"})}), "unknown animation id: Microscope-3D"},
       {Json::array({lesson("课", {" microscope-3d"})}), "unknown animation id:  microscope-3d"},
+      {Json::array({lesson("课", {"sheet:red"})}), "unknown animation id: sheet:red"},
+      {Json::array({{{"name", "a"}, {"modules", {{{"sheet", "green"}}}}}}), "invalid lesson 1: modules must be an array of module ids"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of([&] { lessons_save(store, c.lessons); }), c.error) << c.lessons.dump();
@@ -127,7 +129,7 @@ struct FakeDialogs {
 TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
   FakeDialogs dialogs(home.path() / "共享" / "第一课.lumifa-lesson");
   fs::create_directories(dialogs.answer->parent_path());
-  const Json sent = lesson("第 1 课 \"热\\处理\" 😀/二", {"microscope-3d", "mse-origin-map", "microscope-3d"});
+  const Json sent = lesson("第 1 课 \"热\\处理\" 😀/二", {"microscope-3d", "sheet:white", "mse-origin-map", "sheet:black", "microscope-3d"});
   EXPECT_EQ(lesson_export(dialogs.save(), sent), dialogs.answer->string());
   ASSERT_EQ(dialogs.saves.size(), 1u);
   EXPECT_EQ(dialogs.saves[0].filter_name, "Lumifa 课堂");
@@ -136,7 +138,8 @@ TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
   EXPECT_EQ(dialogs.saves[0].title, "导出课堂");
   EXPECT_EQ(dialogs.saves[0].folder, lumifa::shell::DialogFolder::documents) << "a lesson is no picture";
   const Json written = Json::parse(read_file(*dialogs.answer));
-  EXPECT_EQ(written, (Json{{"format", "lumifa-lesson"}, {"version", 1}, {"name", sent["name"]}, {"modules", sent["modules"]}}));
+  const Json items = {"microscope-3d", {{"sheet", "white"}}, "mse-origin-map", {{"sheet", "black"}}, "microscope-3d"};
+  EXPECT_EQ(written, (Json{{"format", "lumifa-lesson"}, {"version", 2}, {"name", sent["name"]}, {"modules", items}}));
 
   EXPECT_EQ(lesson_import(dialogs.open()), (Json{{"lesson", sent}, {"skipped", Json::array()}}));
   ASSERT_EQ(dialogs.opens.size(), 1u);
@@ -199,6 +202,11 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
   // A file none of whose modules this version has is refused, not imported empty.
   EXPECT_EQ(error_of([&] { import_text(lesson_file_text({"课", {"future-a", "future-b", "future-a"}})); }),
             "课堂文件里的动画此版本都没有（future-a、future-b），没有导入");
+  EXPECT_EQ(error_of([&] { import_text(lesson_file_text({"课", {"sheet:white", "future-a"}})); }),
+            "课堂文件里的动画此版本都没有（future-a），没有导入")
+      << "a sheet is no module of this version";
+  EXPECT_EQ(import_text(lesson_file_text({"板书", {"sheet:black", "future-a", "microscope-3d"}})),
+            (Json{{"lesson", lesson("板书", {"sheet:black", "microscope-3d"})}, {"skipped", {"future-a"}}}));
 
   std::vector<std::string> many(51, "microscope-3d");
   many.emplace_back("future-module");
@@ -213,7 +221,9 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
       {R"({"favorites":[]})", "不是 Lumifa 课堂文件"},
       {R"({"format":"other","version":1,"name":"a","modules":[]})", "不是 Lumifa 课堂文件"},
       {R"({"format":"lumifa-lesson","name":"a","modules":[]})", "不是 Lumifa 课堂文件：缺少格式版本"},
-      {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":[]})", "课堂文件的格式版本 2 不受此版本支持"},
+      {R"({"format":"lumifa-lesson","version":3,"name":"a","modules":[]})", "课堂文件的格式版本 3 不受此版本支持"},
+      {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":[{"sheet":"red"}]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
+      {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":[{"sheet":"white","x":1}]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
       {R"({"format":"lumifa-lesson","version":1,"modules":[]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
       {R"({"format":"lumifa-lesson","version":1,"name":"a","modules":[1]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
       {R"({"format":"lumifa-lesson","version":1,"name":"","modules":[]})", "课堂名称不能为空"},

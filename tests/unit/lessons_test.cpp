@@ -35,13 +35,29 @@ std::string lesson_table(std::string_view name_line, std::string_view modules_li
 }
 
 TEST(LessonsFile, IsWrittenInItsLayout) {
-  const Lessons lessons = {{"金属材料", {"microscope-3d", "mse-origin-map"}}, {"空", {}}, {"一个", {"microscope-turret"}}};
+  const Lessons lessons = {{"金属材料", {"microscope-3d", "sheet:white", "mse-origin-map"}},
+                           {"空", {}},
+                           {"一个", {"microscope-turret"}},
+                           {"黑板", {"sheet:black"}}};
   EXPECT_EQ(serialize_lessons(lessons).text,
-            "version = 1\n"
-            "\n[[lesson]]\nname = \"金属材料\"\nmodules = [\n    \"microscope-3d\",\n    \"mse-origin-map\",\n]\n"
+            "version = 2\n"
+            "\n[[lesson]]\nname = \"金属材料\"\nmodules = [\n    \"microscope-3d\",\n    { sheet = \"white\" },\n"
+            "    \"mse-origin-map\",\n]\n"
             "\n[[lesson]]\nname = \"空\"\nmodules = []\n"
-            "\n[[lesson]]\nname = \"一个\"\nmodules = [\"microscope-turret\"]\n");
-  EXPECT_EQ(serialize_lessons({}).text, "version = 1\nlesson = []\n");
+            "\n[[lesson]]\nname = \"一个\"\nmodules = [\"microscope-turret\"]\n"
+            "\n[[lesson]]\nname = \"黑板\"\nmodules = [{ sheet = \"black\" }]\n");
+  EXPECT_EQ(serialize_lessons({}).text, "version = 2\nlesson = []\n");
+  EXPECT_EQ(parse_lessons(serialize_lessons(lessons).text).lessons, lessons);
+}
+
+TEST(LessonsFile, NamesSheetItemsOnlyForTheirColours) {
+  using lumifa::config::sheet_colour;
+  using lumifa::config::sheet_item;
+  EXPECT_EQ(sheet_item("white"), "sheet:white");
+  EXPECT_EQ(sheet_item("black"), "sheet:black");
+  EXPECT_EQ(sheet_item("red"), "");
+  EXPECT_EQ(sheet_colour("sheet:black"), "black");
+  for (const std::string_view id : {"sheet:red", "sheet:", "microscope-3d", "white"}) EXPECT_EQ(sheet_colour(id), "") << id;
 }
 
 TEST(LessonsFile, ReadsBackNamesWithQuotesBackslashesEmojiAndCjk) {
@@ -64,7 +80,8 @@ TEST(LessonsFile, ReadsSoundFilesAndTrimsNames) {
     Lessons lessons;
   };
   const Case cases[] = {
-      {"version = 1\nlesson = []\n", {}},
+      {"version = 1\nlesson = []\n", {}},  // written before sheets existed
+      {"version = 2\nlesson = []\n", {}},
       {"\xEF\xBB\xBFversion = 1\nlesson = []\n", {}},  // saved by an editor with a byte-order mark
       {lesson_table("name = \"  \u3000第一课\u00A0 \"", "modules = [\"microscope-3d\"]"), {{"第一课", {"microscope-3d"}}}},
       {lesson_table("name = \"no such ids are fine here\"", "modules = [\"not-a-module\"]"),
@@ -94,7 +111,8 @@ TEST(LessonsFile, FindsEveryKindOfDamage) {
       {"version = 1\nversion = 1\nlesson = []\n", "not valid TOML"},
       {"lesson = []\n", "no version number"},
       {"version = \"1\"\nlesson = []\n", "no version number"},
-      {"version = 2\nlesson = []\n", "unknown version 2"},
+      {"version = 3\nlesson = []\n", "unknown version 3"},
+      {"version = 0\nlesson = []\n", "unknown version 0"},
       {"version = 1\n", "no lesson array"},
       {"version = 1\nlesson = \"x\"\n", "no lesson array"},
       {"version = 1\nlesson = []\nfavorites = []\n", "unknown key favorites"},
@@ -103,7 +121,11 @@ TEST(LessonsFile, FindsEveryKindOfDamage) {
       {lesson_table("name = 5", "modules = []"), "lesson 1 has no name string"},
       {lesson_table("name = \"x\"", ""), "lesson 1 has no modules array"},
       {lesson_table("name = \"x\"", "modules = \"microscope-3d\""), "lesson 1 has no modules array"},
-      {lesson_table("name = \"x\"", "modules = [1]"), "lesson 1 has a module id that is not a string"},
+      {lesson_table("name = \"x\"", "modules = [1]"), "lesson 1 has an item that is neither a module id nor a sheet"},
+      {lesson_table("name = \"x\"", "modules = [{ sheet = \"red\" }]"), "lesson 1 has an item that is neither"},
+      {lesson_table("name = \"x\"", "modules = [{ sheet = 1 }]"), "lesson 1 has an item that is neither"},
+      {lesson_table("name = \"x\"", "modules = [{ sheet = \"white\", notes = \"\" }]"), "lesson 1 has an item that is neither"},
+      {lesson_table("name = \"x\"", "modules = [{}]"), "lesson 1 has an item that is neither"},
       {lesson_table("name = \"x\"", "modules = []\ncolour = \"red\""), "lesson 1 has an unknown key colour"},
       {lesson_table("name = \" \u3000 \"", "modules = []"), "课堂名称不能为空"},
       {lesson_table("name = \"" + repeat("课", 41) + "\"", "modules = []"), "课堂名称最多 40 个字"},

@@ -304,6 +304,55 @@ test.describe('presenting', () => {
     expect((await colours())[0]).not.toBe('blue');
   });
 
+  test('a lesson holds whiteboard sheets, added in the editor; a sheet keeps its ink while the lesson is presented', async ({ page }) => {
+    await start(page, { lessons: [{ name: '推导', modules: [CHART, MAP] }] });
+    await openLessons(page);
+    await page.locator('[data-lesson="推导"]').getByRole('button', { name: '编辑' }).click();
+    await page.getByRole('button', { name: '添加白板' }).click();
+    await expect.poll(() => lastSaved(page)).toEqual([{ name: '推导', modules: [CHART, MAP, 'sheet:white'] }]);
+    await page.getByRole('button', { name: '添加黑板' }).click();
+    await expect(rows(page)).toHaveCount(4);
+    // The white sheet between the two modules, as a teacher plans a derivation.
+    await page.locator('[data-module-row="sheet:white"]').getByRole('button', { name: '上移' }).click();
+    await expect.poll(() => lastSaved(page)).toEqual([{ name: '推导', modules: [CHART, 'sheet:white', MAP, 'sheet:black'] }]);
+    await expect(rows(page).nth(1)).toHaveAccessibleName('2. 白板');
+
+    await page.getByRole('button', { name: '开始授课' }).click();
+    await page.keyboard.press('PageDown');
+    await expect(strip(page)).toContainText('2 / 4 · 白板');
+    await expect(page.getByTestId('present-sheet')).toHaveAttribute('data-sheet', 'white');
+    const box = (await page.getByTestId('present-stage').boundingBox())!;
+    const y = box.y + box.height * 0.4;
+    const blueAt = async () => {
+      const shot = decodePng(await page.screenshot());
+      const i = (Math.round(y) * shot.width + Math.round(box.x + box.width * 0.5)) * 4;
+      const [r, g, b] = shot.pixels.subarray(i, i + 3);
+      return Math.abs(r - 37) <= 8 && Math.abs(g - 99) <= 8 && Math.abs(b - 235) <= 8;
+    };
+    await strip(page).getByRole('button', { name: '批注' }).click();
+    await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '蓝色', exact: true }).click();
+    await page.mouse.move(box.x + box.width * 0.3, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.7, y, { steps: 8 });
+    await page.mouse.up();
+    await expect.poll(blueAt).toBe(true);
+
+    // "Next" leaves the sheet for the module; the blackboard after it is a sheet of its own.
+    await page.keyboard.press('PageDown');
+    await expect(shown(page)).toHaveAttribute('data-anim-id', MAP);
+    await expect(page.getByTestId('present-sheet')).toHaveCount(0);
+    await expect.poll(blueAt).toBe(false);
+    await page.keyboard.press('PageDown');
+    await expect(page.getByTestId('present-sheet')).toHaveAttribute('data-sheet', 'black');
+    expect(await blueAt()).toBe(false);
+    await page.keyboard.press('PageUp');
+    await page.keyboard.press('PageUp');
+    await expect(page.getByTestId('present-sheet')).toHaveAttribute('data-sheet', 'white');
+    await expect.poll(blueAt).toBe(true);
+    const touched = (await hostCalls(page)).filter((c) => c.cmd === 'recent_touch').map((c) => c.args.id);
+    expect(touched).toEqual([CHART, MAP, MAP]);
+  });
+
   test('moves with the keys wherever the focus is, blanks, ends with the end slide', async ({ page }) => {
     await present(page);
     // The next module is loaded ahead in the hidden frame.

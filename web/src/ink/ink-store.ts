@@ -21,3 +21,8 @@ export function inkDocument(key: string): InkDocument {
 export function blankScreenKey(lessonName: string, screen: 'black' | 'white'): string {
   return `lesson:${lessonName}\n${screen}`;
 }
+
+/** The key of the ink on the sheet at `index` of a lesson's items while presenting. */
+export function lessonSheetKey(lessonName: string, index: number): string {
+  return `lesson:${lessonName}\nitem ${index}`;
+}

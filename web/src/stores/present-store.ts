@@ -2,11 +2,12 @@ import { createStore, useStore } from 'zustand';
 import type { Lesson } from '../host/commands';
 import { findAnim } from '../registry/lookup';
 import { appStore, type PageId } from './app-store';
+import { sheetColour } from './lesson-sheets';
 import { loadLessons } from './lessons';
 import { lessonsStore } from './lessons-store';
 
 export interface PresentSession {
-  /** The lesson as it was when presenting began, with only the modules this version has. */
+  /** The lesson as it was when presenting began, with its sheets and the modules this version has. */
   lesson: Lesson;
   /** The module to show first. */
   start: number;
@@ -60,7 +61,7 @@ export function noteShown(moduleId: string, storage: Pick<Storage, 'setItem'> | 
 export function startPresenting(lessonIndex: number, options: { start?: number; fromModule?: string } = {}): boolean {
   const stored = lessonsStore.getState().lessons[lessonIndex];
   if (!stored) return false;
-  const modules = stored.modules.filter((id) => findAnim(id) !== undefined);
+  const modules = stored.modules.filter((id) => sheetColour(id) !== null || findAnim(id) !== undefined);
   if (modules.length === 0) return false;
   const fromModule = options.fromModule ? modules.indexOf(options.fromModule) : -1;
   const { activePage, activeAnimId } = appStore.getState();

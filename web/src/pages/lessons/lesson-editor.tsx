@@ -1,15 +1,19 @@
 import { useEffect, useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
-import { ArrowDown, ArrowUp, ChevronLeft, GripVertical, Pencil, Play, Plus, X } from 'lucide-react';
+import { ArrowDown, ArrowUp, ChevronLeft, GripVertical, Pencil, Play, Plus, Presentation, X } from 'lucide-react';
 import { Button } from '../../components/ui/button';
 import type { Lesson } from '../../host/commands';
 import { findAnim } from '../../registry/lookup';
 import { lessonsStore } from '../../stores/lessons-store';
 import { changeLesson, presentLesson } from './lesson-actions';
-import { move, removeAt } from '../../stores/lesson-list';
+import { MAX_MODULES, move, removeAt } from '../../stores/lesson-list';
+import { SHEET_TITLES, sheetColour, sheetItem, type SheetColour } from '../../stores/lesson-sheets';
 import { LessonName } from './lesson-name';
 import { ModulePicker } from './module-picker';
 
-/** One lesson: its modules in order, reordered by drag and drop or Alt+↑ / Alt+↓, removed and added. */
+/**
+ * One lesson: its modules and sheets (白板, 黑板) in order, reordered by drag and drop or Alt+↑ /
+ * Alt+↓, removed and added.
+ */
 export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson }) {
   const [renaming, setRenaming] = useState(false);
   const [picking, setPicking] = useState(false);
@@ -69,6 +73,18 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
             <Plus />
             添加动画
           </Button>
+          {(['white', 'black'] as SheetColour[]).map((colour) => (
+            <Button
+              key={colour}
+              variant="outline"
+              disabled={lesson.modules.length >= MAX_MODULES}
+              title={`在课堂末尾加一张${SHEET_TITLES[colour]}，授课时在上面书写推导`}
+              onClick={() => void setModules([...lesson.modules, sheetItem(colour)])}
+            >
+              <Presentation />
+              添加{SHEET_TITLES[colour]}
+            </Button>
+          ))}
           <Button onClick={() => presentLesson(index)}>
             <Play />
             开始授课
@@ -84,6 +100,8 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
           )}
           {lesson.modules.map((id, at) => {
             const record = findAnim(id);
+            const sheet = sheetColour(id);
+            const title = sheet ? SHEET_TITLES[sheet] : (record?.title ?? `此版本中没有的动画（${id}）`);
             return (
               <li
                 key={`${at}:${id}`}
@@ -91,7 +109,7 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
                 tabIndex={0}
                 draggable
                 data-module-row={id}
-                aria-label={`${at + 1}. ${record?.title ?? id}`}
+                aria-label={`${at + 1}. ${sheet ? title : (record?.title ?? id)}`}
                 title="拖动排序，或按 Alt+↑ / Alt+↓"
                 onKeyDown={(event) => onRowKey(event, at)}
                 onDragStart={(event) => {
@@ -117,11 +135,13 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
                 <span className="w-6 shrink-0 text-right text-xs text-muted-foreground tabular-nums">{at + 1}</span>
                 {record ? (
                   <img src={record.thumb} alt="" draggable={false} className="aspect-[4/3] w-16 shrink-0 rounded border object-cover" />
+                ) : sheet ? (
+                  <div className={`aspect-[4/3] w-16 shrink-0 rounded border ${sheet === 'black' ? 'bg-black' : 'bg-white'}`} />
                 ) : (
                   <div className="aspect-[4/3] w-16 shrink-0 rounded border border-dashed" />
                 )}
                 <div className="min-w-0 flex-1">
-                  <p className="truncate text-sm">{record?.title ?? `此版本中没有的动画（${id}）`}</p>
+                  <p className="truncate text-sm">{title}</p>
                   {record?.titleEn && <p className="truncate text-[11px] text-muted-foreground">{record.titleEn}</p>}
                 </div>
                 <Button variant="ghost" aria-label="上移" title="上移" disabled={at === 0} onClick={() => moveRow(at, at - 1)}>

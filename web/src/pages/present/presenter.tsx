@@ -5,6 +5,7 @@ import { Button } from '../../components/ui/button';
 import { listenFrameEvents } from '../../lib/frame-events';
 import { listenFrameKeys } from '../../lib/frame-keys';
 import { findAnim } from '../../registry/lookup';
+import { SHEET_TITLES, sheetColour } from '../../stores/lesson-sheets';
 import { recordRecent } from '../../stores/preferences';
 import { noteShown, stopPresenting, type PresentSession } from '../../stores/present-store';
 import { presentAction, type PresentAction } from './present-keys';
@@ -14,15 +15,22 @@ import { PresentingStage } from './presenting-stage';
 /** How long the strip stays after the pointer stops. */
 const STRIP_MS = 2000;
 
+/** What the stage shows: the lesson's item at `index` (a module id or a sheet) and the screen over it. */
+export interface StageShown {
+  item: string;
+  index: number;
+  screen: Screen;
+}
+
 interface PresenterProps {
   session: PresentSession;
   /** Further controls for the strip, placed before "结束放映". */
   stripControls?: ReactNode;
-  /** Further layers over the stage (for example the ink) for the module shown and the screen
-   * over it: drawn above a black or white screen, which hides the module. */
-  stageLayers?: (moduleId: string, screen: Screen) => ReactNode;
-  /** Told the id of the module shown and the screen over it, at first and on every change. */
-  onModule?: (moduleId: string, screen: Screen) => void;
+  /** Further layers over the stage (for example the ink) for what it shows: drawn above a sheet
+   * and above a black or white screen, which hides the module. */
+  stageLayers?: (shown: StageShown) => ReactNode;
+  /** Told what the stage shows, at first and on every change. */
+  onModule?: (shown: StageShown) => void;
 }
 
 type Reduced = PresentState & { left: boolean };
@@ -43,6 +51,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
   const [state, dispatch] = useReducer(reduce, { ...initialPresent(lesson.modules.length, session.start), left: false });
   const [stripShown, setStripShown] = useState(true);
   const record = findAnim(lesson.modules[state.index]);
+  const sheet = sheetColour(lesson.modules[state.index] ?? '');
 
   // Full screen while presenting; leaving full screen (the engine's own Escape) ends presenting.
   useEffect(() => {
@@ -65,8 +74,8 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
     if (shownId !== undefined) noteShown(shownId);
   }, [shownId]);
   useEffect(() => {
-    if (shownId !== undefined) onModule?.(shownId, state.screen);
-  }, [shownId, state.screen, onModule]);
+    if (shownId !== undefined) onModule?.({ item: shownId, index: state.index, screen: state.screen });
+  }, [shownId, state.index, state.screen, onModule]);
 
   useEffect(() => {
     if (state.left) stopPresenting();
@@ -104,16 +113,19 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
     };
   }, [onKey, onPointer]);
 
-  const onShown = useCallback((index: number) => void recordRecent(lesson.modules[index]), [lesson]);
+  const onShown = useCallback((index: number) => {
+    if (sheetColour(lesson.modules[index]) === null) void recordRecent(lesson.modules[index]);
+  }, [lesson]);
 
   return (
     <div ref={rootRef} className="fixed inset-0 z-50 flex flex-col bg-background text-foreground" data-testid="presenter">
       <div className="min-h-0 flex-1">
         <PresentingStage ids={lesson.modules} index={state.index} onShown={onShown}>
+          {sheet && <div data-testid="present-sheet" data-sheet={sheet} className={`absolute inset-0 ${sheet === 'black' ? 'bg-black' : 'bg-white'}`} />}
           {state.screen !== 'show' && (
             <div data-testid="present-blank" data-screen={state.screen} className={`absolute inset-0 ${state.screen === 'black' ? 'bg-black' : 'bg-white'}`} />
           )}
-          {shownId !== undefined && !state.ended && stageLayers?.(shownId, state.screen)}
+          {shownId !== undefined && !state.ended && stageLayers?.({ item: shownId, index: state.index, screen: state.screen })}
           {state.ended && (
             <div data-testid="present-end" className="absolute inset-0 flex flex-col items-center justify-center gap-3 bg-background">
               <p className="text-3xl font-semibold">本节课结束</p>
@@ -133,7 +145,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
         className={`absolute inset-x-0 bottom-0 flex items-center gap-2 border-t bg-background/90 px-3 py-1.5 text-sm transition-opacity ${stripShown ? 'opacity-100' : 'pointer-events-none opacity-0'}`}
       >
         <span className="min-w-0 flex-1 truncate">
-          {state.index + 1} / {lesson.modules.length} · {state.ended ? '本节课结束' : (record?.title ?? '')}
+          {state.index + 1} / {lesson.modules.length} · {state.ended ? '本节课结束' : (record?.title ?? (sheet ? SHEET_TITLES[sheet] : ''))}
         </span>
         <Button variant="ghost" onClick={() => dispatch({ type: 'previous' })}>
           <ChevronLeft />

@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { FRAME_MESSAGES, postToFrame } from '../../lib/frame-protocol';
 import { animDocPath, findAnim } from '../../registry/lookup';
+import { sheetColour } from '../../stores/lesson-sheets';
 
 interface Slot {
   id: string | null;
@@ -8,7 +9,8 @@ interface Slot {
 }
 
 interface PresentingStageProps {
-  /** The lesson's module ids in showing order. */
+  /** The lesson's items in showing order: module ids and sheets (which load nothing: the
+   * presenter covers the stage with the sheet). */
   ids: readonly string[];
   /** The module to show. */
   index: number;
@@ -52,7 +54,9 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
   // shows it has been painted, so that the swap itself only shows the picture it already drew.
   const tell = (n: 0 | 1, on: boolean) => postToFrame(frames.current[n]?.contentWindow, FRAME_MESSAGES.frameShown, { on });
   const hidden = visible === 0 ? 1 : 0;
-  const target = ids[index] ?? null;
+  // The module to show; null on a sheet, which leaves both frames as they are.
+  const moduleAt = (at: number) => (ids[at] !== undefined && sheetColour(ids[at]) === null ? ids[at] : null);
+  const target = moduleAt(index);
 
   const setSlot = (n: 0 | 1, slot: Slot) => setSlots((s) => (n === 0 ? [slot, s[1]] : [s[0], slot]));
 
@@ -61,6 +65,10 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
   useLayoutEffect(() => {
     if (shownIndex.current === index) return;
     shownIndex.current = index;
+    if (target === null) {
+      onShown?.(index, false);
+      return;
+    }
     const preloaded = slots[visible].id !== target && slots[hidden].id === target;
     if (preloaded) {
       setVisible(hidden);
@@ -76,7 +84,7 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
   // Once the shown module has loaded, load the next one in the hidden frame, a moment later: both
   // frames share one main thread, and a module that starts loading would hold up the paint that
   // shows the swap.
-  const next = ids[index + 1] ?? null;
+  const next = moduleAt(index + 1);
   useEffect(() => {
     if (slots[visible].id !== target || !slots[visible].loaded || next === null || slots[hidden].id === next) return;
     const timer = setTimeout(() => setSlot(hidden, { id: next, loaded: false }), PRELOAD_DELAY_MS);
