@@ -42,6 +42,7 @@ int run(const Options& options) {
   std::unique_ptr<ipc::Dispatcher> dispatcher;
   std::unique_ptr<config::ConfigStore> prefs;
   config::LessonStore lessons;
+  commands::LessonInkStore lesson_ink;
   std::unique_ptr<shell::Shell> shell;
   log::EventSink* log_events = nullptr;
   std::unique_ptr<shell::SingleInstance> instance;
@@ -59,6 +60,7 @@ int run(const Options& options) {
     config::remove_stale_temp_files(started);
     files::keep_journal(config::temporaries_journal());
     lessons = config::load_lessons();
+    lesson_ink = commands::load_lesson_ink();
 
     content = content::make_embedded_table();
     dispatcher = std::make_unique<ipc::Dispatcher>("main");
@@ -66,6 +68,7 @@ int run(const Options& options) {
     const shell::SaveDialog dialog = [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); };
     const Dialogs dialogs{dialog, [&shell](const shell::OpenDialogRequest& r) { return shell->open_dialog(r); }};
     register_commands(*dispatcher, *prefs, lessons, dialogs);
+    register_lesson_ink_commands(*dispatcher, lesson_ink);
     register_capture_command(*dispatcher,
                              {
                                  [&shell](const shell::CssRect& rect) { return shell->snapshot_png(rect); },

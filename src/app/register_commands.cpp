@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "commands/export_cmd.hpp"
+#include "commands/lesson_ink_cmd.hpp"
 #include "commands/lessons_cmd.hpp"
 #include "commands/one_at_a_time.hpp"
 #include "commands/prefs_cmd.hpp"
@@ -37,6 +38,16 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::L
   d.add("lesson_import",
         one_at_a_time(dialogs.one_at_a_time, commands::kLessonImportBusy,
                       [dialog = dialogs.open](const Args&) { return commands::lesson_import(dialog); }));
+}
+
+void register_lesson_ink_commands(ipc::Dispatcher& d, commands::LessonInkStore& ink) {
+  using ipc::Args;
+  using ipc::Runs;
+  d.add("lesson_ink_get",
+        {Runs::ordered, [&ink](const Args& a) { return commands::lesson_ink_get(ink, a.string("lesson")); }});
+  d.add("lesson_ink_save", {Runs::ordered, [&ink](const Args& a) {
+                              return commands::lesson_ink_save(ink, a.string("lesson"), a.object("pages"));
+                            }});
 }
 
 void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops,

@@ -6,6 +6,7 @@
 #include "app_config/lessons.hpp"
 
 #include "commands/capture_cmd.hpp"
+#include "commands/lesson_ink_cmd.hpp"
 #include "commands/one_at_a_time.hpp"
 #include "ipc/dispatch.hpp"
 #include "shell/shell.hpp"
@@ -27,6 +28,10 @@ struct Dialogs {
 /// dispatcher.
 void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, config::LessonStore& lessons,
                        const Dialogs& dialogs);
+
+/// Registers lesson_ink_get and lesson_ink_save (the ordered lane, like lessons_save), callable by
+/// the page only. `ink` must outlive the dispatcher.
+void register_lesson_ink_commands(ipc::Dispatcher& dispatcher, commands::LessonInkStore& ink);
 
 /// Registers capture_stage (worker), which takes pictures of the page through `ops` and saves
 /// them holding the dialog slot `dialogs` (Dialogs::one_at_a_time).
