@@ -42,10 +42,14 @@ std::string read_lesson(const toml::node& node, std::size_t index, Lesson& lesso
   const toml::table* table = node.as_table();
   if (!table) return where + " is not a table";
   for (const auto& [key, value] : *table)
-    if (key != "name" && key != "modules") return fmt::format("{} has an unknown key {}", where, key.str());
+    if (key != "name" && key != "modules" && key != "keep_ink") return fmt::format("{} has an unknown key {}", where, key.str());
   const auto* name = table->get_as<std::string>("name");
   if (!name) return where + " has no name string";
   lesson.name = clean_lesson_name(name->get());
+  if (const toml::node* keep = table->get("keep_ink")) {
+    if (!keep->is_boolean()) return where + " has a keep_ink that is not true or false";
+    lesson.keep_ink = keep->as_boolean()->get();
+  }
   const auto* modules = table->get_as<toml::array>("modules");
   if (!modules) return where + " has no modules array";
   for (const toml::node& item : *modules) {
@@ -170,6 +174,7 @@ Serialized serialize_lessons(const Lessons& lessons) {
       out.error = fmt::format("lesson {} is not valid UTF-8", i + 1);
       return out;
     }
+    if (!lessons[i].keep_ink) out.text += "keep_ink = false\n";
   }
   return out;
 }

@@ -15,6 +15,7 @@ namespace lumifa::config {
 struct Lesson {
   std::string name;                  // clean (clean_lesson_name), 1 to kMaxLessonNameChars characters
   std::vector<std::string> modules;  // items in showing order: module ids and sheets; repeats allowed
+  bool keep_ink = true;              // the ink drawn while presenting is kept across restarts
   bool operator==(const Lesson&) const = default;
 };
 

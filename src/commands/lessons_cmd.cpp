@@ -38,14 +38,17 @@ std::string item_from_json(const json& item) {
   return colour != item.end() && colour->is_string() ? config::sheet_item(colour->get<std::string>()) : "";
 }
 
-// Decodes {"name": string, "modules": [item…]} (other keys ignored); `where` names it in errors.
+// Decodes {"name": string, "modules": [item…], "keepInk"?: boolean} (other keys ignored); `where`
+// names it in errors.
 Lesson lesson_from_json(const json& value, const std::string& where) {
   if (!value.is_object()) fail("invalid " + where + ": not an object");
   const auto name = value.find("name");
   if (name == value.end() || !name->is_string()) fail("invalid " + where + ": name must be a string");
   const auto modules = value.find("modules");
   if (modules == value.end() || !modules->is_array()) fail("invalid " + where + ": modules must be an array of module ids");
-  Lesson lesson{config::clean_lesson_name(name->get<std::string>()), {}};
+  const auto keep = value.find("keepInk");
+  if (keep != value.end() && !keep->is_boolean()) fail("invalid " + where + ": keepInk must be true or false");
+  Lesson lesson{config::clean_lesson_name(name->get<std::string>()), {}, keep == value.end() || keep->get<bool>()};
   for (const json& item : *modules) {
     lesson.modules.push_back(item_from_json(item));
     if (lesson.modules.back().empty()) fail("invalid " + where + ": modules must be an array of module ids");
@@ -53,7 +56,11 @@ Lesson lesson_from_json(const json& value, const std::string& where) {
   return lesson;
 }
 
-json to_json(const Lesson& lesson) { return {{"name", lesson.name}, {"modules", lesson.modules}}; }
+json to_json(const Lesson& lesson) {
+  json out = {{"name", lesson.name}, {"modules", lesson.modules}};
+  if (!lesson.keep_ink) out["keepInk"] = false;
+  return out;
+}
 
 bool is_sheet(const std::string& item) { return !config::sheet_colour(item).empty(); }
 
@@ -169,7 +176,8 @@ std::string lesson_file_text(const Lesson& lesson) {
     const std::string_view colour = config::sheet_colour(item);
     items.push_back(colour.empty() ? json(item) : json{{"sheet", colour}});
   }
-  const json file = {{"format", kFileFormat}, {"version", kFileVersion}, {"name", lesson.name}, {"modules", items}};
+  json file = {{"format", kFileFormat}, {"version", kFileVersion}, {"name", lesson.name}, {"modules", items}};
+  if (!lesson.keep_ink) file["keepInk"] = false;
   return file.dump(2) + "\n";
 }
 

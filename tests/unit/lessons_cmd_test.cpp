@@ -58,8 +58,10 @@ class LessonCommands : public ::testing::Test {
 TEST_F(LessonCommands, SaveStoresTheValidatedListAndGetReturnsIt) {
   EXPECT_EQ(lessons_get(store), Json::array());
   const Json sent = {lesson("  第一课 ", {"microscope-3d", "sheet:white", "fig-cutting-tool-speed", "microscope-3d"}),
-                     {{"name", "空课"}, {"modules", Json::array()}, {"key", 7}}};
-  const Json stored = {lesson("第一课", {"microscope-3d", "sheet:white", "fig-cutting-tool-speed", "microscope-3d"}), lesson("空课", {})};
+                     {{"name", "空课"}, {"modules", Json::array()}, {"key", 7}, {"keepInk", false}},
+                     {{"name", "留笔迹"}, {"modules", Json::array()}, {"keepInk", true}}};
+  const Json stored = {lesson("第一课", {"microscope-3d", "sheet:white", "fig-cutting-tool-speed", "microscope-3d"}),
+                       {{"name", "空课"}, {"modules", Json::array()}, {"keepInk", false}}, lesson("留笔迹", {})};
   EXPECT_EQ(lessons_save(store, sent), stored);
   EXPECT_EQ(lessons_get(store), stored);
   EXPECT_EQ(lumifa::config::load_lessons().lessons, store.lessons);
@@ -89,6 +91,7 @@ TEST_F(LessonCommands, SaveRejectsBadListsAndChangesNothing) {
       {Json::array({lesson("课", {"microscope-3d", "Microscope-3D"})}), "unknown animation id: Microscope-3D"},
       {Json::array({lesson("课", {" microscope-3d"})}), "unknown animation id:  microscope-3d"},
       {Json::array({lesson("课", {"sheet:red"})}), "unknown animation id: sheet:red"},
+      {Json::array({{{"name", "a"}, {"modules", Json::array()}, {"keepInk", "no"}}}), "invalid lesson 1: keepInk must be true or false"},
       {Json::array({{{"name", "a"}, {"modules", {{{"sheet", "green"}}}}}}), "invalid lesson 1: modules must be an array of module ids"},
   };
   for (const auto& c : cases) {

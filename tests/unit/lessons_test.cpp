@@ -38,14 +38,14 @@ TEST(LessonsFile, IsWrittenInItsLayout) {
   const Lessons lessons = {{"金属材料", {"microscope-3d", "sheet:white", "mse-origin-map"}},
                            {"空", {}},
                            {"一个", {"microscope-turret"}},
-                           {"黑板", {"sheet:black"}}};
+                           {"黑板", {"sheet:black"}, false}};
   EXPECT_EQ(serialize_lessons(lessons).text,
             "version = 2\n"
             "\n[[lesson]]\nname = \"金属材料\"\nmodules = [\n    \"microscope-3d\",\n    { sheet = \"white\" },\n"
             "    \"mse-origin-map\",\n]\n"
             "\n[[lesson]]\nname = \"空\"\nmodules = []\n"
             "\n[[lesson]]\nname = \"一个\"\nmodules = [\"microscope-turret\"]\n"
-            "\n[[lesson]]\nname = \"黑板\"\nmodules = [{ sheet = \"black\" }]\n");
+            "\n[[lesson]]\nname = \"黑板\"\nmodules = [{ sheet = \"black\" }]\nkeep_ink = false\n");
   EXPECT_EQ(serialize_lessons({}).text, "version = 2\nlesson = []\n");
   EXPECT_EQ(parse_lessons(serialize_lessons(lessons).text).lessons, lessons);
 }
@@ -127,6 +127,7 @@ TEST(LessonsFile, FindsEveryKindOfDamage) {
       {lesson_table("name = \"x\"", "modules = [{ sheet = \"white\", notes = \"\" }]"), "lesson 1 has an item that is neither"},
       {lesson_table("name = \"x\"", "modules = [{}]"), "lesson 1 has an item that is neither"},
       {lesson_table("name = \"x\"", "modules = []\ncolour = \"red\""), "lesson 1 has an unknown key colour"},
+      {lesson_table("name = \"x\"", "modules = []\nkeep_ink = 0"), "lesson 1 has a keep_ink that is not true or false"},
       {lesson_table("name = \" \u3000 \"", "modules = []"), "课堂名称不能为空"},
       {lesson_table("name = \"" + repeat("课", 41) + "\"", "modules = []"), "课堂名称最多 40 个字"},
       {lesson_table("name = \"x\"", many_modules), "一节课最多 50 个动画（「x」有 51 个）"},

@@ -251,7 +251,7 @@ test.describe('presenting', () => {
     await expect(toggle).toHaveAttribute('aria-pressed', 'true');
     await page.keyboard.press('PageUp');
     await expect(strip(page)).toContainText('1 / 3');
-    expect(await blue()).toBe(true);
+    await expect.poll(blue).toBe(true);
     await page.keyboard.press('Escape');
     await expect(page.getByTestId('presenter')).toHaveCount(0);
   });

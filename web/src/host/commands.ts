@@ -18,7 +18,10 @@ export interface Prefs {
 /** A lesson as the host stores it: a name and module ids in showing order. */
 export interface Lesson {
   name: string;
+  /** Module ids and sheets (see lesson-sheets) in showing order. */
   modules: string[];
+  /** False when the ink drawn while presenting is not kept across restarts. */
+  keepInk?: boolean;
 }
 
 /** A lesson read from a lesson file, with the module ids this version lacks (left out). */
@@ -59,6 +62,22 @@ export const lessonExport = (lesson: Lesson) => invoke<string>('lesson_export', 
 
 /** Reads a lesson file chosen in the open dialog; resolves with null when cancelled. */
 export const lessonImport = () => invoke<ImportedLesson | null>('lesson_import');
+
+/** A stroke as the host keeps it (see StoredStroke in the ink's stroke model). */
+export interface StoredStroke {
+  kind: 'pen' | 'highlighter';
+  color: string;
+  points: number[];
+}
+
+/** A lesson's kept ink: the strokes of each page (a module's id, a sheet, a blank screen). */
+export type LessonInk = Record<string, StoredStroke[]>;
+
+/** Reads the ink kept with a lesson ({} when none). */
+export const lessonInkGet = (lesson: string) => invoke<LessonInk | null>('lesson_ink_get', { lesson });
+
+/** Replaces the ink kept with a lesson (pages without strokes are dropped). */
+export const lessonInkSave = (lesson: string, pages: LessonInk) => invoke<LessonInk>('lesson_ink_save', { lesson, pages });
 
 /** A rectangle of the window's page in CSS pixels. */
 export interface PageRect {

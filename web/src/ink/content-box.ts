@@ -52,10 +52,11 @@ function boxOf(frame: HTMLIFrameElement | null | undefined): ContentBox | null {
 
 /**
  * The content box of the module in `frame()`, followed as the module reports changes; null until
- * it has reported one. `key` names what is shown: on a change the frame is looked up again.
+ * it has reported one. `key` names what is shown: on a change the frame is looked up again, and
+ * no box is returned until the one of what `key` names is known.
  */
 export function useContentBox(frame: () => HTMLIFrameElement | null | undefined, key: unknown): ContentBox | null {
-  const [box, setBox] = useState<ContentBox | null>(null);
+  const [found, setFound] = useState<{ key: unknown; box: ContentBox | null }>({ key, box: null });
   const frameRef = useRef(frame);
   frameRef.current = frame;
   useEffect(() => {
@@ -64,7 +65,10 @@ export function useContentBox(frame: () => HTMLIFrameElement | null | undefined,
       window.addEventListener('message', onMessage);
       listening = true;
     }
-    const update = () => setBox(boxOf(frame()));
+    const update = () => {
+      const box = boxOf(frame());
+      setFound((last) => (last.key === key && last.box === box ? last : { key, box }));
+    };
     listeners.add(update);
     update();
     // A document that reported before anyone listened is asked again.
@@ -72,5 +76,5 @@ export function useContentBox(frame: () => HTMLIFrameElement | null | undefined,
     if (shown && !boxOf(shown)) postToFrame(shown.contentWindow, FRAME_MESSAGES.contentBox);
     return () => void listeners.delete(update);
   }, [key]);
-  return box;
+  return found.key === key ? found.box : null;
 }

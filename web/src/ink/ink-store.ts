@@ -1,5 +1,6 @@
-// The ink of every module and sheet, kept in memory for the app's lifetime: leaving a module and
-// coming back shows its strokes again; a restart starts without any.
+// The ink of every module and of every page of a presented lesson, kept in memory for the app's
+// lifetime: leaving a module and coming back shows its strokes again. A lesson's ink may also be
+// kept across restarts (lesson-ink.ts).
 import { InkDocument } from './stroke-model';
 
 const documents = new Map<string, InkDocument>();
@@ -15,14 +16,10 @@ export function inkDocument(key: string): InkDocument {
 }
 
 /**
- * The key of the ink on a lesson's black or white screen while presenting: apart from every
- * module's ink, and the same each time the screen is put up during the lesson.
+ * The key of the ink on one page of a lesson while presenting: `page` is a module's id, `sheet
+ * <index>` for the sheet at that place of the lesson, or `black` / `white` for the blank screens.
+ * A lesson's ink is its own, apart from the viewer's and from other lessons'.
  */
-export function blankScreenKey(lessonName: string, screen: 'black' | 'white'): string {
-  return `lesson:${lessonName}\n${screen}`;
-}
-
-/** The key of the ink on the sheet at `index` of a lesson's items while presenting. */
-export function lessonSheetKey(lessonName: string, index: number): string {
-  return `lesson:${lessonName}\nitem ${index}`;
+export function lessonPageKey(lessonName: string, page: string): string {
+  return `lesson:${lessonName}\n${page}`;
 }

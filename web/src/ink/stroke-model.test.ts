@@ -7,7 +7,9 @@ import {
   pointCount,
   pressureWidth,
   startStroke,
+  storedStroke,
   strokeArea,
+  strokeFromStored,
   toBox,
   touches,
   type StageSize,
@@ -239,5 +241,37 @@ describe('keys', () => {
     ['I on a button', key('i', {}, field('BUTTON')), false, 'toggle'],
   ] as const)('%s with ink on %s asks for %s', (_name, event, on, command) => {
     expect(inkKeyCommand(event, on)).toBe(command);
+  });
+});
+
+describe('strokes kept across restarts', () => {
+  it('are stored rounded to a ten-thousandth and come back as new strokes', () => {
+    const s = line([[100.123456, 50], [300, 250]]);
+    const kept = storedStroke(s);
+    expect(kept).toEqual({ kind: 'pen', color: '#e11d48', points: [0.1001, 0.1, 0.008, 0.3, 0.5, 0.008] });
+    const back = strokeFromStored(JSON.parse(JSON.stringify(kept)))!;
+    expect(back.points).toEqual(kept.points);
+    expect(back.id).toBeGreaterThan(s.id);
+  });
+
+  it.each([
+    ['no object', null],
+    ['another kind', { kind: 'brush', color: '#000', points: [0, 0, 0.01] }],
+    ['no colour', { kind: 'pen', points: [0, 0, 0.01] }],
+    ['points not in threes', { kind: 'pen', color: '#000', points: [0, 0] }],
+    ['no points', { kind: 'pen', color: '#000', points: [] }],
+    ['a text among the points', { kind: 'pen', color: '#000', points: [0, '0', 0.01] }],
+  ])('refuses %s', (_, stored) => {
+    expect(strokeFromStored(stored)).toBeNull();
+  });
+
+  it('are restored only into a document without strokes, with nothing to undo', () => {
+    const doc = new InkDocument();
+    const kept = [line([[0, 0], [10, 0]]), line([[0, 50], [10, 50]])];
+    doc.restore(kept);
+    expect(ids(doc)).toEqual(kept.map((s) => s.id));
+    expect(doc.canUndo).toBe(false);
+    doc.restore([line([[0, 90], [10, 90]])]);
+    expect(ids(doc)).toEqual(kept.map((s) => s.id));
   });
 });

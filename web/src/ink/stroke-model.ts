@@ -1,6 +1,6 @@
 // The ink of one module: strokes relative to the module's content box, with an undo and a redo
-// stack.
-// Pure logic; drawing and pointer input live in the layer component.
+// stack. Pure logic; drawing and pointer input live in the layer component.
+import type { StoredStroke } from '../host/commands';
 
 export type StrokeKind = 'pen' | 'highlighter';
 export type InkTool = StrokeKind | 'eraser';
@@ -37,6 +37,25 @@ export interface InkChange {
 }
 
 let nextStrokeId = 1;
+
+/** Digits kept of each stored number: a ten-thousandth of the box is below a pixel. */
+const STORED_DIGITS = 4;
+
+/** A stroke as it is kept across restarts, without its id. */
+export function storedStroke(stroke: Stroke): StoredStroke {
+  const scale = 10 ** STORED_DIGITS;
+  return { kind: stroke.kind, color: stroke.color, points: stroke.points.map((n) => Math.round(n * scale) / scale) };
+}
+
+/** A kept stroke as a new stroke, or null when it is not one (wrong kind, no points, not numbers). */
+export function strokeFromStored(stored: unknown): Stroke | null {
+  const s = stored as Partial<StoredStroke> | null;
+  if (typeof s !== 'object' || s === null || (s.kind !== 'pen' && s.kind !== 'highlighter') || typeof s.color !== 'string') return null;
+  const points = s.points;
+  if (!Array.isArray(points) || points.length === 0 || points.length % 3 !== 0) return null;
+  if (!points.every((n) => typeof n === 'number' && Number.isFinite(n))) return null;
+  return { id: nextStrokeId++, kind: s.kind, color: s.color, points: [...points] };
+}
 
 /** Starts a stroke at its first point; `width` is in CSS pixels at the given box size. */
 export function startStroke(kind: StrokeKind, color: string, u: number, v: number, width: number, stage: StageSize): Stroke {
@@ -221,6 +240,13 @@ export class InkDocument {
   /** Finds the strokes touched by an eraser of `radius` CSS pixels at (x, y) from the box's corner. */
   hits(x: number, y: number, radius: number, stage: StageSize): Stroke[] {
     return this.list.filter((s) => touches(s, x, y, radius, stage));
+  }
+
+  /** Puts back kept strokes in place of none, with no history: only for a document still empty. */
+  restore(strokes: Stroke[]): void {
+    if (this.list.length > 0 || strokes.length === 0) return;
+    this.list = [...strokes];
+    this.notify({ changed: strokes });
   }
 
   /** Removes every stroke as one undoable step. */

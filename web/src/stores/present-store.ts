@@ -68,7 +68,7 @@ export function startPresenting(lessonIndex: number, options: { start?: number; 
   lessonsStore.getState().setCurrent(lessonIndex);
   presentStore.setState({
     session: {
-      lesson: { name: stored.name, modules },
+      lesson: { ...stored, modules },
       start: fromModule >= 0 ? fromModule : (options.start ?? 0),
       returnTo: { page: activePage, animId: activeAnimId },
     },

@@ -1,6 +1,6 @@
 // What the lessons page's buttons do, each confirmed or explained by a toast.
 import { toast } from 'sonner';
-import { lessonExport, type Lesson } from '../../host/commands';
+import { lessonExport, lessonInkSave, type Lesson } from '../../host/commands';
 import { errorText } from '../../lib/error-text';
 import { lessonsStore } from '../../stores/lessons-store';
 import { editLessons, importLesson } from '../../stores/lessons';
@@ -23,6 +23,12 @@ export function createLesson(): Promise<void> {
 /** Stores a changed lesson; resolves with whether the host took it. */
 export function changeLesson(index: number, lesson: Lesson, what = '保存'): Promise<boolean> {
   return editLessons((lessons) => replaceAt(lessons, index, lesson)).then(() => true, (failure) => (failed(what)(failure), false));
+}
+
+/** Turns keeping the presenting ink across restarts on or off; off also drops what was kept. */
+export async function setKeepInk(index: number, lesson: Lesson, keep: boolean): Promise<void> {
+  if (!(await changeLesson(index, { ...lesson, keepInk: keep }))) return;
+  if (!keep) await lessonInkSave(lesson.name, {}).catch(failed('清除保留的笔迹'));
 }
 
 export function duplicateLesson(index: number): Promise<void> {

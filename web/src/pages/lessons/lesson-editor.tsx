@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState, type DragEvent, type KeyboardEvent } from 'react';
-import { ArrowDown, ArrowUp, ChevronLeft, GripVertical, Pencil, Play, Plus, Presentation, X } from 'lucide-react';
+import { ArrowDown, ArrowUp, ChevronLeft, GripVertical, PenLine, Pencil, Play, Plus, Presentation, X } from 'lucide-react';
 import { Button } from '../../components/ui/button';
 import type { Lesson } from '../../host/commands';
 import { findAnim } from '../../registry/lookup';
 import { lessonsStore } from '../../stores/lessons-store';
-import { changeLesson, presentLesson } from './lesson-actions';
+import { changeLesson, presentLesson, setKeepInk } from './lesson-actions';
 import { MAX_MODULES, move, removeAt } from '../../stores/lesson-list';
 import { SHEET_TITLES, sheetColour, sheetItem, type SheetColour } from '../../stores/lesson-sheets';
 import { LessonName } from './lesson-name';
@@ -85,6 +85,15 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
               添加{SHEET_TITLES[colour]}
             </Button>
           ))}
+          <Button
+            variant="outline"
+            aria-pressed={lesson.keepInk !== false}
+            title="授课时画的批注在重启后仍在，直到清除；关闭后不再保留，已保留的也一并删除"
+            onClick={() => void setKeepInk(index, lesson, lesson.keepInk === false)}
+          >
+            <PenLine />
+            保留授课笔迹
+          </Button>
           <Button onClick={() => presentLesson(index)}>
             <Play />
             开始授课
