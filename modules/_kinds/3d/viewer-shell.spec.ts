@@ -1,6 +1,6 @@
 import { test, expect } from '../../../tests/browser/fixtures';
 import { readModules } from '../../../tools/modules/modules.mjs';
-import { canvasCentre, countFrames, framesDrawn, open } from './helpers';
+import { camera, canvasCentre, countFrames, framesDrawn, open } from './helpers';
 
 // The shell is the same generated code in every 3D document; the viewer stands for all except
 // where the document matters.
@@ -149,47 +149,56 @@ test.describe('viewer shell', () => {
     expect(result.chosen).toBe('fxaa');
   });
 
-  test('multisampling gives way to the cheaper pass only when frames keep coming slowly', async ({ page }) => {
-    await open(page, DOC, '?pose=-0.62,0.3');
-    const modes = await page.evaluate(() => {
-      const gl = document.createElement('canvas').getContext('webgl2')!;
-      // Intervals between animation frames (ms) fed to a loop that starts multisampled.
-      const runs: Record<string, number[]> = {
-        'steady 60 Hz': Array(40).fill(16.7),
-        'steady 30 Hz': Array(10).fill(33),
-        'a few hitches at 60 Hz': Array.from({ length: 40 }, (_, i) => (i % 4 === 0 ? 80 : 16.7)),
-        'too few slow frames to judge': Array(9).fill(50),
+  test('where the renderer hides its name, a moving picture takes the cheaper pass and the still one is multisampled once', async ({ page }) => {
+    // WebKit names every renderer "Apple GPU", software ones included; each drawn frame is
+    // logged as multisampled (it ends in a resolve) or not.
+    await page.addInitScript(() => {
+      const w = window as unknown as { frames_: string[] };
+      w.frames_ = [];
+      const P = WebGL2RenderingContext.prototype;
+      const getParameter = P.getParameter;
+      P.getParameter = function (this: WebGL2RenderingContext, name: number) {
+        return name === 0x9246 || name === this.RENDERER ? 'Apple GPU' : getParameter.call(this, name);
       };
-      const out: Record<string, string> = {};
-      for (const [name, intervals] of Object.entries(runs)) {
-        const aa = createAntialias(gl, 'msaa');
-        for (const ms of intervals) aa.observe(ms);
-        out[name] = aa.mode();
-      }
-      return out;
+      const clear = P.clear;
+      P.clear = function (this: WebGL2RenderingContext, mask: number) {
+        if (mask & this.DEPTH_BUFFER_BIT) w.frames_.push('fxaa');
+        return clear.call(this, mask);
+      };
+      const blit = P.blitFramebuffer;
+      P.blitFramebuffer = function (this: WebGL2RenderingContext, ...args: Parameters<WebGL2RenderingContext['blitFramebuffer']>) {
+        w.frames_[w.frames_.length - 1] = 'msaa';
+        return blit.apply(this, args);
+      };
     });
-    expect(modes).toEqual({ 'steady 60 Hz': 'msaa', 'steady 30 Hz': 'fxaa', 'a few hitches at 60 Hz': 'msaa', 'too few slow frames to judge': 'msaa' });
-  });
-
-  test('a warming-up document draws approximately until two frame intervals have passed, then multisamples', async ({ page }) => {
-    await open(page, DOC, '?pose=-0.62,0.3');
-    const seen = await page.evaluate(() => {
-      const gl = document.createElement('canvas').getContext('webgl2')!;
-      const out: Record<string, string[]> = {};
-      for (const [name, mode] of [['multisampled', 'msaa'], ['approximate', 'fxaa']] as const) {
-        const aa = createAntialias(gl, mode, { warmUp: true });
-        const modes = [aa.mode()];
-        // The warm-up's slow intervals (the first multisampled frame pays the first resolve) are
-        // not judged: nine more slow ones are too few to switch.
-        for (const ms of [90, 90, ...Array(9).fill(50)]) {
-          aa.observe(ms);
-          modes.push(aa.mode());
-        }
-        out[name] = modes.slice(0, 4).concat(modes[modes.length - 1]);
-      }
-      return out;
-    });
-    expect(seen).toEqual({ multisampled: ['fxaa', 'fxaa', 'msaa', 'msaa', 'msaa'], approximate: ['fxaa', 'fxaa', 'fxaa', 'fxaa', 'fxaa'] });
+    await open(page, DOC);
+    const frames = () => page.evaluate(() => (window as unknown as { frames_: string[] }).frames_.slice());
+    expect(await page.evaluate(() => antialiasModeFor(document.createElement('canvas').getContext('webgl2')!))).toBe('msaa');
+    // Turning from the start: no frame is multisampled.
+    await page.clock.runFor(1000);
+    const turning = await frames();
+    expect(turning.length).toBeGreaterThan(20);
+    expect(turning.filter((m) => m === 'msaa')).toEqual([]);
+    // Stopped: one more frame once the picture has held still, multisampled; then none.
+    await page.locator('#bAuto').click();
+    await page.clock.runFor(2000);
+    const rest = (await frames()).slice(turning.length);
+    expect(rest[rest.length - 1]).toBe('msaa');
+    expect(rest.filter((m) => m === 'msaa')).toHaveLength(1);
+    // A drag is drawn the cheap way, and its still picture multisampled again.
+    const c = await canvasCentre(page);
+    await page.mouse.move(c.x, c.y);
+    await page.mouse.down();
+    for (let i = 1; i <= 4; i++) {
+      await page.mouse.move(c.x + 15 * i, c.y);
+      await page.clock.runFor(16);
+    }
+    await page.mouse.up();
+    await page.clock.runFor(1000);
+    const drag = (await frames()).slice(turning.length + rest.length);
+    expect(drag.length).toBeGreaterThanOrEqual(3);
+    expect(drag[drag.length - 1]).toBe('msaa');
+    expect(drag.filter((m) => m === 'msaa')).toHaveLength(1);
   });
 
   test('a frame kept to the scene\'s screen rectangle is the same picture as one drawn whole', async ({ page }) => {
@@ -312,7 +321,7 @@ test.describe('viewer shell', () => {
     });
   }
 
-  test('draws once per animation frame with never more than one frame request pending', async ({ page }) => {
+  test('draws the slow turn at every other animation frame at its full speed, with never more than one frame request pending', async ({ page }) => {
     test.slow();
     await page.addInitScript(countFrames);
     await open(page, DOC, '', () => {
@@ -332,17 +341,21 @@ test.describe('viewer shell', () => {
     const count = () => framesDrawn(page);
     const rate = async () => {
       const a = await count();
+      const yaw = (await camera(page)).yaw;
       await page.clock.runFor(1000);
-      return (await count()) - a;
+      return { frames: (await count()) - a, turned: (await camera(page)).yaw - yaw };
     };
-    const first = await rate();
+    const first = (await rate()).frames;
     await page.clock.runFor(2000);
-    const later = await rate();
-    // one draw per 16 ms animation frame plus at most one per 50 ms timer tick
+    const { frames: later, turned } = await rate();
+    // One draw per two 16 ms animation frames, plus the rare 50 ms timer tick that finds the
+    // loop late; a second loop chain would add a whole frame rate.
     for (const r of [first, later]) {
-      expect(r).toBeGreaterThanOrEqual(55);
-      expect(r).toBeLessThanOrEqual(83);
+      expect(r).toBeGreaterThanOrEqual(28);
+      expect(r).toBeLessThanOrEqual(40);
     }
+    // The turn keeps its 0.28 rad/s (read between drawn frames: up to one frame's step off).
+    expect(Math.abs(turned - 0.28)).toBeLessThan(0.28 / 30 + 1e-3);
     // A second loop chain would add a whole frame rate; a few frames either way are scheduling.
     expect(Math.abs(later - first)).toBeLessThanOrEqual(10);
     expect(await page.evaluate(() => (window as unknown as { maxPending: number }).maxPending)).toBe(1);
@@ -462,7 +475,7 @@ test.describe('viewer shell', () => {
     await tell(true);
     const a = await count();
     await page.clock.runFor(1000);
-    expect((await count()) - a).toBeGreaterThanOrEqual(55);
+    expect((await count()) - a).toBeGreaterThanOrEqual(28);
     expect(await page.evaluate(() => cam.yaw)).toBeGreaterThan(yaw + 0.25);
   });
 });

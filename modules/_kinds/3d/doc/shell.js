@@ -3,7 +3,8 @@
 //   home {yaw, pitch, distR}, near(dist, radius), orbit(scene) → point,
 //   assemble(json, world) before the draw list is collected, motion(dt, now) every frame
 //   (returns the ms until it next changes the picture: 0 while it animates, Infinity when it
-//   waits for input),
+//   waits for input), motionFrameMs the least time between two frames of the module's own motion
+//   (a slow turn needs no 60 frames/s; input is drawn at every frame),
 //   look {ownDraw, modelOf, emissiveOf} for the renderer, start(gl, scene) once the renderer exists,
 //   extras(proj, view) after the glass pass, autoOff() when a `pose` freezes the view,
 //   resume(heldMs) when drawing goes on after the document was held off screen for heldMs,
@@ -58,7 +59,8 @@ function showModel(mod, canvas, gltf) {
     return;
   }
   const renderer = createRenderer(gl, scene, world, accRead, mod.look);
-  const aa = createAntialias(gl, antialiasModeFor(gl), { warmUp: true });
+  const stillMode = antialiasModeFor(gl);
+  const aa = createAntialias(gl, stillMode);
   if (mod.start) mod.start(gl, scene);
 
   const { radius } = scene;
@@ -93,29 +95,32 @@ function showModel(mod, canvas, gltf) {
   const target = new Float32Array(3);
   const view = new Float32Array(16);
   const proj = new Float32Array(16);
+  // The motion's clock, and when the loop last ran (drawn or skipped).
   let last = performance.now();
+  let lastTick = last;
   let rafPending = false;
-  let lastAnimationFrame = 0;
   // While the presenter holds this document loaded ahead in a frame nobody sees, nothing is
   // drawn: the canvas keeps its last frame, and the module on screen keeps the machine.
   let held = false;
   let heldAt = 0;
   // Frames are drawn on demand: when the camera or the canvas changed since the last drawn
-  // frame, while the module animates and the antialiasing warms up, and once after each of
-  // these. At rest nothing is drawn and no frame is asked for; input, a resize, a message or the
+  // frame, while the module animates, and once after each of these. At rest nothing is drawn and no frame is asked for; input, a resize, a message or the
   // module's own next change wakes the loop.
   let drawnView = '';
+  let drawnAt = -Infinity;
   let dirty = true;
   let animating = true;
   let wakeTimer = 0;
   let resting = false;
-  // A frame drawn below full size, and when the picture last changed.
+  // A frame drawn as a moving picture (below full size or with the cheaper antialiasing), when
+  // the last frame was drawn, and when the picture last changed.
   let coarse = false;
   let changedAt = 0;
   // A resize is no motion: it marks the frame dirty and is drawn at the size the motion allows.
   const viewKey = () => `${cam.yaw},${cam.pitch},${cam.dist},${cam.tx},${cam.ty},${cam.tz}`;
 
-  function draw() {
+  // A moving picture takes the cheaper antialiasing pass.
+  function draw(moving) {
     eyeOf(eye);
     // The camera looks at the point it orbits (the module's subject), not the model's centre.
     target[0] = cam.tx;
@@ -123,7 +128,7 @@ function showModel(mod, canvas, gltf) {
     target[2] = cam.tz;
     mLookAt(eye, target, UP, view);
     mPersp(FOVY, canvas.width / Math.max(1, canvas.height), mod.near(cam.dist, radius), cam.dist + 4 * radius, proj);
-    aa.begin(renderer.screenRect(proj, view, gl.drawingBufferWidth, gl.drawingBufferHeight));
+    aa.begin(renderer.screenRect(proj, view, gl.drawingBufferWidth, gl.drawingBufferHeight), moving);
     renderer.render(proj, view, eye);
     if (mod.extras) mod.extras(proj, view);
     aa.end();
@@ -131,29 +136,38 @@ function showModel(mod, canvas, gltf) {
   }
   function frame(now) {
     if (held) return;
+    lastTick = now;
+    // While only the module's own motion changes the picture, frames come at its own rate; the
+    // frames between are skipped, and its clock takes up the time they spanned.
+    if (mod.motionFrameMs && animating && !dirty && viewKey() === drawnView && now - drawnAt < mod.motionFrameMs) {
+      requestFrame();
+      return;
+    }
     const dt = Math.min(0.05, (now - last) / 1000);
     last = now;
     const next = mod.motion(dt, now) ?? 0;
     const wasAnimating = animating;
-    animating = next <= 0 || aa.warming();
+    animating = next <= 0;
     const key = viewKey();
     const moved = next <= 0 || key !== drawnView;
     if (moved) changedAt = now;
     // A still picture left at the moving size is drawn again at full size once it has held still.
     const refine = coarse && !moved && now - changedAt >= REFINE_MS;
     if (dirty || moved || wasAnimating || refine) {
-      coarse = sizeBuffer(moved || now - changedAt < REFINE_MS);
-      draw();
+      const settling = moved || now - changedAt < REFINE_MS;
+      const smaller = sizeBuffer(settling);
+      draw(settling);
+      // Drawn smaller or more cheaply than the still picture: drawn again once it holds still.
+      coarse = smaller || aa.mode() !== stillMode;
       drawnView = key;
+      drawnAt = now;
       dirty = false;
     }
     clearTimeout(wakeTimer);
     wakeTimer = 0;
     if (animating || wasAnimating) requestFrame();
     else {
-      // The pause before the next change is no slow frame.
       resting = true;
-      lastAnimationFrame = 0;
       const wait = coarse ? Math.min(next, Math.max(1, REFINE_MS - (now - changedAt))) : next;
       if (Number.isFinite(wait)) wakeTimer = setTimeout(requestFrame, wait);
     }
@@ -161,7 +175,7 @@ function showModel(mod, canvas, gltf) {
   function requestFrame() {
     if (held || rafPending) return;
     // Time spent at rest is no motion: the loop's clock starts again now.
-    if (resting) last = performance.now();
+    if (resting) last = lastTick = performance.now();
     resting = false;
     rafPending = true;
     requestAnimationFrame(onAnimationFrame);
@@ -174,15 +188,13 @@ function showModel(mod, canvas, gltf) {
   function onAnimationFrame() {
     rafPending = false;
     const now = performance.now();
-    if (lastAnimationFrame) aa.observe(now - lastAnimationFrame);
-    lastAnimationFrame = now;
     frame(now);
   }
   // Some full-screen and compositor states stop animation frames; the timer keeps drawing
   // whatever the loop still wants drawn.
   setInterval(() => {
     const now = performance.now();
-    if ((animating || rafPending) && document.visibilityState === 'visible' && now - last >= TIMER_MIN_GAP_MS) frame(now);
+    if ((animating || rafPending) && document.visibilityState === 'visible' && now - lastTick >= TIMER_MIN_GAP_MS) frame(now);
   }, TIMER_MS);
 
   // While the viewer around the frame holds its stage in full screen, the fallback is shown and
@@ -208,9 +220,8 @@ function showModel(mod, canvas, gltf) {
   // Shown again: the pause is neither motion nor a slow frame.
   function release() {
     held = false;
-    last = performance.now();
+    last = lastTick = performance.now();
     if (mod.resume) mod.resume(last - heldAt);
-    lastAnimationFrame = 0;
     invalidate();
   }
 
