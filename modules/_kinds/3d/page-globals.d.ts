@@ -33,6 +33,6 @@ declare function createRenderer(
   world: Float32Array[],
   accRead: unknown,
 ): { render(proj: Float32Array, view: Float32Array, eye: ArrayLike<number>): void; screenRect(proj: Float32Array, view: Float32Array, width: number, height: number): Int32Array };
-declare function createAntialias(gl: WebGL2RenderingContext, still?: 'msaa' | 'fxaa'): { begin(rect?: ArrayLike<number>, moving?: boolean): void; end(): void; mode(): string };
+declare function createAntialias(gl: WebGL2RenderingContext, mode?: 'msaa' | 'fxaa', options?: { warmUp?: boolean }): { begin(rect?: ArrayLike<number>): void; end(): void; observe(intervalMs: number): void; mode(): string };
 declare function antialiasModeFor(gl: WebGL2RenderingContext): 'msaa' | 'fxaa';
 declare const GLB_DEFLATED: string;

@@ -149,56 +149,47 @@ test.describe('viewer shell', () => {
     expect(result.chosen).toBe('fxaa');
   });
 
-  test('where the renderer hides its name, a moving picture takes the cheaper pass and the still one is multisampled once', async ({ page }) => {
-    // WebKit names every renderer "Apple GPU", software ones included; each drawn frame is
-    // logged as multisampled (it ends in a resolve) or not.
-    await page.addInitScript(() => {
-      const w = window as unknown as { frames_: string[] };
-      w.frames_ = [];
-      const P = WebGL2RenderingContext.prototype;
-      const getParameter = P.getParameter;
-      P.getParameter = function (this: WebGL2RenderingContext, name: number) {
-        return name === 0x9246 || name === this.RENDERER ? 'Apple GPU' : getParameter.call(this, name);
+  test('multisampling gives way to the cheaper pass only when frames keep coming slowly', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const modes = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2')!;
+      // Intervals between animation frames (ms) fed to a loop that starts multisampled.
+      const runs: Record<string, number[]> = {
+        'steady 60 Hz': Array(40).fill(16.7),
+        'steady 30 Hz': Array(10).fill(33),
+        'a few hitches at 60 Hz': Array.from({ length: 40 }, (_, i) => (i % 4 === 0 ? 80 : 16.7)),
+        'too few slow frames to judge': Array(9).fill(50),
       };
-      const clear = P.clear;
-      P.clear = function (this: WebGL2RenderingContext, mask: number) {
-        if (mask & this.DEPTH_BUFFER_BIT) w.frames_.push('fxaa');
-        return clear.call(this, mask);
-      };
-      const blit = P.blitFramebuffer;
-      P.blitFramebuffer = function (this: WebGL2RenderingContext, ...args: Parameters<WebGL2RenderingContext['blitFramebuffer']>) {
-        w.frames_[w.frames_.length - 1] = 'msaa';
-        return blit.apply(this, args);
-      };
+      const out: Record<string, string> = {};
+      for (const [name, intervals] of Object.entries(runs)) {
+        const aa = createAntialias(gl, 'msaa');
+        for (const ms of intervals) aa.observe(ms);
+        out[name] = aa.mode();
+      }
+      return out;
     });
-    await open(page, DOC);
-    const frames = () => page.evaluate(() => (window as unknown as { frames_: string[] }).frames_.slice());
-    expect(await page.evaluate(() => antialiasModeFor(document.createElement('canvas').getContext('webgl2')!))).toBe('msaa');
-    // Turning from the start: no frame is multisampled.
-    await page.clock.runFor(1000);
-    const turning = await frames();
-    expect(turning.length).toBeGreaterThan(20);
-    expect(turning.filter((m) => m === 'msaa')).toEqual([]);
-    // Stopped: one more frame once the picture has held still, multisampled; then none.
-    await page.locator('#bAuto').click();
-    await page.clock.runFor(2000);
-    const rest = (await frames()).slice(turning.length);
-    expect(rest[rest.length - 1]).toBe('msaa');
-    expect(rest.filter((m) => m === 'msaa')).toHaveLength(1);
-    // A drag is drawn the cheap way, and its still picture multisampled again.
-    const c = await canvasCentre(page);
-    await page.mouse.move(c.x, c.y);
-    await page.mouse.down();
-    for (let i = 1; i <= 4; i++) {
-      await page.mouse.move(c.x + 15 * i, c.y);
-      await page.clock.runFor(16);
-    }
-    await page.mouse.up();
-    await page.clock.runFor(1000);
-    const drag = (await frames()).slice(turning.length + rest.length);
-    expect(drag.length).toBeGreaterThanOrEqual(3);
-    expect(drag[drag.length - 1]).toBe('msaa');
-    expect(drag.filter((m) => m === 'msaa')).toHaveLength(1);
+    expect(modes).toEqual({ 'steady 60 Hz': 'msaa', 'steady 30 Hz': 'fxaa', 'a few hitches at 60 Hz': 'msaa', 'too few slow frames to judge': 'msaa' });
+  });
+
+  test('a warming-up document draws approximately until two frame intervals have passed, then multisamples', async ({ page }) => {
+    await open(page, DOC, '?pose=-0.62,0.3');
+    const seen = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl2')!;
+      const out: Record<string, string[]> = {};
+      for (const [name, mode] of [['multisampled', 'msaa'], ['approximate', 'fxaa']] as const) {
+        const aa = createAntialias(gl, mode, { warmUp: true });
+        const modes = [aa.mode()];
+        // The warm-up's slow intervals (the first multisampled frame pays the first resolve) are
+        // not judged: nine more slow ones are too few to switch.
+        for (const ms of [90, 90, ...Array(9).fill(50)]) {
+          aa.observe(ms);
+          modes.push(aa.mode());
+        }
+        out[name] = modes.slice(0, 4).concat(modes[modes.length - 1]);
+      }
+      return out;
+    });
+    expect(seen).toEqual({ multisampled: ['fxaa', 'fxaa', 'msaa', 'msaa', 'msaa'], approximate: ['fxaa', 'fxaa', 'fxaa', 'fxaa', 'fxaa'] });
   });
 
   test('a frame kept to the scene\'s screen rectangle is the same picture as one drawn whole', async ({ page }) => {
@@ -359,6 +350,18 @@ test.describe('viewer shell', () => {
     // A second loop chain would add a whole frame rate; a few frames either way are scheduling.
     expect(Math.abs(later - first)).toBeLessThanOrEqual(10);
     expect(await page.evaluate(() => (window as unknown as { maxPending: number }).maxPending)).toBe(1);
+
+    // A drag is drawn at every animation frame.
+    const c = await canvasCentre(page);
+    await page.mouse.move(c.x, c.y);
+    await page.mouse.down();
+    const before = await count();
+    for (let i = 1; i <= 8; i++) {
+      await page.mouse.move(c.x + 5 * i, c.y);
+      await page.clock.runFor(17);
+    }
+    expect((await count()) - before).toBeGreaterThanOrEqual(8);
+    await page.mouse.up();
   });
 
   // At rest (auto-rotation or the demo off through a pose, or between two demo steps) a document

@@ -1,21 +1,25 @@
 // Antialiasing of the scene: the frame is drawn into an offscreen target, then brought to the
-// canvas either by resolving 4× multisampling or by a fast approximate antialiasing pass. A still
-// picture is multisampled unless the renderer is known to be software (where multisampling costs
-// more than drawing the model); a moving one always takes the approximate pass. Multisampling
-// is chosen by the renderer's name, and where the browser hides it (WebKit reports "Apple GPU"
-// everywhere) a software renderer spreads each multisampled frame over all cores: the
-// auto-rotating model then costs several cores' worth at 60 frames/s. The eye does not miss the
-// finer edges while the picture moves, and the still picture it rests on is drawn multisampled.
+// canvas either by resolving 4× multisampling (real GPUs) or by a fast approximate
+// antialiasing pass (software renderers, where multisampling costs more than drawing the
+// model). The renderer is told apart by its name; where the browser hides the name, a loop that
+// stays below 50 frames/s with multisampling switches to the cheaper pass for good.
 // Given the screen rectangle the scene can cover, the approximate pass and the offscreen work
 // for it stay inside that rectangle: on a software renderer every pixel of a pass costs, and
 // the model covers a fraction of the stage.
 
 const SOFTWARE_GL = /swiftshader|llvmpipe|softpipe|lavapipe|software|basic render/i;
+const SLOW_FRAME_MS = 20;
+const SLOW_WINDOW = 10;
 const MSAA_SAMPLES = 4;
 // Around the scene's rectangle: the approximate pass may shift colour a few pixels outwards
 // (OUT_MARGIN) and reads up to its span beyond that, which must then be cleared (CLEAR_MARGIN).
 const OUT_MARGIN = 6;
 const CLEAR_MARGIN = 16;
+// A new context's first multisample resolve costs 50–75 ms on a software renderer. A document
+// that warms up draws its first frames through the approximate pass, so that its first picture
+// shows at once; multisampling takes over at the animation frame after WARM_INTERVALS
+// intervals between animation frames, once that picture is on screen.
+const WARM_INTERVALS = 2;
 
 // The renderer's name as the browser reports it ('' when it reports none).
 function rendererName(gl) {
@@ -29,18 +33,18 @@ function antialiasModeFor(gl) {
   return samples > 1 && !SOFTWARE_GL.test(rendererName(gl)) ? 'msaa' : 'fxaa';
 }
 
-// `still` is the mode of still pictures, antialiasModeFor(gl) unless given ('msaa' or 'fxaa').
-function createAntialias(gl, still = antialiasModeFor(gl)) {
+// `mode` is antialiasModeFor(gl) unless given ('msaa' or 'fxaa'); with `warmUp` a multisampled
+// mode starts with the approximate pass.
+function createAntialias(gl, mode = antialiasModeFor(gl), { warmUp = false } = {}) {
+  let warming = warmUp && mode === 'msaa' ? WARM_INTERVALS : 0;
+  if (warming) mode = 'fxaa';
   const fxaa = compile(gl, SHADERS['fxaa.vert'], SHADERS['fxaa.frag']);
   const uScene = gl.getUniformLocation(fxaa, 'uScene');
   const uTexel = gl.getUniformLocation(fxaa, 'uTexel');
   const emptyVao = gl.createVertexArray();
   const samples = Math.min(MSAA_SAMPLES, gl.getParameter(gl.MAX_SAMPLES) || 0);
-  // One target per mode, each made again only when the buffer's size changes: a picture that
-  // comes to rest and moves again switches between them without reallocating.
-  const targets = { msaa: null, fxaa: null };
-  let mode = still;
   let target = null;
+  const intervals = [];
 
   function makeTarget(w, h) {
     const fbo = gl.createFramebuffer();
@@ -75,8 +79,9 @@ function createAntialias(gl, still = antialiasModeFor(gl)) {
     gl.deleteRenderbuffer(target.depth);
     if (mode === 'msaa') gl.deleteRenderbuffer(target.color);
     else gl.deleteTexture(target.color);
-    targets[mode] = null;
+    target = null;
   }
+
   let area = null;
 
   // Sets the scissor to `area` grown by m pixels on each side, within the target.
@@ -90,15 +95,12 @@ function createAntialias(gl, still = antialiasModeFor(gl)) {
   // Binds the offscreen target at the canvas's drawing-buffer size; the frame is drawn into it.
   // `rect` ([x, y, width, height] from the bottom left, or none for the whole buffer) bounds
   // what the frame draws; until end() the scissor keeps clears to the part the pass reads.
-  // A `moving` frame takes the approximate pass, a still one the still pictures' mode.
-  function begin(rect, moving = false) {
+  function begin(rect) {
     const w = gl.drawingBufferWidth;
     const h = gl.drawingBufferHeight;
-    mode = moving ? 'fxaa' : still;
-    target = targets[mode];
     if (!target || target.w !== w || target.h !== h) {
       dropTarget();
-      target = targets[mode] = makeTarget(w, h);
+      target = makeTarget(w, h);
     }
     // Multisampling runs on GPUs, where the whole buffer costs next to nothing, and resolving a
     // scissored part of it does not give the same pixels with every driver: it stays whole.
@@ -135,6 +137,27 @@ function createAntialias(gl, still = antialiasModeFor(gl)) {
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
   }
 
-  // mode(): the mode of the frame last begun.
-  return { begin, end, mode: () => mode };
+  // Takes the interval between two animation frames: ends the warm-up, and a run of slow
+  // multisampled frames after it switches to the cheaper pass.
+  function observe(intervalMs) {
+    if (warming) {
+      if (--warming === 0) {
+        dropTarget();
+        mode = 'msaa';
+      }
+      return;
+    }
+    if (mode !== 'msaa') return;
+    intervals.push(intervalMs);
+    if (intervals.length < SLOW_WINDOW) return;
+    const median = intervals.sort((a, b) => a - b)[SLOW_WINDOW >> 1];
+    intervals.length = 0;
+    if (median > SLOW_FRAME_MS) {
+      dropTarget();
+      mode = 'fxaa';
+    }
+  }
+
+  // warming(): true until the warm-up has passed and multisampling has taken over.
+  return { begin, end, observe, mode: () => mode, warming: () => warming > 0 };
 }

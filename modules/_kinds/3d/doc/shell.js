@@ -59,8 +59,7 @@ function showModel(mod, canvas, gltf) {
     return;
   }
   const renderer = createRenderer(gl, scene, world, accRead, mod.look);
-  const stillMode = antialiasModeFor(gl);
-  const aa = createAntialias(gl, stillMode);
+  const aa = createAntialias(gl, antialiasModeFor(gl), { warmUp: true });
   if (mod.start) mod.start(gl, scene);
 
   const { radius } = scene;
@@ -99,12 +98,14 @@ function showModel(mod, canvas, gltf) {
   let last = performance.now();
   let lastTick = last;
   let rafPending = false;
+  let lastAnimationFrame = 0;
   // While the presenter holds this document loaded ahead in a frame nobody sees, nothing is
   // drawn: the canvas keeps its last frame, and the module on screen keeps the machine.
   let held = false;
   let heldAt = 0;
   // Frames are drawn on demand: when the camera or the canvas changed since the last drawn
-  // frame, while the module animates, and once after each of these. At rest nothing is drawn and no frame is asked for; input, a resize, a message or the
+  // frame, while the module animates and the antialiasing warms up, and once after each of
+  // these. At rest nothing is drawn and no frame is asked for; input, a resize, a message or the
   // module's own next change wakes the loop.
   let drawnView = '';
   let drawnAt = -Infinity;
@@ -112,15 +113,14 @@ function showModel(mod, canvas, gltf) {
   let animating = true;
   let wakeTimer = 0;
   let resting = false;
-  // A frame drawn as a moving picture (below full size or with the cheaper antialiasing), when
-  // the last frame was drawn, and when the picture last changed.
+  // A frame drawn below full size, when the last frame was drawn, and when the picture last
+  // changed.
   let coarse = false;
   let changedAt = 0;
   // A resize is no motion: it marks the frame dirty and is drawn at the size the motion allows.
   const viewKey = () => `${cam.yaw},${cam.pitch},${cam.dist},${cam.tx},${cam.ty},${cam.tz}`;
 
-  // A moving picture takes the cheaper antialiasing pass.
-  function draw(moving) {
+  function draw() {
     eyeOf(eye);
     // The camera looks at the point it orbits (the module's subject), not the model's centre.
     target[0] = cam.tx;
@@ -128,7 +128,7 @@ function showModel(mod, canvas, gltf) {
     target[2] = cam.tz;
     mLookAt(eye, target, UP, view);
     mPersp(FOVY, canvas.width / Math.max(1, canvas.height), mod.near(cam.dist, radius), cam.dist + 4 * radius, proj);
-    aa.begin(renderer.screenRect(proj, view, gl.drawingBufferWidth, gl.drawingBufferHeight), moving);
+    aa.begin(renderer.screenRect(proj, view, gl.drawingBufferWidth, gl.drawingBufferHeight));
     renderer.render(proj, view, eye);
     if (mod.extras) mod.extras(proj, view);
     aa.end();
@@ -147,18 +147,15 @@ function showModel(mod, canvas, gltf) {
     last = now;
     const next = mod.motion(dt, now) ?? 0;
     const wasAnimating = animating;
-    animating = next <= 0;
+    animating = next <= 0 || aa.warming();
     const key = viewKey();
     const moved = next <= 0 || key !== drawnView;
     if (moved) changedAt = now;
     // A still picture left at the moving size is drawn again at full size once it has held still.
     const refine = coarse && !moved && now - changedAt >= REFINE_MS;
     if (dirty || moved || wasAnimating || refine) {
-      const settling = moved || now - changedAt < REFINE_MS;
-      const smaller = sizeBuffer(settling);
-      draw(settling);
-      // Drawn smaller or more cheaply than the still picture: drawn again once it holds still.
-      coarse = smaller || aa.mode() !== stillMode;
+      coarse = sizeBuffer(moved || now - changedAt < REFINE_MS);
+      draw();
       drawnView = key;
       drawnAt = now;
       dirty = false;
@@ -167,7 +164,9 @@ function showModel(mod, canvas, gltf) {
     wakeTimer = 0;
     if (animating || wasAnimating) requestFrame();
     else {
+      // The pause before the next change is no slow frame.
       resting = true;
+      lastAnimationFrame = 0;
       const wait = coarse ? Math.min(next, Math.max(1, REFINE_MS - (now - changedAt))) : next;
       if (Number.isFinite(wait)) wakeTimer = setTimeout(requestFrame, wait);
     }
@@ -188,6 +187,8 @@ function showModel(mod, canvas, gltf) {
   function onAnimationFrame() {
     rafPending = false;
     const now = performance.now();
+    if (lastAnimationFrame) aa.observe(now - lastAnimationFrame);
+    lastAnimationFrame = now;
     frame(now);
   }
   // Some full-screen and compositor states stop animation frames; the timer keeps drawing
@@ -222,6 +223,7 @@ function showModel(mod, canvas, gltf) {
     held = false;
     last = lastTick = performance.now();
     if (mod.resume) mod.resume(last - heldAt);
+    lastAnimationFrame = 0;
     invalidate();
   }
 
