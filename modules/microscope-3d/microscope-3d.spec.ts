@@ -96,7 +96,9 @@ test.describe('microscope 3D viewer', () => {
     const y0 = (await camera(page)).yaw;
     await page.clock.runFor(1000);
     const y1 = (await camera(page)).yaw;
-    expect(y1 - y0).toBeCloseTo(0.28, 2);
+    // The turn is drawn at about 30 frames/s: the yaw read between two drawn frames may be one
+    // frame's step (0.28 / 30 rad) off.
+    expect(Math.abs(y1 - y0 - 0.28)).toBeLessThan(0.28 / 30 + 1e-3);
 
     const c = await canvasCentre(page);
     await page.mouse.move(c.x, c.y);

@@ -1,6 +1,10 @@
 // Microscope viewer: the whole model turning about its centre, with presets and auto-rotation.
 
 const AUTO_ROT_SPEED = 0.28; // rad/s: one turn in about 22.4 s
+// The slow turn is drawn at about 30 frames/s (every other frame of a 60 Hz display) at the same
+// speed, a step of about half a degree a frame: it halves what a machine without a graphics card
+// spends on it.
+const AUTO_ROT_FRAME_MS = 1000 / 30 - 4;
 const FRONT_VIEW = { yaw: Math.PI / 2, pitch: 0.1 };
 const TOP_PITCH = 1.15;
 
@@ -28,6 +32,7 @@ startViewer({
   home: { yaw: -0.62, pitch: 0.3, distR: 3.8 },
   near: (dist, radius) => Math.max(0.01, dist - 2 * radius),
   orbit: (scene) => scene.center,
+  motionFrameMs: AUTO_ROT_FRAME_MS,
   motion(dt) {
     if (!autoRot || dragging) return Infinity;
     cam.yaw += AUTO_ROT_SPEED * dt;

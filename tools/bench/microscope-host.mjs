@@ -2,8 +2,11 @@
 // WebKitWebDriver, through the catalogue's viewer) and reports what WebKitGTK does with them:
 // the WebGL2 renderer, whether the model is drawn (dark pixels of a screenshot), and the
 // frames per second the document's loop draws, in the viewer's stage and with the module's own
-// full-screen button (the window then fills the 1920 × 1080 screen). Counting starts after a
-// warm-up, once the document has settled on its antialiasing. Then, in the default stage's
+// full-screen button (the window then fills the 1920 × 1080 screen): first as the module moves by
+// itself (the microscope's slow auto-rotation is drawn at about 30 frames/s by design, the
+// turret draws only while it steps), then while the model is dragged (a pointer held on the
+// canvas moves a little at every animation frame), the rate a teacher's turning gets. Counting
+// starts after a warm-up. Then, in the default stage's
 // size and on 64 × 64, the cost of one frame's passes with each antialiasing mode
 // (microscope-frame-cost.mjs): figures that the rest of a loaded machine disturbs less.
 //
@@ -24,6 +27,39 @@ const { values } = parseArgs({
 const SECONDS = Number(values.seconds);
 const WARMUP = Number(values.warmup);
 const sleep = (s) => new Promise((r) => setTimeout(r, s * 1000));
+
+// Holds a pointer on the canvas and moves it back and forth by 2 px at every animation frame
+// (arguments[0] true), or lets it go.
+const DRAG = `
+  const canvas = document.getElementById('gl');
+  if (!arguments[0]) {
+    cancelAnimationFrame(window.__drag);
+    canvas.dispatchEvent(new PointerEvent('pointerup', { pointerId: 7, bubbles: true }));
+    return true;
+  }
+  const r = canvas.getBoundingClientRect();
+  const x0 = r.x + r.width / 2;
+  let x = x0;
+  let dir = 1;
+  const at = (type) => new PointerEvent(type, { pointerId: 7, clientX: x, clientY: r.y + r.height / 2, bubbles: true });
+  canvas.dispatchEvent(at('pointerdown'));
+  const step = () => {
+    x += 2 * dir;
+    if (Math.abs(x - x0) > 200) dir = -dir;
+    canvas.dispatchEvent(at('pointermove'));
+    window.__drag = requestAnimationFrame(step);
+  };
+  window.__drag = requestAnimationFrame(step);
+  return true;`;
+
+// The frame rate while the model is dragged.
+async function draggedRate(s, pid) {
+  await s.execute(DRAG, true);
+  await sleep(1);
+  const rate = await framesPerSecond(s, pid, SECONDS);
+  await s.execute(DRAG, false);
+  return rate;
+}
 
 await withCatalogue(async (app, display) => {
   const s = app.session;
@@ -81,6 +117,7 @@ await withCatalogue(async (app, display) => {
         `${describeRate(fps)}, load average ${loadAverage()}; dark pixels ${(100 * px.dark).toFixed(1)} % of the ${px.size?.join(' × ')} canvas (an empty stage has none)`,
     );
     await s.switchToFrame(await s.find('iframe'));
+    console.log(`${id}: dragged, ${describeRate(await draggedRate(s, app.pid))}, load average ${loadAverage()}`);
     for (const [w, h] of values['fps-only'] ? [] : [info.bitmap, [64, 64]]) {
       const costs = [];
       for (const mode of ['msaa', 'fxaa']) {
@@ -105,6 +142,7 @@ await withCatalogue(async (app, display) => {
     const fsBitmap = await s.execute("const c = document.getElementById('gl'); return [c.width, c.height];");
     if (values.shots) writeFileSync(join(values.shots, `${id}-host-fullscreen.png`), await s.screenshot());
     console.log(`${id}: full screen, bitmap ${fsBitmap.join(' × ')}; ${describeRate(fsFps)}, load average ${loadAverage()}`);
+    console.log(`${id}: full screen, dragged, ${describeRate(await draggedRate(s, app.pid))}, load average ${loadAverage()}`);
     await s.execute('document.exitFullscreen(); return true;');
     await waitFor(() => s.execute('return document.fullscreenElement === null'), `${id} out of full screen`);
     await s.switchToFrame(null);

@@ -128,10 +128,10 @@ for (const line of runBench('maps-host.mjs').split('\n')) {
   const m = /^(\S+): playback in (the stage|full screen)\b.*?([\d.]+) frames\/s/.exec(line);
   if (m) note(`${m[1]}: playback in ${m[2]}`, Number(m[3]), 'frames/s', { min: 55 });
 }
-// "microscope-3d: full screen, bitmap …; 57.0 frames/s …": the auto-rotating model (the turret
-// draws only while it steps).
+// "microscope-3d: full screen, dragged, 57.0 frames/s …": the model turned by hand (its own slow
+// turn is drawn at about 30 frames/s by design, the turret draws only while it steps).
 for (const line of runBench('microscope-host.mjs', ['--fps-only']).split('\n')) {
-  const m = /^microscope-3d: full screen, bitmap [^;]*; ([\d.]+) frames\/s/.exec(line);
-  if (m) note('microscope-3d: full screen, turning', Number(m[1]), 'frames/s', { min: 55 });
+  const m = /^microscope-3d: full screen, dragged, ([\d.]+) frames\/s/.exec(line);
+  if (m) note('microscope-3d: full screen, dragged', Number(m[1]), 'frames/s', { min: 55 });
 }
 console.table(summary);

@@ -1,6 +1,6 @@
 import { test, expect } from '../../../tests/browser/fixtures';
 import { readModules } from '../../../tools/modules/modules.mjs';
-import { canvasCentre, countFrames, framesDrawn, open } from './helpers';
+import { camera, canvasCentre, countFrames, framesDrawn, open } from './helpers';
 
 // The shell is the same generated code in every 3D document; the viewer stands for all except
 // where the document matters.
@@ -312,7 +312,7 @@ test.describe('viewer shell', () => {
     });
   }
 
-  test('draws once per animation frame with never more than one frame request pending', async ({ page }) => {
+  test('draws the slow turn at every other animation frame at its full speed, with never more than one frame request pending', async ({ page }) => {
     test.slow();
     await page.addInitScript(countFrames);
     await open(page, DOC, '', () => {
@@ -332,20 +332,36 @@ test.describe('viewer shell', () => {
     const count = () => framesDrawn(page);
     const rate = async () => {
       const a = await count();
+      const yaw = (await camera(page)).yaw;
       await page.clock.runFor(1000);
-      return (await count()) - a;
+      return { frames: (await count()) - a, turned: (await camera(page)).yaw - yaw };
     };
-    const first = await rate();
+    const first = (await rate()).frames;
     await page.clock.runFor(2000);
-    const later = await rate();
-    // one draw per 16 ms animation frame plus at most one per 50 ms timer tick
+    const { frames: later, turned } = await rate();
+    // One draw per two 16 ms animation frames, plus the rare 50 ms timer tick that finds the
+    // loop late; a second loop chain would add a whole frame rate.
     for (const r of [first, later]) {
-      expect(r).toBeGreaterThanOrEqual(55);
-      expect(r).toBeLessThanOrEqual(83);
+      expect(r).toBeGreaterThanOrEqual(28);
+      expect(r).toBeLessThanOrEqual(40);
     }
+    // The turn keeps its 0.28 rad/s (read between drawn frames: up to one frame's step off).
+    expect(Math.abs(turned - 0.28)).toBeLessThan(0.28 / 30 + 1e-3);
     // A second loop chain would add a whole frame rate; a few frames either way are scheduling.
     expect(Math.abs(later - first)).toBeLessThanOrEqual(10);
     expect(await page.evaluate(() => (window as unknown as { maxPending: number }).maxPending)).toBe(1);
+
+    // A drag is drawn at every animation frame.
+    const c = await canvasCentre(page);
+    await page.mouse.move(c.x, c.y);
+    await page.mouse.down();
+    const before = await count();
+    for (let i = 1; i <= 8; i++) {
+      await page.mouse.move(c.x + 5 * i, c.y);
+      await page.clock.runFor(17);
+    }
+    expect((await count()) - before).toBeGreaterThanOrEqual(8);
+    await page.mouse.up();
   });
 
   // At rest (auto-rotation or the demo off through a pose, or between two demo steps) a document
@@ -462,7 +478,7 @@ test.describe('viewer shell', () => {
     await tell(true);
     const a = await count();
     await page.clock.runFor(1000);
-    expect((await count()) - a).toBeGreaterThanOrEqual(55);
+    expect((await count()) - a).toBeGreaterThanOrEqual(28);
     expect(await page.evaluate(() => cam.yaw)).toBeGreaterThan(yaw + 0.25);
   });
 });

@@ -35,10 +35,15 @@ function decodeB64(s) {
   return out;
 }
 
-// Inflates base64 text of raw-deflated bytes, as the model is embedded.
+// Inflates base64 text of raw-deflated bytes, as the model is embedded. The bytes are written
+// straight into the decompressor: a Blob's stream is read through WebKit's loader, which took
+// 10–470 ms for the microscopes' 257 kB where writing them takes 3–7 ms.
 async function inflateB64(s) {
-  const stream = new Blob([decodeB64(s)]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  const inflate = new DecompressionStream('deflate-raw');
+  const writer = inflate.writable.getWriter();
+  const written = writer.write(decodeB64(s)).then(() => writer.close());
+  const [bytes] = await Promise.all([new Response(inflate.readable).arrayBuffer(), written]);
+  return new Uint8Array(bytes);
 }
 
 // Splits a GLB container into its parsed JSON and a view of its binary chunk (no copy).

@@ -3,7 +3,8 @@
 //   home {yaw, pitch, distR}, near(dist, radius), orbit(scene) → point,
 //   assemble(json, world) before the draw list is collected, motion(dt, now) every frame
 //   (returns the ms until it next changes the picture: 0 while it animates, Infinity when it
-//   waits for input),
+//   waits for input), motionFrameMs the least time between two frames of the module's own motion
+//   (a slow turn needs no 60 frames/s; input is drawn at every frame),
 //   look {ownDraw, modelOf, emissiveOf} for the renderer, start(gl, scene) once the renderer exists,
 //   extras(proj, view) after the glass pass, autoOff() when a `pose` freezes the view,
 //   resume(heldMs) when drawing goes on after the document was held off screen for heldMs,
@@ -93,7 +94,9 @@ function showModel(mod, canvas, gltf) {
   const target = new Float32Array(3);
   const view = new Float32Array(16);
   const proj = new Float32Array(16);
+  // The motion's clock, and when the loop last ran (drawn or skipped).
   let last = performance.now();
+  let lastTick = last;
   let rafPending = false;
   let lastAnimationFrame = 0;
   // While the presenter holds this document loaded ahead in a frame nobody sees, nothing is
@@ -105,11 +108,13 @@ function showModel(mod, canvas, gltf) {
   // these. At rest nothing is drawn and no frame is asked for; input, a resize, a message or the
   // module's own next change wakes the loop.
   let drawnView = '';
+  let drawnAt = -Infinity;
   let dirty = true;
   let animating = true;
   let wakeTimer = 0;
   let resting = false;
-  // A frame drawn below full size, and when the picture last changed.
+  // A frame drawn below full size, when the last frame was drawn, and when the picture last
+  // changed.
   let coarse = false;
   let changedAt = 0;
   // A resize is no motion: it marks the frame dirty and is drawn at the size the motion allows.
@@ -131,6 +136,13 @@ function showModel(mod, canvas, gltf) {
   }
   function frame(now) {
     if (held) return;
+    lastTick = now;
+    // While only the module's own motion changes the picture, frames come at its own rate; the
+    // frames between are skipped, and its clock takes up the time they spanned.
+    if (mod.motionFrameMs && animating && !dirty && viewKey() === drawnView && now - drawnAt < mod.motionFrameMs) {
+      requestFrame();
+      return;
+    }
     const dt = Math.min(0.05, (now - last) / 1000);
     last = now;
     const next = mod.motion(dt, now) ?? 0;
@@ -145,6 +157,7 @@ function showModel(mod, canvas, gltf) {
       coarse = sizeBuffer(moved || now - changedAt < REFINE_MS);
       draw();
       drawnView = key;
+      drawnAt = now;
       dirty = false;
     }
     clearTimeout(wakeTimer);
@@ -161,7 +174,7 @@ function showModel(mod, canvas, gltf) {
   function requestFrame() {
     if (held || rafPending) return;
     // Time spent at rest is no motion: the loop's clock starts again now.
-    if (resting) last = performance.now();
+    if (resting) last = lastTick = performance.now();
     resting = false;
     rafPending = true;
     requestAnimationFrame(onAnimationFrame);
@@ -182,7 +195,7 @@ function showModel(mod, canvas, gltf) {
   // whatever the loop still wants drawn.
   setInterval(() => {
     const now = performance.now();
-    if ((animating || rafPending) && document.visibilityState === 'visible' && now - last >= TIMER_MIN_GAP_MS) frame(now);
+    if ((animating || rafPending) && document.visibilityState === 'visible' && now - lastTick >= TIMER_MIN_GAP_MS) frame(now);
   }, TIMER_MS);
 
   // While the viewer around the frame holds its stage in full screen, the fallback is shown and
@@ -208,7 +221,7 @@ function showModel(mod, canvas, gltf) {
   // Shown again: the pause is neither motion nor a slow frame.
   function release() {
     held = false;
-    last = performance.now();
+    last = lastTick = performance.now();
     if (mod.resume) mod.resume(last - heldAt);
     lastAnimationFrame = 0;
     invalidate();
