@@ -1,8 +1,9 @@
 // Ink and pictures of the stage in the real host: a stroke drawn with the real pointer over a map
 // shows in the PNG saved through the real dialog and in the picture read back from the X
 // clipboard; a 3D module's picture is not blank; a chart's export carries the ink and is
-// unchanged without it; bad capture arguments and a second capture are refused.
-import { execFile } from 'node:child_process';
+// unchanged without it; bad capture arguments and a second capture are refused; with the
+// desktop's clipboard manager running, the copied picture can still be pasted after Lumifa quit.
+import { execFile, spawn } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
@@ -138,6 +139,30 @@ test('a stroke over a map is in the saved picture and in the copied one, at its 
   await click(app, '[data-drag-region] button[aria-label="关闭"]').catch(() => {});
   expect(await app.exitStatus()).toBe(0);
   await expect(clipboardPng(app)).rejects.toThrow(/target image\/png not available/);
+});
+
+test('with a clipboard manager running, the copied picture is still there, byte for byte, once Lumifa has quit', async ({ app, home }) => {
+  test.setTimeout(120_000);
+  // Debian's xfce4-clipman, as an Xfce desktop runs it (its settings store is not needed here).
+  const env = { ...app.display.env, HOME: home, NO_AT_BRIDGE: '1' };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  const manager = spawn('xfce4-clipman', [], { env, stdio: 'ignore' });
+  try {
+    await waitFor(() => xdotool(app.display, 'search', '--classname', 'xfce4-clipman').then(() => true), 'the clipboard manager');
+    await rendered(app);
+    expect(await app.invoke('capture_stage', { x: 0, y: 0, width: 64, height: 48, copy: true })).toEqual({
+      ok: true,
+      value: { width: 64, height: 48 },
+    });
+    const copied = await clipboardPng(app);
+    expect(decodePng(copied)).toMatchObject({ width: 64, height: 48 });
+
+    await click(app, '[data-drag-region] button[aria-label="关闭"]').catch(() => {});
+    expect(await app.exitStatus()).toBe(0);
+    expect(Buffer.compare(await clipboardPng(app), copied)).toBe(0);
+  } finally {
+    manager.kill();
+  }
 });
 
 test("a 3D module's picture is the drawn model, not a blank canvas, also in full screen with ink", async ({ app }) => {

@@ -1,20 +1,16 @@
 import { useEffect, useMemo } from 'react';
-import { toast } from 'sonner';
 import { PageHeader } from '../../components/page-header';
-import { errorText } from '../../lib/error-text';
+import { starFavorite } from '../../components/star-favorite';
 import { markAfterPaint } from '../../lib/paint-mark';
 import { ANIMATIONS } from '../../registry/animations';
 import { allTags } from '../../registry/lookup';
 import { useCatalogStore } from '../../stores/catalog-store';
-import { loadPreferences, openModule, toggleFavorite } from '../../stores/preferences';
+import { loadPreferences, openModule } from '../../stores/preferences';
 import { AnimCard } from './anim-card';
 import { CARD_GRID_ID, focusReturnedCard, rememberOpened } from './card-focus';
 import { CatalogToolbar } from './catalog-toolbar';
 import { filterAnims, pinFavorites } from '../../registry/filter';
 import { RecentsStrip } from './recents-strip';
-
-const starFavorite = (id: string) =>
-  toggleFavorite(id).catch((failure) => toast.error(`收藏失败：${errorText(failure)}`));
 
 const open = (id: string) => {
   rememberOpened(id);

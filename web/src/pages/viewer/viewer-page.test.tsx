@@ -1,8 +1,10 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { Toaster } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeShell, removeFakeShell } from '../../host/testing/fake-shell';
 import { appStore } from '../../stores/app-store';
+import { catalogStore } from '../../stores/catalog-store';
 import { exportFileName } from './export-message';
 import { ViewerPage } from './viewer-page';
 
@@ -86,6 +88,37 @@ describe('viewer with a record', () => {
     cleanup();
     openViewer('fig-cutting-tool-speed');
     expect(screen.queryByText(text)).toBeTruthy();
+  });
+});
+
+describe('收藏', () => {
+  const star = () => screen.getByRole('button', { name: /^(已)?收藏$/ });
+
+  it.each([
+    { before: [], answer: () => ['microscope-3d'], label: '已收藏', toast: null },
+    { before: ['microscope-3d'], answer: () => [], label: '收藏', toast: null },
+    { before: [], answer: () => Promise.reject('config.toml: 磁盘已满'), label: '收藏', toast: '收藏失败：config.toml: 磁盘已满' },
+    { before: ['microscope-3d'], answer: () => Promise.reject(new Error('只读文件')), label: '已收藏', toast: '收藏失败：只读文件' },
+  ])('starred $before, the host answering $label: the star as the file has it, failures said', async ({ before, answer, label, toast }) => {
+    vi.useRealTimers(); // the toaster shows its toasts on a timer
+    catalogStore.setState({ favorites: before });
+    const shell = installFakeShell({ fav_toggle: answer });
+    appStore.setState({ activePage: 'viewer', activeAnimId: 'microscope-3d' });
+    render(
+      <>
+        <ViewerPage />
+        <Toaster />
+      </>,
+    );
+    fireEvent.click(star());
+    await flush();
+    expect(shell.invoke).toHaveBeenCalledWith('fav_toggle', { id: 'microscope-3d' });
+    expect(star().textContent).toBe(label);
+    if (toast) {
+      expect(await screen.findByText(toast)).toBeTruthy();
+    } else {
+      expect(screen.queryByText(/收藏失败/)).toBeNull();
+    }
   });
 });
 

@@ -3,6 +3,7 @@ import { createPortal } from 'react-dom';
 import { Camera, ChevronLeft, Copy, Download, Info, ListPlus, Maximize2, Minimize2 } from 'lucide-react';
 import { AddToLessonMenu } from '../../components/add-to-lesson-menu';
 import { Button } from '../../components/ui/button';
+import { starFavorite } from '../../components/star-favorite';
 import { FavoriteStar } from '../../components/ui/favorite-star';
 import { TagList } from '../../components/ui/tag-list';
 import { isInHost } from '../../host/shell';
@@ -15,7 +16,6 @@ import type { AnimMeta } from '../../registry/anim-meta';
 import { animDocPath, findAnim } from '../../registry/lookup';
 import { useAppStore } from '../../stores/app-store';
 import { useCatalogStore } from '../../stores/catalog-store';
-import { toggleFavorite } from '../../stores/preferences';
 import { useFigureExport, type ExportState } from './use-figure-export';
 import { useFrameShortcuts } from './use-frame-shortcuts';
 import { useFullscreen } from './use-fullscreen';
@@ -151,7 +151,7 @@ function Viewer({ record }: { record: AnimMeta }) {
             <Info />
             说明
           </Button>
-          <Button variant="ghost" aria-pressed={isFavorite} onClick={() => toggleFavorite(record.id).catch(() => {})}>
+          <Button variant="ghost" aria-pressed={isFavorite} onClick={() => void starFavorite(record.id)}>
             <FavoriteStar filled={isFavorite} />
             {isFavorite ? '已收藏' : '收藏'}
           </Button>
