@@ -69,11 +69,12 @@
     window.parent.postMessage({ type: MSG.contentBox, x: box.x, y: box.y, width: box.width, height: box.height }, '*');
   }
 
-  // Measures once in the coming frame, after the layout change that called it has settled.
+  // Measures once after the task that called it, however often it did; a microtask, not an
+  // animation frame, so the document's own frame loop stays the only one.
   function boxMayHaveMoved() {
     if (boxPending) return;
     boxPending = true;
-    requestAnimationFrame(sendBox);
+    queueMicrotask(sendBox);
   }
 
   // Watches what moves the box: the window's size, full screen, the size of the page and of

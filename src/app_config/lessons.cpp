@@ -42,7 +42,8 @@ std::string read_lesson(const toml::node& node, std::size_t index, Lesson& lesso
   const toml::table* table = node.as_table();
   if (!table) return where + " is not a table";
   for (const auto& [key, value] : *table)
-    if (key != "name" && key != "modules" && key != "keep_ink") return fmt::format("{} has an unknown key {}", where, key.str());
+    if (key != "name" && key != "modules" && key != "keep_ink")
+      return fmt::format("{} has an unknown key {}", where, key.str());
   const auto* name = table->get_as<std::string>("name");
   if (!name) return where + " has no name string";
   lesson.name = clean_lesson_name(name->get());
@@ -83,7 +84,8 @@ std::string read_lessons(const toml::table& root, Lessons& lessons) {
     if (key != "version" && key != "lesson") return fmt::format("unknown key {}", key.str());
   const auto* version = root.get_as<std::int64_t>("version");
   if (!version) return "no version number";
-  if (version->get() < kFirstVersion || version->get() > kFileVersion) return fmt::format("unknown version {}", version->get());
+  if (version->get() < kFirstVersion || version->get() > kFileVersion)
+    return fmt::format("unknown version {}", version->get());
   const auto* list = root.get_as<toml::array>("lesson");
   if (!list) return "no lesson array";
   // Checked before reading, so a list of a hundred thousand entries is not copied first.

@@ -112,7 +112,8 @@ LessonInkStore load_lesson_ink() {
     damage = std::move(parsed.damage);
   }
   if (damage.empty()) return {std::move(parsed.lessons), false};
-  log::warn(log::kConfigTarget, "lesson ink file {} is damaged ({}); starting with no kept ink, the file is kept until the next save",
+  log::warn(log::kConfigTarget,
+            "lesson ink file {} is damaged ({}); starting with no kept ink, the file is kept until the next save",
             path.string(), damage);
   return {json::object(), true};
 }
@@ -135,7 +136,8 @@ json lesson_ink_save(LessonInkStore& store, const std::string& lesson, const jso
   if (lessons.size() > kMaxInkLessons) fail(fmt::format("最多保留 {} 节课的笔迹", kMaxInkLessons));
   const std::string text = file_text(lessons);
   if (text.empty()) fail("笔迹数据无效");
-  if (text.size() > kMaxInkFileBytes) fail(fmt::format("保留的笔迹太多（超过 {} MB）：请先清除一些笔迹", kMaxInkFileBytes >> 20));
+  if (text.size() > kMaxInkFileBytes)
+    fail(fmt::format("保留的笔迹太多（超过 {} MB）：请先清除一些笔迹", kMaxInkFileBytes >> 20));
 
   const fs::path path = lesson_ink_path();
   std::error_code error;
@@ -143,7 +145,8 @@ json lesson_ink_save(LessonInkStore& store, const std::string& lesson, const jso
   if (error) fail("保存笔迹失败：" + error.message());
   if (store.damaged) {
     const fs::path aside = config::keep_damaged_file(path, now, error);
-    if (error && error != std::errc::no_such_file_or_directory) fail("保存笔迹失败：无法移开损坏的笔迹文件（" + error.message() + "）");
+    if (error && error != std::errc::no_such_file_or_directory)
+      fail("保存笔迹失败：无法移开损坏的笔迹文件（" + error.message() + "）");
     if (!error) log::warn(log::kConfigTarget, "damaged lesson ink file kept as {}", aside.string());
     store.damaged = false;
   }

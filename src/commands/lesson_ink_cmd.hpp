@@ -13,7 +13,7 @@
 
 namespace lumifa::commands {
 
-inline constexpr std::size_t kMaxInkPages = 60;            // a lesson's items, its two blank screens and room
+inline constexpr std::size_t kMaxInkPages = 60;  // a lesson's items, its two blank screens and room
 inline constexpr std::size_t kMaxStrokesPerPage = 1000;
 inline constexpr std::size_t kMaxNumbersPerStroke = 3 * 4000;  // three numbers a point
 inline constexpr std::size_t kMaxInkKeyBytes = 200;

@@ -45,7 +45,8 @@ Lesson lesson_from_json(const json& value, const std::string& where) {
   const auto name = value.find("name");
   if (name == value.end() || !name->is_string()) fail("invalid " + where + ": name must be a string");
   const auto modules = value.find("modules");
-  if (modules == value.end() || !modules->is_array()) fail("invalid " + where + ": modules must be an array of module ids");
+  if (modules == value.end() || !modules->is_array())
+    fail("invalid " + where + ": modules must be an array of module ids");
   const auto keep = value.find("keepInk");
   if (keep != value.end() && !keep->is_boolean()) fail("invalid " + where + ": keepInk must be true or false");
   Lesson lesson{config::clean_lesson_name(name->get<std::string>()), {}, keep == value.end() || keep->get<bool>()};
@@ -203,7 +204,8 @@ ImportedLesson parse_lesson_file(std::string_view bytes) {
   for (const auto& id : modules)
     if (unknown(id) && std::find(imported.skipped.begin(), imported.skipped.end(), id) == imported.skipped.end())
       imported.skipped.push_back(id);
-  const bool had_modules = std::any_of(modules.begin(), modules.end(), [](const std::string& id) { return !is_sheet(id); });
+  const bool had_modules =
+      std::any_of(modules.begin(), modules.end(), [](const std::string& id) { return !is_sheet(id); });
   std::erase_if(modules, unknown);
   if (had_modules && std::all_of(modules.begin(), modules.end(), is_sheet))
     fail(fmt::format("课堂文件里的动画此版本都没有（{}），没有导入", fmt::join(imported.skipped, "、")));

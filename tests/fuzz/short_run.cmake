@@ -23,7 +23,7 @@ endif()
 if(DEFINED TARGETS)
   string(REPLACE "+" ";" targets "${TARGETS}")
 else()
-  set(targets base64 config command_args resolve lessons lesson_file request journal)
+  set(targets base64 config command_args resolve lessons lesson_file lesson_ink request journal)
 endif()
 
 set(failed "")

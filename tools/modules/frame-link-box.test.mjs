@@ -8,7 +8,7 @@ import { withFrameLink } from './frame-link.mjs';
 
 const script = /<script>\n([\s\S]*)\n<\/script>\n$/.exec(withFrameLink(''))[1];
 const BOX = FRAME_MESSAGES.contentBox;
-const frameDone = () => new Promise((resolve) => requestAnimationFrame(resolve));
+const frameDone = () => new Promise((resolve) => setTimeout(resolve, 0));
 const rect = (x, y, width, height) => ({ left: x, top: y, width, height, right: x + width, bottom: y + height, x, y });
 
 let frame;

@@ -281,7 +281,8 @@ test.describe('presenting', () => {
       await page.mouse.move(x + 80, y, { steps: 8 });
       await page.mouse.up();
     };
-    await strip(page).getByRole('button', { name: '批注' }).click();
+    // Ink on by its key: the strip may hide again before a click on a busy machine.
+    await page.keyboard.press('i');
     await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '蓝色', exact: true }).click();
     await line(0.5);
     await expect.poll(moduleInk).toBe(true);
@@ -329,7 +330,8 @@ test.describe('presenting', () => {
       const [r, g, b] = shot.pixels.subarray(i, i + 3);
       return Math.abs(r - 37) <= 8 && Math.abs(g - 99) <= 8 && Math.abs(b - 235) <= 8;
     };
-    await strip(page).getByRole('button', { name: '批注' }).click();
+    // Ink on by its key: the strip may hide again before a click on a busy machine.
+    await page.keyboard.press('i');
     await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '蓝色', exact: true }).click();
     await page.mouse.move(box.x + box.width * 0.3, y);
     await page.mouse.down();
@@ -351,6 +353,21 @@ test.describe('presenting', () => {
     await expect.poll(blueAt).toBe(true);
     const touched = (await hostCalls(page)).filter((c) => c.cmd === 'recent_touch').map((c) => c.args.id);
     expect(touched).toEqual([CHART, MAP, MAP]);
+  });
+
+  test('a lesson that starts with a sheet loads no page for it and has the module after it loaded ahead', async ({ page }) => {
+    const missing: string[] = [];
+    page.on('response', (response) => void (response.status() >= 400 && missing.push(response.url())));
+    await start(page, { lessons: [{ name: '先板书', modules: ['sheet:black', CHART] }] });
+    await openLessons(page);
+    await page.locator('[data-lesson="先板书"]').getByRole('button', { name: '开始授课' }).click();
+    await expect(strip(page)).toContainText('1 / 2 · 黑板');
+    await expect(page.getByTestId('present-sheet')).toHaveAttribute('data-sheet', 'black');
+    await expect(page.locator(`[data-testid="present-stage"] iframe[data-shown="false"][data-anim-id="${CHART}"]`)).toHaveCount(1);
+    await page.keyboard.press('PageDown');
+    await expect(shown(page)).toHaveAttribute('data-anim-id', CHART);
+    await expect(page.getByTestId('present-sheet')).toHaveCount(0);
+    expect(missing).toEqual([]);
   });
 
   test('moves with the keys wherever the focus is, blanks, ends with the end slide', async ({ page }) => {

@@ -44,8 +44,11 @@ function afterShown(index: number, preloaded: boolean, then: () => void) {
  * The two frames never move in the document (moving a frame reloads it); they only change which
  * one is visible and what each one loads. Other modules are loaded in the visible frame.
  */
+// The module at `at` of the lesson's items; null for a sheet or past the end.
+const moduleAt = (ids: readonly string[], at: number) => (ids[at] !== undefined && sheetColour(ids[at]) === null ? ids[at] : null);
+
 export function PresentingStage({ ids, index, onShown, children }: PresentingStageProps) {
-  const [slots, setSlots] = useState<[Slot, Slot]>([{ id: ids[index] ?? null, loaded: false }, { id: null, loaded: false }]);
+  const [slots, setSlots] = useState<[Slot, Slot]>([{ id: moduleAt(ids, index), loaded: false }, { id: null, loaded: false }]);
   const [visible, setVisible] = useState<0 | 1>(0);
   const shownIndex = useRef<number | null>(null);
   const frames = useRef<(HTMLIFrameElement | null)[]>([null, null]);
@@ -55,8 +58,7 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
   const tell = (n: 0 | 1, on: boolean) => postToFrame(frames.current[n]?.contentWindow, FRAME_MESSAGES.frameShown, { on });
   const hidden = visible === 0 ? 1 : 0;
   // The module to show; null on a sheet, which leaves both frames as they are.
-  const moduleAt = (at: number) => (ids[at] !== undefined && sheetColour(ids[at]) === null ? ids[at] : null);
-  const target = moduleAt(index);
+  const target = moduleAt(ids, index);
 
   const setSlot = (n: 0 | 1, slot: Slot) => setSlots((s) => (n === 0 ? [slot, s[1]] : [s[0], slot]));
 
@@ -84,12 +86,14 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
   // Once the shown module has loaded, load the next one in the hidden frame, a moment later: both
   // frames share one main thread, and a module that starts loading would hold up the paint that
   // shows the swap.
-  const next = moduleAt(index + 1);
+  // On a sheet nothing loads in the visible frame: the next module is loaded ahead all the same.
+  const next = moduleAt(ids, index + 1);
+  const settled = target === null || (slots[visible].id === target && slots[visible].loaded);
   useEffect(() => {
-    if (slots[visible].id !== target || !slots[visible].loaded || next === null || slots[hidden].id === next) return;
+    if (!settled || next === null || slots[hidden].id === next) return;
     const timer = setTimeout(() => setSlot(hidden, { id: next, loaded: false }), PRELOAD_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [slots, visible, hidden, target, next]);
+  }, [slots, hidden, settled, next]);
 
   return (
     <div className="relative h-full w-full overflow-hidden bg-background" data-testid="present-stage">
