@@ -6,6 +6,7 @@
 #include <map>
 
 #include "fakes_support.hpp"
+#include "platform/win.hpp"
 #include "shell/win/win_bridge.hpp"
 #include "shell/win/win_content.hpp"
 #include "shell/win/win_downloads.hpp"
@@ -244,9 +245,46 @@ TEST(Navigation, KeepsTheViewOnTheApplicationsOrigin) {
     NavigationArgs args;
     args.uri = c.uri;
     args.user = c.user;
-    EXPECT_EQ(lumifa::shell::win::on_navigation_starting(&args), S_OK);
+    std::vector<std::wstring> scripts;
+    lumifa::shell::win::PageDataDownloads downloads([&](const std::wstring& script) { scripts.push_back(script); });
+    EXPECT_EQ(lumifa::shell::win::on_navigation_starting(&args, downloads), S_OK);
     EXPECT_EQ(args.cancelled == FALSE, c.stays);
+    const bool page_data = std::string_view(c.uri).starts_with("data:") || std::string_view(c.uri).starts_with("blob:");
+    EXPECT_EQ(scripts.size(), page_data ? 1U : 0U) << "only data a page made itself is clicked again as a download";
   }
+}
+
+// Linux saves a page's blob: or data: navigation through the save dialog; WebView2 downloads it
+// once it is a link with a download name, clicked in the top document.
+TEST(Navigation, DataAPageMadeIsClickedAgainAsADownloadOnce) {
+  std::vector<std::wstring> scripts;
+  lumifa::shell::win::PageDataDownloads downloads([&](const std::wstring& script) { scripts.push_back(script); });
+  const auto navigate = [&](const char* uri) {
+    NavigationArgs args;
+    args.uri = uri;
+    lumifa::shell::win::on_navigation_starting(&args, downloads);
+    EXPECT_EQ(args.cancelled, TRUE);
+  };
+  const wchar_t* const quoted_blob = L"link.href = \"blob:lumifa://localhost/6f1c\"; link.download = ''; link.click();";
+
+  navigate("blob:lumifa://localhost/6f1c");
+  ASSERT_EQ(scripts.size(), 1U);
+  EXPECT_NE(scripts[0].find(quoted_blob), std::wstring::npos) << lumifa::platform::to_utf8(scripts[0]);
+  downloads.download_started();
+  navigate("blob:lumifa://localhost/6f1c");  // the same data saved a second time
+  EXPECT_EQ(scripts.size(), 2U);
+
+  // A click that comes back as a navigation (the engine would not download it) is dropped.
+  navigate("blob:lumifa://localhost/6f1c");
+  EXPECT_EQ(scripts.size(), 2U);
+  navigate("blob:lumifa://localhost/6f1c");
+  EXPECT_EQ(scripts.size(), 3U) << "only one return is dropped; a later navigation is a new request";
+
+  // Whatever the URI holds stays inside the script's string literal.
+  navigate("data:text/plain,\");alert(1);(\"\u2028\n");
+  ASSERT_EQ(scripts.size(), 4U);
+  EXPECT_NE(scripts[3].find(L"link.href = \"data:text/plain,\\\");alert(1);(\\\"\\u2028\\n\";"), std::wstring::npos)
+      << lumifa::platform::to_utf8(scripts[3]);
 }
 
 class NewWindowArgs : public FakeICoreWebView2NewWindowRequestedEventArgs {

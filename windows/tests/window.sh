@@ -2,7 +2,8 @@
 # The window under wine on a virtual X display with a window manager, driven by real X input
 # (xdotool) and checked on both sides: the program's own output and the X properties. The web
 # view is replaced by a plain window (the test switch LUMIFA_TEST_PLAIN_VIEW=1), and the commands
-# the page would send come through the standard input, answered on the standard output.
+# the page would send come through the standard input, answered on the standard output (as does
+# the engine's report of the page's full-screen element).
 # Usage: window.sh <build-windows folder> <wine64>
 set -euo pipefail
 build=$(cd "$1" && pwd) wine=$2
@@ -78,6 +79,21 @@ request '{"cmd":"shell:window.toggle_maximize"}' >/dev/null
 wait_for 5 "the window stays maximized" sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ"
 pass "maximize and restore show in _NET_WM_STATE"
 
+# Full screen follows the page's full-screen element (the engine's report; here the plain view's
+# input line): the window covers the screen without a frame, then goes back to its place.
+sleep 0.5
+geometry
+placed="$X,$Y,$WIDTH,$HEIGHT"
+echo '{"full_screen":true}' >"$work/in"
+wait_for 5 "full screen is not in _NET_WM_STATE" sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN"
+covers_screen() { geometry; [ "$X,$Y,$WIDTH,$HEIGHT" = 0,0,1600,1000 ]; }
+wait_for 5 "the full-screen window does not cover the 1600 × 1000 screen" covers_screen
+echo '{"full_screen":false}' >"$work/in"
+wait_for 5 "full screen stays in _NET_WM_STATE" sh -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN"
+in_place() { geometry; [ "$X,$Y,$WIDTH,$HEIGHT" = "$placed" ]; }
+wait_for 5 "the window did not go back to $placed after full screen" in_place
+pass "full screen shows in _NET_WM_STATE, covers the screen and gives the window its place back"
+
 # An edge drag: the window's own hit test gives the right edge.
 sleep 0.5
 geometry
@@ -147,6 +163,25 @@ cmp -s "$shot" "$work/clipboard.png" || fail "the clipboard's PNG differs from t
 [ "$(identify -format %wx%h "$shot")" = 64x48 ] || fail "the stage picture is $(identify -format %wx%h "$shot"), not the asked 64x48"
 file_size=$(stat -c %s "$shot")
 pass "the stage picture is saved and copied, the clipboard's PNG read back byte for byte ($file_size bytes)"
+
+# The open dialog: cancelled, then a lesson file chosen by typing its name.
+lesson="$work/lesson.lumifa-lesson"
+echo '{"format":"lumifa-lesson","version":1,"name":"相图课","modules":["microscope-3d"]}' >"$lesson"
+nulls=$(grep -c '^reply {"ok":true,"value":null}' "$work/out" || true)
+echo '{"cmd":"lesson_import"}' >"$work/in"
+wait_for 30 "no open dialog titled 导入课堂" xdotool search --name "^导入课堂\$"
+dialog=$(xdotool search --name "^导入课堂\$" | head -1)
+xdotool windowactivate --sync "$dialog" key --clearmodifiers Escape 2>/dev/null
+wait_for 10 "no reply after cancelling the open dialog" \
+  sh -c "[ \$(grep -c '^reply {\"ok\":true,\"value\":null}' '$work/out') -gt $nulls ]"
+echo '{"cmd":"lesson_import"}' >"$work/in"
+wait_for 30 "no open dialog the second time" xdotool search --name "^导入课堂\$"
+dialog=$(xdotool search --name "^导入课堂\$" | head -1)
+xdotool windowactivate --sync "$dialog" key --clearmodifiers ctrl+a sleep 0.2 type --delay 20 "Z:${lesson//\//\\}"
+xdotool key --clearmodifiers Return 2>/dev/null
+wait_for 15 "the chosen lesson file was not read" \
+  grep -q '^reply {"ok":true,"value":{"lesson":{"modules":\["microscope-3d"\],"name":"相图课"},"skipped":' "$work/out"
+pass "the open dialog cancels and reads the chosen file"
 
 # A second start brings the first forward and ends.
 request '{"cmd":"shell:window.minimize"}' >/dev/null

@@ -20,16 +20,20 @@ bool plain_view_requested() {
   return GetEnvironmentVariableW(L"LUMIFA_TEST_PLAIN_VIEW", value, 4) == 1 && value[0] == L'1';
 }
 
-PlainView::PlainView(HWND parent, Post post, Handle handle) {
+PlainView::PlainView(HWND parent, Post post, Handle handle, FullScreenChanged full_screen) {
   window_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_GRAYRECT, 0, 0, 0, 0, parent, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   // Detached: a blocking read of the standard input cannot be interrupted; the process ends it.
-  std::thread([post = std::move(post), handle = std::move(handle)] {
+  std::thread([post = std::move(post), handle = std::move(handle), full_screen = std::move(full_screen)] {
     std::string line;
     while (std::getline(std::cin, line)) {
       ipc::Request request;
       try {
         const auto message = ipc::Json::parse(line);
+        if (message.contains("full_screen")) {
+          post([full_screen, full = message.at("full_screen").get<bool>()] { full_screen(full); });
+          continue;
+        }
         request = {message.at("cmd").get<std::string>(), message.value("args", ipc::Json::object())};
         std::string refusal;
         if (message.contains("bytes") && !ipc::add_bytes(request.args, message["bytes"], refusal)) {

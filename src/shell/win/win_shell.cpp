@@ -178,6 +178,8 @@ class WinShell final : public Shell, private WindowControl {
   void on_controller(ICoreWebView2Environment* environment, ICoreWebView2Controller* controller);
   void wire_view();
   void layout();
+  /// Follows the page's full-screen element: the window covers its monitor while there is one.
+  void set_full_screen(bool full);
   void on_close();
   bool resizable() const { return !IsZoomed(window_) && !full_screen_.active(); }
   std::string home() const { return std::string(kOrigin) + "/" + app_.window.document; }
@@ -196,6 +198,11 @@ class WinShell final : public Shell, private WindowControl {
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> view_;
   DialogState dialogs_;
+  PageDataDownloads page_data_{[this](const std::wstring& script) {
+    queue_.post([this, script] {
+      if (view_) view_->ExecuteScript(script.c_str(), nullptr);
+    });
+  }};
   FullScreen full_screen_;
   CrashHistory crashes_, engine_losses_;
   bool shown_ = false, closing_ = false, answered_ = true;
@@ -256,7 +263,8 @@ WinShell::WinShell(AppDescription app)
       window_, [this](std::function<void()> task) { queue_.post(std::move(task)); },
       [this](ipc::Request request, std::function<void(std::string)> reply) {
         channel_.handle(std::move(request), std::move(reply));
-      });
+      },
+      [this](bool full) { set_full_screen(full); });
   layout();
   queue_.post([this] {
     if (app_.on_page_loaded) app_.on_page_loaded(*this, app_.window.label);
@@ -376,13 +384,17 @@ void WinShell::wire_view() {
   view_->add_NavigationStarting(
       handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
-          [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return on_navigation_starting(args); })
+          [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            return on_navigation_starting(args, page_data_);
+          })
           .get(),
       &token);
   view_->add_FrameNavigationStarting(
       handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
-          [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return on_navigation_starting(args); })
+          [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+            return on_navigation_starting(args, page_data_);
+          })
           .get(),
       &token);
   view_->add_NewWindowRequested(
@@ -415,8 +427,7 @@ void WinShell::wire_view() {
           [this](ICoreWebView2* view, IUnknown*) -> HRESULT {
             BOOL full = FALSE;
             view->get_ContainsFullScreenElement(&full);
-            full ? full_screen_.enter(window_) : full_screen_.leave(window_);
-            layout();
+            set_full_screen(full == TRUE);
             return S_OK;
           })
           .get(),
@@ -467,6 +478,7 @@ void WinShell::wire_view() {
         handler<ICoreWebView2DownloadStartingEventHandler, ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs*>(
             IID_ICoreWebView2DownloadStartingEventHandler,
             [this](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+              page_data_.download_started();
               return on_download_starting(
                   args, [this](std::function<void()> task) { queue_.post(std::move(task)); },
                   [this](const SaveDialogRequest& request) {
@@ -476,6 +488,11 @@ void WinShell::wire_view() {
             })
             .get(),
         &token);
+}
+
+void WinShell::set_full_screen(bool full) {
+  full ? full_screen_.enter(window_) : full_screen_.leave(window_);
+  layout();
 }
 
 void WinShell::layout() {
