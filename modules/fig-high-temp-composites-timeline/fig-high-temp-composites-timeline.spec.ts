@@ -101,16 +101,32 @@ test.describe('high-temperature composites timeline', () => {
     expect(boxes.slice(0, 4).every(([l]) => l > 760 - 189)).toBe(true);
   });
 
-  for (const [w, h] of [[1400, 918], [800, 600], [520, 400]]) {
-    test(`keeps 760 × 629 without zoom in a ${w} × ${h} window, and in export mode`, async ({ page }) => {
+  test('keeps 760 × 629 without zoom in a window it fits, and in export mode', async ({ page }) => {
+    await page.setViewportSize({ width: 1400, height: 918 });
+    await open(page);
+    expect(await sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
+    await page.setViewportSize({ width: 1600, height: 1018 });
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(await sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
+    await open(page, '?export=1');
+    expect(await sizes(page)).toMatchObject({ chart: [760, 629], svg: [760, 629], zoom: '' });
+  });
+
+  // The viewer's stage in a 1024 × 768 window, and smaller: the page shows the whole chart, shrunk.
+  for (const [w, h] of [[1000, 620], [800, 600], [520, 400]]) {
+    test(`shrinks to fit a ${w} × ${h} window without scrolling, and grows back`, async ({ page }) => {
       await page.setViewportSize({ width: w, height: h });
       await open(page);
-      expect(await sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
-      await page.setViewportSize({ width: w + 200, height: h + 100 });
-      await page.evaluate(() => new Promise(requestAnimationFrame));
-      expect(await sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
-      await open(page, '?export=1');
-      expect(await sizes(page)).toMatchObject({ chart: [760, 629], svg: [760, 629], zoom: '' });
+      const fits = () => page.evaluate(() => {
+        const root = document.scrollingElement!;
+        return root.scrollHeight <= innerHeight && root.scrollWidth <= innerWidth;
+      });
+      await expect.poll(fits).toBe(true);
+      const shrunk = await sizes(page);
+      expect(shrunk).toMatchObject({ chart: [760, 629], svg: [760, 629] });
+      expect(Number(shrunk.zoom)).toBeLessThan(1);
+      await page.setViewportSize({ width: 1400, height: 918 });
+      await expect.poll(() => sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
     });
   }
 
@@ -153,6 +169,8 @@ test.describe('high-temperature composites timeline', () => {
     // Now bound by the width: the stage shrinks below its own size.
     await expect(stage).toHaveAttribute('data-lffs', ((700 - 48) / 760).toFixed(4));
     expect((await sizes(frame)).chart).toEqual([760, 629]);
+    // Back in a frame the page fits: leaving the overlay leaves no zoom.
+    await page.evaluate(() => Object.assign(document.querySelector('iframe')!.style, { width: '1100px', height: '800px' }));
     await frame.locator('body').press('Escape');
     await expect(frame.locator('#mainrow')).not.toHaveClass('fixed');
     await expect(stage).not.toHaveAttribute('data-lffs');
@@ -245,11 +263,13 @@ test.describe('high-temperature composites timeline', () => {
     await page.goto('/viewer.html');
     const frame = page.frame('module')!;
     await enabled(frame);
-    // Chart-local positions of each arrow's tail and of the C/C label, as drawn on the page.
+    // Chart-local positions of each arrow's tail and of the C/C label, as drawn on the page
+    // (through the zoom that fits the stage into the frame).
     const marks = await frame.evaluate(() => {
       const gd = document.getElementById('chart')!;
       const c = gd.getBoundingClientRect();
-      const centre = (el: Element) => { const r = el.getBoundingClientRect(); return [r.left + r.width / 2 - c.left, r.top + r.height / 2 - c.top]; };
+      const sc = c.width / gd.offsetWidth;
+      const centre = (el: Element) => { const r = el.getBoundingClientRect(); return [(r.left + r.width / 2 - c.left) / sc, (r.top + r.height / 2 - c.top) / sc]; };
       const groups = Array.from(gd.querySelectorAll('g.annotation'));
       return { tails: groups.slice(13).map((g) => centre(g.querySelector('rect.bg')!)), label: centre(groups[6].querySelector('text')!) };
     });
