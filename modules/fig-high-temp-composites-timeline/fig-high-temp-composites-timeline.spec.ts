@@ -209,6 +209,38 @@ test.describe('high-temperature composites timeline', () => {
     expect(await hoverAt(page, 1970, 1400)).toBeNull();
   });
 
+  // The mode bar's box zoom, dragged from (1970, 1500) to (2000, 500): the axes end up on that box
+  // whatever zoom the stage carries.
+  for (const [what, size, full] of [
+    ['in a window it fits', { width: 1400, height: 918 }, false],
+    ['shrunk into a small window', { width: 800, height: 600 }, false],
+    ['in full screen', { width: 1400, height: 918 }, true],
+  ] as const) {
+    test(`a box zoom ${what} lands on the dragged box`, async ({ page }) => {
+      await page.setViewportSize(size);
+      await open(page);
+      if (full) {
+        await page.locator('#bFs').click();
+        await expect(page.locator('#stage')).toHaveAttribute('data-lffs', /\d/);
+      }
+      const from = await screenOf(page, 1970, 1500);
+      await page.mouse.move(from.x, from.y);
+      await page.locator('.modebar-btn[data-attr="dragmode"][data-val="zoom"]').click();
+      const a = await screenOf(page, 1970, 1500);
+      const b = await screenOf(page, 2000, 500);
+      await page.mouse.move(a.x, a.y);
+      await page.mouse.down();
+      await page.mouse.move(b.x, b.y, { steps: 10 });
+      await page.mouse.up();
+      const ranges = () => page.evaluate(() => {
+        const { xaxis, yaxis } = (document.getElementById('chart') as any)._fullLayout;
+        return [...xaxis.range, ...yaxis.range].map((v: number) => Math.round(v));
+      });
+      // To the year and the degree, give or take the pointer's rounding to whole pixels.
+      await expect.poll(async () => (await ranges()).map((v, i) => Math.abs(v - [1970, 2000, 500, 1500][i]) <= [1, 1, 8, 8][i])).toEqual([true, true, true, true]);
+    });
+  }
+
   test('only the seven orange arrows drag, exactly through the full-screen zoom, heads fixed', async ({ page }) => {
     await open(page);
     await page.evaluate(() => localStorage.clear());

@@ -34,6 +34,7 @@ function drawFigure(fig) {
     .then(function () { return fig.afterPlot ? fig.afterPlot(chartEl) : undefined; })
     .then(function () {
       LFLabels.enable(chartEl, FIGURE_ID);
+      if (FIT_STAGE) mapPointerThroughZoom(chartEl);
       // The code's sizes are read once everything is drawn; full screen may already be on.
       if (EXPORT) return undefined;
       textRefit = followTextScale(chartEl, function () { return fsOn() || inOverlay(); });
@@ -41,6 +42,26 @@ function drawFigure(fig) {
       fsRefit();
       return undefined;
     });
+}
+
+// The library maps the pointer through the CSS transforms around the chart, not through the zoom
+// of a fixed-pixel stage, so a box zoom or a pan would land off the pointer by that zoom: its
+// inverse transform is divided by the zoom too, at every drag start and whenever the zoom
+// changes (the library reads part of it before it recomputes). The library keeps the replaced
+// function across relayouts.
+function mapPointerThroughZoom(gd) {
+  const own = gd._fullLayout._calcInverseTransform;
+  gd._fullLayout._calcInverseTransform = function (g) {
+    const fl = g._fullLayout;
+    fl._lastBBox = null; // computed afresh: the zoom is applied once to the library's own result
+    own(g);
+    const zoom = Number(stageEl.style.zoom) || 1;
+    if (zoom === 1) return;
+    fl._invScaleX /= zoom;
+    fl._invScaleY /= zoom;
+    fl._invTransform = fl._invTransform.map((row, i) => (i < 3 ? row.map((v) => v / zoom) : row));
+  };
+  gd._fullLayout._calcInverseTransform(gd);
 }
 
 // Set once the chart is drawn: scales its texts to the current full-screen state.
@@ -69,6 +90,7 @@ function fsRefit() {
   }
   if (fsOn() || inOverlay()) LFFullscreen.fitStage(stageEl, true, fullFit());
   else if (EXPORT || LFFullscreen.fitStage(stageEl, true, pageFit()) === 1) LFFullscreen.fitStage(stageEl, false);
+  if (chartEl._fullLayout) chartEl._fullLayout._calcInverseTransform(chartEl);
   settle(Promise.resolve(refitTexts()));
 }
 
