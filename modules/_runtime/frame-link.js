@@ -26,7 +26,8 @@
   window.addEventListener('message', function (ev) {
     if (!fromViewer(ev)) return;
     var type = ev.data.type;
-    if ((type === MSG.stageFullscreen || type === MSG.frameShown) && typeof ev.data.on === 'boolean') tell(type, ev.data.on);
+    var known = type === MSG.stageFullscreen || type === MSG.frameShown || type === MSG.presenting;
+    if (known && typeof ev.data.on === 'boolean') tell(type, ev.data.on);
     // The viewer asks for the content box with a message without one: it is sent again.
     if (type === MSG.contentBox && !('x' in ev.data)) {
       sentBox = null;
@@ -99,6 +100,16 @@
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watchBox);
   else watchBox();
 
+
+  // The class the documents' styles key their presenting layout on (larger texts, no editing controls).
+  follow(MSG.presenting, function (on) {
+    document.documentElement.classList.toggle('lf-presenting', on);
+  });
+
+  function presented() {
+    return told[MSG.presenting] === true;
+  }
+
   // True while the viewer holds its stage in full screen and the document shows its own
   // full-screen layout for it.
   var holding = false;
@@ -106,15 +117,22 @@
   window.LFFrame = Object.freeze({
     messages: MSG,
 
-    // Shows the document's full-screen layout while the viewer's stage is full screen:
-    // `layout.shown()` says whether that layout is up, `layout.show(on)` puts it up or down.
+    // Shows the document's full-screen layout while the viewer's stage is full screen or the frame
+    // is presented: `layout.shown()` says whether that layout is up, `layout.show(on)` puts it up
+    // or down.
     followStageFullscreen: function (layout) {
-      follow(MSG.stageFullscreen, function (on) {
+      var sync = function () {
+        var on = told[MSG.stageFullscreen] === true || presented();
         if (on === layout.shown()) return;
         holding = on;
         layout.show(on);
-      });
+      };
+      follow(MSG.stageFullscreen, sync);
+      follow(MSG.presenting, sync);
     },
+
+    // Whether the frame is part of a presentation.
+    presented: presented,
 
     // Whether the layout is up because the viewer's stage is full screen.
     holdsStage: function () {
@@ -132,7 +150,8 @@
     // A page's own full-screen button over `box`: real full screen of `target` (by default
     // `box`) where the frame allows it, else `box` gets the class "fixed" and covers the window;
     // the viewer's stage full screen shows that layout too, and leaving it (the button, Escape)
-    // hands the stage's full screen back. The button's first text reads 全屏 or 退出全屏.
+    // hands the stage's full screen back. The button's first text reads 全屏 or 退出全屏; it is
+    // hidden while the frame is presented.
     fullscreenButton: function (parts) {
       var box = parts.box;
       var target = parts.target || box;
@@ -150,6 +169,8 @@
         label();
       };
       window.LFFrame.followStageFullscreen({ shown: fixed, show: function (on) { if (on) useFallback(); else leaveFallback(); } });
+      // A presentation holds the layout: the button has nothing to do there.
+      follow(MSG.presenting, function (on) { button.style.display = on ? 'none' : ''; });
       button.addEventListener('click', function () {
         if (fixed()) {
           leaveFallback();

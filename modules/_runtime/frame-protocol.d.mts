@@ -1,6 +1,7 @@
 export declare const FRAME_MESSAGES: Readonly<{
   stageFullscreen: 'lf-stage-fullscreen';
   frameShown: 'lf-frame-shown';
+  presenting: 'lf-presenting';
   exportPng: 'lf-export-png';
   exportPngResult: 'lf-export-png-result';
   exportRelay: 'lf-export-relay';

@@ -9,6 +9,10 @@ export const FRAME_MESSAGES = Object.freeze({
   /** Viewer → module, `{ on: boolean }`: whether anyone sees the frame (a presentation's hidden
    * frame is told `false`, so the module's own clock stands still). */
   frameShown: 'lf-frame-shown',
+  /** Viewer → module, `{ on: boolean }`: whether the frame is part of a presentation; while it is,
+   * the module shows its full-screen layout, scaled to the frame and sized for the class, without
+   * its editing controls (the document's root element carries the class `lf-presenting`). */
+  presenting: 'lf-presenting',
   /** Viewer → chart, `{ ink? }`: asks for the export picture, with the viewer's ink over it. */
   exportPng: 'lf-export-png',
   /** Chart → viewer, `{ module, ok, png }`: the answer to one request; `png` is the PNG file's

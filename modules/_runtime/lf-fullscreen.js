@@ -1,6 +1,8 @@
 // Full-screen scaling of fixed-pixel stages: LFFullscreen.fitStage zooms a stage element uniformly
 // (CSS zoom, which takes part in layout, so vector content stays sharp and nothing is clipped)
-// until it fills the viewport, and removes the zoom again when full screen ends.
+// until it fills the viewport, and removes the zoom again when full screen ends. The scale in force
+// is also the stage's custom property --lffs, so that its styles can keep a text's size on the
+// screen where the stage shrinks.
 (function () {
   'use strict';
 
@@ -17,6 +19,7 @@
     if (!el) return 1;
     if (!enabled) {
       el.style.zoom = '';
+      el.style.removeProperty('--lffs');
       el.removeAttribute('data-lffs');
       return 1;
     }
@@ -30,6 +33,7 @@
     var s = Math.min((window.innerWidth - 2 * padX) / w, (window.innerHeight - reserveY - padX) / h, maxScale);
     if (!(s > 0)) s = 1;
     el.style.zoom = String(s);
+    el.style.setProperty('--lffs', String(s));
     el.setAttribute('data-lffs', s.toFixed(4));
     return s;
   }

@@ -101,16 +101,32 @@ test.describe('high-temperature composites timeline', () => {
     expect(boxes.slice(0, 4).every(([l]) => l > 760 - 189)).toBe(true);
   });
 
-  for (const [w, h] of [[1400, 918], [800, 600], [520, 400]]) {
-    test(`keeps 760 × 629 without zoom in a ${w} × ${h} window, and in export mode`, async ({ page }) => {
+  test('keeps 760 × 629 without zoom in a window it fits, and in export mode', async ({ page }) => {
+    await page.setViewportSize({ width: 1400, height: 918 });
+    await open(page);
+    expect(await sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
+    await page.setViewportSize({ width: 1600, height: 1018 });
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    expect(await sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
+    await open(page, '?export=1');
+    expect(await sizes(page)).toMatchObject({ chart: [760, 629], svg: [760, 629], zoom: '' });
+  });
+
+  // The viewer's stage in a 1024 × 768 window, and smaller: the page shows the whole chart, shrunk.
+  for (const [w, h] of [[1000, 620], [800, 600], [520, 400]]) {
+    test(`shrinks to fit a ${w} × ${h} window without scrolling, and grows back`, async ({ page }) => {
       await page.setViewportSize({ width: w, height: h });
       await open(page);
-      expect(await sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
-      await page.setViewportSize({ width: w + 200, height: h + 100 });
-      await page.evaluate(() => new Promise(requestAnimationFrame));
-      expect(await sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
-      await open(page, '?export=1');
-      expect(await sizes(page)).toMatchObject({ chart: [760, 629], svg: [760, 629], zoom: '' });
+      const fits = () => page.evaluate(() => {
+        const root = document.scrollingElement!;
+        return root.scrollHeight <= innerHeight && root.scrollWidth <= innerWidth;
+      });
+      await expect.poll(fits).toBe(true);
+      const shrunk = await sizes(page);
+      expect(shrunk).toMatchObject({ chart: [760, 629], svg: [760, 629] });
+      expect(Number(shrunk.zoom)).toBeLessThan(1);
+      await page.setViewportSize({ width: 1400, height: 918 });
+      await expect.poll(() => sizes(page)).toEqual({ chart: [760, 629], svg: [760, 629], screenWidth: 760, zoom: '' });
     });
   }
 
@@ -153,6 +169,8 @@ test.describe('high-temperature composites timeline', () => {
     // Now bound by the width: the stage shrinks below its own size.
     await expect(stage).toHaveAttribute('data-lffs', ((700 - 48) / 760).toFixed(4));
     expect((await sizes(frame)).chart).toEqual([760, 629]);
+    // Back in a frame the page fits: leaving the overlay leaves no zoom.
+    await page.evaluate(() => Object.assign(document.querySelector('iframe')!.style, { width: '1100px', height: '800px' }));
     await frame.locator('body').press('Escape');
     await expect(frame.locator('#mainrow')).not.toHaveClass('fixed');
     await expect(stage).not.toHaveAttribute('data-lffs');
@@ -190,6 +208,38 @@ test.describe('high-temperature composites timeline', () => {
     // Between the blobs there is nothing to read.
     expect(await hoverAt(page, 1970, 1400)).toBeNull();
   });
+
+  // The mode bar's box zoom, dragged from (1970, 1500) to (2000, 500): the axes end up on that box
+  // whatever zoom the stage carries.
+  for (const [what, size, full] of [
+    ['in a window it fits', { width: 1400, height: 918 }, false],
+    ['shrunk into a small window', { width: 800, height: 600 }, false],
+    ['in full screen', { width: 1400, height: 918 }, true],
+  ] as const) {
+    test(`a box zoom ${what} lands on the dragged box`, async ({ page }) => {
+      await page.setViewportSize(size);
+      await open(page);
+      if (full) {
+        await page.locator('#bFs').click();
+        await expect(page.locator('#stage')).toHaveAttribute('data-lffs', /\d/);
+      }
+      const from = await screenOf(page, 1970, 1500);
+      await page.mouse.move(from.x, from.y);
+      await page.locator('.modebar-btn[data-attr="dragmode"][data-val="zoom"]').click();
+      const a = await screenOf(page, 1970, 1500);
+      const b = await screenOf(page, 2000, 500);
+      await page.mouse.move(a.x, a.y);
+      await page.mouse.down();
+      await page.mouse.move(b.x, b.y, { steps: 10 });
+      await page.mouse.up();
+      const ranges = () => page.evaluate(() => {
+        const { xaxis, yaxis } = (document.getElementById('chart') as any)._fullLayout;
+        return [...xaxis.range, ...yaxis.range].map((v: number) => Math.round(v));
+      });
+      // To the year and the degree, give or take the pointer's rounding to whole pixels.
+      await expect.poll(async () => (await ranges()).map((v, i) => Math.abs(v - [1970, 2000, 500, 1500][i]) <= [1, 1, 8, 8][i])).toEqual([true, true, true, true]);
+    });
+  }
 
   test('only the seven orange arrows drag, exactly through the full-screen zoom, heads fixed', async ({ page }) => {
     await open(page);
@@ -245,11 +295,13 @@ test.describe('high-temperature composites timeline', () => {
     await page.goto('/viewer.html');
     const frame = page.frame('module')!;
     await enabled(frame);
-    // Chart-local positions of each arrow's tail and of the C/C label, as drawn on the page.
+    // Chart-local positions of each arrow's tail and of the C/C label, as drawn on the page
+    // (through the zoom that fits the stage into the frame).
     const marks = await frame.evaluate(() => {
       const gd = document.getElementById('chart')!;
       const c = gd.getBoundingClientRect();
-      const centre = (el: Element) => { const r = el.getBoundingClientRect(); return [r.left + r.width / 2 - c.left, r.top + r.height / 2 - c.top]; };
+      const sc = c.width / gd.offsetWidth;
+      const centre = (el: Element) => { const r = el.getBoundingClientRect(); return [(r.left + r.width / 2 - c.left) / sc, (r.top + r.height / 2 - c.top) / sc]; };
       const groups = Array.from(gd.querySelectorAll('g.annotation'));
       return { tails: groups.slice(13).map((g) => centre(g.querySelector('rect.bg')!)), label: centre(groups[6].querySelector('text')!) };
     });

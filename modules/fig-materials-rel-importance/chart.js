@@ -59,35 +59,6 @@ function bandTrace(band) {
   };
 }
 
-// Relative luminance and contrast ratio of two '#RRGGBB' colours.
-function luminance(hex) {
-  const n = parseInt(hex.slice(1), 16);
-  const ch = (v) => {
-    const c = v / 255;
-    return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * ch((n >> 16) & 255) + 0.7152 * ch((n >> 8) & 255) + 0.0722 * ch(n & 255);
-}
-
-function contrast(a, b) {
-  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
-  return (hi + 0.05) / (lo + 0.05);
-}
-
-// A label's ink against its halo (the page background, drawn round the glyphs by figure.css): its own colour where that reads at
-// 4.5 : 1, else the same hue shaded towards black (or white on a dark page) just far enough.
-function readable(colour) {
-  if (contrast(colour, FIG_BG) >= 4.5) return colour;
-  const n = parseInt(colour.slice(1), 16);
-  const rgb = [(n >> 16) & 255, (n >> 8) & 255, n & 255];
-  const to = luminance(FIG_BG) > 0.5 ? 0 : 255;
-  for (let t = 0.02; t < 1; t += 0.02) {
-    const hex = '#' + rgb.map((v) => Math.round(v + (to - v) * t).toString(16).padStart(2, '0')).join('');
-    if (contrast(hex, FIG_BG) >= 4.5) return hex.toUpperCase();
-  }
-  return to ? '#FFFFFF' : '#000000';
-}
-
 function familyBox(family) {
   return {
     x: family[1], y: family[2], text: '<b>' + family[0] + '</b>', showarrow: false,
@@ -99,7 +70,7 @@ function familyBox(family) {
 function buildFigure() {
   return {
     data: BANDS.map(bandTrace).concat(
-      textLabels(LABELS.map(([text, x, y, colour]) => ({ x, y, text, color: readable(colour) })), 12)
+      textLabels(LABELS.map(([text, x, y, colour]) => ({ x, y, text, color: readableInk(colour) })), 12)
     ),
     layout: {
       // No zoom is promised here: a drag off the labels does nothing.

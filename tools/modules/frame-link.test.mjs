@@ -34,7 +34,7 @@ function install() {
 
 /** Delivers a message as if `source` (by default the parent, this window) had posted it. */
 const deliver = (data, source = window.parent) => window.dispatchEvent(new MessageEvent('message', { data, source }));
-const { stageFullscreen: FULL, frameShown: SHOWN } = FRAME_MESSAGES;
+const { stageFullscreen: FULL, frameShown: SHOWN, presenting: PRESENTING } = FRAME_MESSAGES;
 
 describe('the frame side of the handshakes', () => {
   afterEach(() => vi.restoreAllMocks());
@@ -74,6 +74,32 @@ describe('the frame side of the handshakes', () => {
     expect(shown).toEqual([false, true]);
   });
 
+  it('holds the full-screen layout while presented, whatever the stage does, and marks the root for the class', () => {
+    const frame = install();
+    let up = false;
+    const shows = [];
+    frame.followStageFullscreen({ shown: () => up, show: (on) => shows.push((up = on)) });
+    deliver({ type: PRESENTING, on: true });
+    expect([shows, frame.presented(), document.documentElement.classList.contains('lf-presenting')]).toEqual([[true], true, true]);
+    deliver({ type: FULL, on: true });
+    deliver({ type: FULL, on: false }); // the stage's full screen ends, the presentation goes on
+    expect(shows).toEqual([true]);
+    deliver({ type: PRESENTING, on: false });
+    expect([shows, frame.presented(), document.documentElement.classList.contains('lf-presenting')]).toEqual([[true, false], false, false]);
+  });
+
+  it("hides a diagram's full-screen button while presented", () => {
+    const frame = install();
+    const box = document.body.appendChild(document.createElement('div'));
+    const button = box.appendChild(document.createElement('button'));
+    button.append('全屏');
+    frame.fullscreenButton({ button, box });
+    deliver({ type: PRESENTING, on: true });
+    expect([box.classList.contains('fixed'), button.style.display]).toEqual([true, 'none']);
+    deliver({ type: PRESENTING, on: false });
+    expect([box.classList.contains('fixed'), button.style.display]).toEqual([false, '']);
+  });
+
   it('ignores, without an error, messages from another window and messages that do not fit', () => {
     const frame = install();
     const shown = vi.fn();
@@ -90,6 +116,7 @@ describe('the frame side of the handshakes', () => {
       [{ type: SHOWN, on: 'yes' }],
       [{ type: FULL, on: 1 }],
       [{ type: FULL }],
+      [{ type: PRESENTING, on: 'yes' }],
       [{ type: 'lf-no-such-message', on: true }],
       [null],
       ['lf-frame-shown'],

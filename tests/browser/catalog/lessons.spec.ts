@@ -230,6 +230,10 @@ test.describe('presenting', () => {
       return Math.abs(r - 37) <= 8 && Math.abs(g - 99) <= 8 && Math.abs(b - 235) <= 8;
     };
     const toggle = strip(page).getByRole('button', { name: '批注' });
+    // The strip hides 2 s after the pointer last moved: the pointer shows it, as a teacher's would.
+    await page.mouse.move(box.x + 10, box.y + 10);
+    await page.mouse.move(box.x + 20, box.y + 10);
+    await expect(strip(page)).toHaveAttribute('data-shown', 'true');
     await toggle.click();
     await expect(toggle).toHaveAttribute('aria-pressed', 'true');
     await page.getByRole('toolbar', { name: '批注工具' }).getByRole('button', { name: '蓝色', exact: true }).click();

@@ -122,17 +122,15 @@ for (const scheme of ['light', 'dark'] as const) {
 // sizes above (about 848 × 520–610, under the viewer's title, toolbar and description): each
 // module fits it without scrolling, and its texts still read.
 for (const theme of ['light', 'dark'] as const) {
-  for (const { id, drawn, fixedStage } of MODULES) {
+  for (const { id, drawn } of MODULES) {
     test(`${id} fits the viewer's frame at 1024×768 with no text under 12 px (${theme})`, async ({ page }) => {
       await page.setViewportSize({ width: 1024, height: 768 });
       const frame = await openInViewer(page, id, drawn, theme);
       await page.mouse.move(0, 767);
       await page.waitForTimeout(500);
-      // A fixed-pixel chart (the timeline's is 629 px high) is higher than the frame in every window.
-      if (!fixedStage) {
-        const view = await frame.evaluate(() => ({ h: innerHeight, sh: document.documentElement.scrollHeight }));
-        expect(view.sh, 'page height in the frame').toBeLessThanOrEqual(view.h);
-      }
+      // A fixed-pixel chart (the timeline's is 629 px high) shrinks into the frame.
+      const view = await frame.evaluate(() => ({ h: innerHeight, sh: document.documentElement.scrollHeight }));
+      expect(view.sh, 'page height in the frame').toBeLessThanOrEqual(view.h);
       expect(await smallTexts(frame)).toEqual([]);
     });
   }

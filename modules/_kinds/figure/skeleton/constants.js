@@ -19,6 +19,36 @@ function rgba(hex, a) {
   return 'rgba(' + ((n >> 16) & 255) + ',' + ((n >> 8) & 255) + ',' + (n & 255) + ',' + a + ')';
 }
 
+// Relative luminance of a '#RRGGBB' colour, and the contrast ratio of two.
+function luminance(hex) {
+  const n = parseInt(hex.slice(1), 16);
+  const ch = (v) => {
+    const c = v / 255;
+    return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * ch((n >> 16) & 255) + 0.7152 * ch((n >> 8) & 255) + 0.0722 * ch(n & 255);
+}
+
+function contrast(a, b) {
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// A label's ink on the chart's page (or a halo of it round the glyphs): `colour` where it reads
+// at 4.5 : 1, else the same hue shaded towards black (white on a dark page) just far enough.
+// A colour not written '#RRGGBB' is returned as it is.
+function readableInk(colour) {
+  if (!/^#[0-9a-f]{6}$/i.test(colour) || contrast(colour, FIG_BG) >= 4.5) return colour;
+  const n = parseInt(colour.slice(1), 16);
+  const rgb = [(n >> 16) & 255, (n >> 8) & 255, n & 255];
+  const to = luminance(FIG_BG) > 0.5 ? 0 : 255;
+  for (let t = 0.02; t < 1; t += 0.02) {
+    const hex = '#' + rgb.map((v) => Math.round(v + (to - v) * t).toString(16).padStart(2, '0')).join('');
+    if (contrast(hex, FIG_BG) >= 4.5) return hex.toUpperCase();
+  }
+  return to ? '#FFFFFF' : '#000000';
+}
+
 // Returns a visible axis in the house style; `grid: false` hides the grid lines, any other
 // member (range, tickvals, ticktext, tickfont, ticklen …) is passed through and wins.
 function figAxis(opts) {

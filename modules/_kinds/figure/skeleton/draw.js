@@ -5,6 +5,7 @@ const chartEl = document.getElementById('chart');
 const stageEl = document.getElementById('stage');
 const mainrowEl = document.getElementById('mainrow');
 const fsButton = document.getElementById('bFs');
+const headEl = document.querySelector('.pagehead');
 
 // Plotly and the Fullscreen API answer with promises whose failures are expected and harmless.
 function settle(p) {
@@ -33,13 +34,34 @@ function drawFigure(fig) {
     .then(function () { return fig.afterPlot ? fig.afterPlot(chartEl) : undefined; })
     .then(function () {
       LFLabels.enable(chartEl, FIGURE_ID);
+      if (FIT_STAGE) mapPointerThroughZoom(chartEl);
       // The code's sizes are read once everything is drawn; full screen may already be on.
-      if (!FIT_STAGE && !EXPORT) {
-        textRefit = followTextScale(chartEl, function () { return fsOn() || inOverlay(); });
-        return textRefit();
-      }
+      if (EXPORT) return undefined;
+      textRefit = followTextScale(chartEl, function () { return fsOn() || inOverlay(); });
+      if (!FIT_STAGE) return textRefit();
+      fsRefit();
       return undefined;
     });
+}
+
+// The library maps the pointer through the CSS transforms around the chart, not through the zoom
+// of a fixed-pixel stage, so a box zoom or a pan would land off the pointer by that zoom: its
+// inverse transform is divided by the zoom too, at every drag start and whenever the zoom
+// changes (the library reads part of it before it recomputes). The library keeps the replaced
+// function across relayouts.
+function mapPointerThroughZoom(gd) {
+  const own = gd._fullLayout._calcInverseTransform;
+  gd._fullLayout._calcInverseTransform = function (g) {
+    const fl = g._fullLayout;
+    fl._lastBBox = null; // computed afresh: the zoom is applied once to the library's own result
+    own(g);
+    const zoom = Number(stageEl.style.zoom) || 1;
+    if (zoom === 1) return;
+    fl._invScaleX /= zoom;
+    fl._invScaleY /= zoom;
+    fl._invTransform = fl._invTransform.map((row, i) => (i < 3 ? row.map((v) => v / zoom) : row));
+  };
+  gd._fullLayout._calcInverseTransform(gd);
 }
 
 // Set once the chart is drawn: scales its texts to the current full-screen state.
@@ -58,10 +80,29 @@ function fsLabel() {
 }
 
 // A responsive chart re-lays out at the new size with texts to match; a fixed-pixel figure zooms
-// its stage instead.
+// its stage instead: to fill full screen, and on the page only down, so that a small window
+// shows the whole chart without scrolling.
 function fsRefit() {
-  if (FIT_STAGE) LFFullscreen.fitStage(stageEl, fsOn() || inOverlay(), FIT_STAGE);
-  else settle(Promise.resolve(Plotly.Plots.resize(chartEl)).then(function () { return textRefit ? textRefit() : undefined; }));
+  const refitTexts = function () { return textRefit ? textRefit() : undefined; };
+  if (!FIT_STAGE) {
+    settle(Promise.resolve(Plotly.Plots.resize(chartEl)).then(refitTexts));
+    return;
+  }
+  if (fsOn() || inOverlay()) LFFullscreen.fitStage(stageEl, true, fullFit());
+  else if (EXPORT || LFFullscreen.fitStage(stageEl, true, pageFit()) === 1) LFFullscreen.fitStage(stageEl, false);
+  if (chartEl._fullLayout) chartEl._fullLayout._calcInverseTransform(chartEl);
+  settle(Promise.resolve(refitTexts()));
+}
+
+// The full-screen fit, below the heading where a presentation shows it.
+function fullFit() {
+  if (!LFFrame.presented()) return FIT_STAGE;
+  return Object.assign({}, FIT_STAGE, { reserveY: (FIT_STAGE.reserveY || 0) + headEl.offsetHeight });
+}
+
+// The fit on the page: what the heading above and the page's margin below leave, never enlarged.
+function pageFit() {
+  return Object.assign({}, FIT_STAGE, { reserveY: mainrowEl.offsetTop, maxScale: 1 });
 }
 
 function setOverlay(on) {

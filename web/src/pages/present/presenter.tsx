@@ -139,10 +139,11 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
           )}
         </PresentingStage>
       </div>
+      {/* Below the stage, not over it: the strip never covers a module's own controls. */}
       <div
         data-testid="present-strip"
         data-shown={stripShown}
-        className={`absolute inset-x-0 bottom-0 flex items-center gap-2 border-t bg-background/90 px-3 py-1.5 text-sm transition-opacity ${stripShown ? 'opacity-100' : 'pointer-events-none opacity-0'}`}
+        className={`flex shrink-0 items-center gap-2 border-t bg-background/90 px-3 py-1.5 text-sm transition-opacity ${stripShown ? 'opacity-100' : 'pointer-events-none opacity-0'}`}
       >
         <span className="min-w-0 flex-1 truncate">
           {state.index + 1} / {lesson.modules.length} · {state.ended ? '本节课结束' : (record?.title ?? (sheet ? SHEET_TITLES[sheet] : ''))}

@@ -113,8 +113,10 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
             inert={!shown}
             tabIndex={shown ? 0 : -1}
             allowFullScreen
-            onLoad={() => {
+            onLoad={(event) => {
               if (!slot.id) return;
+              // Every module of the lesson, the one loaded ahead too, lays itself out for the class.
+              postToFrame(event.currentTarget.contentWindow, FRAME_MESSAGES.presenting, { on: true });
               if (!shown) tell(n as 0 | 1, false);
               setSlot(n as 0 | 1, { id: slot.id, loaded: true });
             }}
