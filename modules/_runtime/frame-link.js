@@ -27,7 +27,28 @@
     if (!fromViewer(ev)) return;
     var type = ev.data.type;
     if ((type === MSG.stageFullscreen || type === MSG.frameShown) && typeof ev.data.on === 'boolean') tell(type, ev.data.on);
+    if (type === MSG.followPointer && typeof ev.data.on === 'boolean') followPointer(ev.data.on);
   });
+
+  // While the viewer follows the pointer (its zoom), every move and wheel turn is reported to it;
+  // the wheel sets the zoom then, so the document's own handlers never see it.
+  function reportMove(ev) {
+    window.parent.postMessage({ type: MSG.pointerAt, x: ev.clientX, y: ev.clientY }, '*');
+  }
+  function reportWheel(ev) {
+    ev.preventDefault();
+    ev.stopImmediatePropagation();
+    var lines = ev.deltaMode === 1 ? 16 : ev.deltaMode === 2 ? window.innerHeight : 1;
+    window.parent.postMessage({ type: MSG.pointerWheel, deltaY: ev.deltaY * lines }, '*');
+  }
+  var followingPointer = false;
+  function followPointer(on) {
+    if (on === followingPointer) return;
+    followingPointer = on;
+    var change = on ? window.addEventListener : window.removeEventListener;
+    change.call(window, 'pointermove', reportMove, true);
+    change.call(window, 'wheel', reportWheel, { capture: true, passive: false });
+  }
 
   // True while the viewer holds its stage in full screen and the document shows its own
   // full-screen layout for it.

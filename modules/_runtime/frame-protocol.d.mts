@@ -6,6 +6,9 @@ export declare const FRAME_MESSAGES: Readonly<{
   exportRelay: 'lf-export-relay';
   exportAsk: 'lf-export-ask';
   exportDone: 'lf-export-done';
+  followPointer: 'lf-follow-pointer';
+  pointerAt: 'lf-pointer-at';
+  pointerWheel: 'lf-pointer-wheel';
 }>;
 
 export type ExportStatus = 'saved' | 'cancelled' | 'failed';

@@ -22,6 +22,14 @@ export const FRAME_MESSAGES = Object.freeze({
   exportAsk: 'lf-export-ask',
   /** Viewer → chart, `{ status: "saved" | "cancelled" | "failed" }`: how that export ended. */
   exportDone: 'lf-export-done',
+  /** Viewer → module, `{ on: boolean }`: while on (a presentation's zoom), the document reports
+   * the pointer's moves and the wheel's turns with pointerAt and pointerWheel, and the wheel
+   * does nothing else in it. */
+  followPointer: 'lf-follow-pointer',
+  /** Module → viewer, `{ x, y }`: where the pointer is, in CSS pixels of the frame's viewport. */
+  pointerAt: 'lf-pointer-at',
+  /** Module → viewer, `{ deltaY }`: a wheel turn over the document, in CSS pixels (down > 0). */
+  pointerWheel: 'lf-pointer-wheel',
 });
 
 /** The export outcomes a chart's button can show. */

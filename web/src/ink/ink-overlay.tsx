@@ -1,8 +1,6 @@
-import { useState } from 'react';
 import { inkDocument } from './ink-store';
 import { InkLayer } from './ink-layer';
-import { InkPalette } from './ink-palette';
-import { loadSettings, saveSettings, type PaletteSettings } from './palette-settings';
+import { InkPalette, usePaletteSettings } from './ink-palette';
 
 interface InkOverlayProps {
   /** Whose ink is shown and drawn. */
@@ -18,11 +16,7 @@ interface InkOverlayProps {
  * inside the stage's element, which must be positioned; the ink fills it.
  */
 export function InkOverlay({ moduleId, active, paletteHidden = false }: InkOverlayProps) {
-  const [settings, setSettings] = useState(loadSettings);
-  const change = (next: PaletteSettings) => {
-    setSettings(next);
-    saveSettings(next);
-  };
+  const [settings, change] = usePaletteSettings();
   const doc = inkDocument(moduleId);
   return (
     <>

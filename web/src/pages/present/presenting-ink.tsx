@@ -15,6 +15,7 @@ export function PresenterWithInk({ session }: { session: PresentSession }) {
       <Presenter
         session={session}
         onModule={setShownId}
+        inkOn={ink.inkOn}
         stripControls={<InkToggle on={ink.inkOn} onToggle={ink.toggle} />}
         stageLayers={(moduleId) => <InkOverlay key={moduleId} moduleId={moduleId} active={ink.inkOn} />}
       />
