@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react';
+import { flushSync } from 'react-dom';
 import { FRAME_MESSAGES, frameMessage, postToFrame } from '../../lib/frame-protocol';
 import type { PointerTool } from './present-keys';
 import { stagePointOfFrame, zoomAfterWheel, zoomTransform, ZOOM_START, type Point } from './pointer-tools';
@@ -63,7 +64,9 @@ export function PointerStage({ tool, children }: PointerStageProps) {
         const moved = frameMessage(e, frame.contentWindow, FRAME_MESSAGES.pointerAt);
         if (moved && isPoint(moved)) {
           const { at: around, factor: f } = view.current;
-          setAt(stagePointOfFrame(moved, around ?? centre(), f));
+          // Applied before the next pointer event reaches the frame, which the engine places
+          // through the transform as it then is: a later transform would misplace that event.
+          flushSync(() => setAt(stagePointOfFrame(moved, around ?? centre(), f)));
         }
         const wheel = frameMessage(e, frame.contentWindow, FRAME_MESSAGES.pointerWheel);
         if (wheel && Number.isFinite(wheel.deltaY)) setFactor((f) => zoomAfterWheel(f, wheel.deltaY as number));
