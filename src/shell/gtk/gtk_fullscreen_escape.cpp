@@ -13,11 +13,12 @@ gboolean on_fullscreen_change(WebKitWebView* view, gpointer entered) {
 gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
   if (event->keyval != GDK_KEY_Escape || !g_object_get_data(G_OBJECT(widget), kInFullscreen)) return FALSE;
   // The page may take Esc first (a presenting tool that is on) by cancelling the event.
-  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget),
-                                      "document.fullscreenElement && "
-                                      "window.dispatchEvent(new Event('lumifa-fullscreen-escape', { cancelable: true })) && "
-                                      "document.exitFullscreen().catch(() => {})",
-                                      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(
+      WEBKIT_WEB_VIEW(widget),
+      "document.fullscreenElement && "
+      "window.dispatchEvent(new Event('lumifa-fullscreen-escape', { cancelable: true })) && "
+      "document.exitFullscreen().catch(() => {})",
+      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   return TRUE;
 }
 
