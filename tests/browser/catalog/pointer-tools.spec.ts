@@ -144,6 +144,13 @@ test.describe('pointer tools while presenting', () => {
     await page.mouse.move(next.x - 2, next.y, { steps: 6 });
     await page.mouse.move(next.x, next.y);
     await expect.poll(() => zoomedAround(1.25, next)).toEqual([1.25, 0, 0]);
+    // With ink on the zoom holds still, over the frame and over the ink alike.
+    await page.keyboard.press('i');
+    await page.mouse.move(next.x - 200, next.y + 100, { steps: 4 });
+    await page.mouse.move(next.x - 100, next.y + 50, { steps: 4 });
+    expect(await zoomedAround(1.25, next)).toEqual([1.25, 0, 0]);
+    await page.keyboard.press('i');
+    await page.mouse.move(next.x, next.y, { steps: 4 });
     await page.keyboard.press('Escape');
     await expect(page.locator('[data-zoom]')).toHaveCount(0);
     await expect.poll(async () => (await shownFrame(page).boundingBox())!.width).toBe(box.width);

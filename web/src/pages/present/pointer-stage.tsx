@@ -7,6 +7,8 @@ import { stagePointOfFrame, zoomAfterWheel, zoomTransform, ZOOM_START, type Poin
 interface PointerStageProps {
   /** The pointer tool that is on, or null. */
   tool: PointerTool | null;
+  /** The zoom holds still (ink is being drawn on the magnified stage). */
+  frozen: boolean;
   /** The presenting stage, with its frames and layers. */
   children: ReactNode;
 }
@@ -29,14 +31,14 @@ const isPoint = (m: Record<string, unknown>): m is Record<string, unknown> & Poi
  * take the pointer, so nothing is clicked through), or the zoom, which magnifies the stage around
  * the pointer with a CSS transform while the module stays live beneath it. Over a module frame
  * the zoom learns the pointer from the frame's own messages, which the frame sends only while
- * the zoom is on.
+ * the zoom is on. While ink is on the zoom holds still, so that a stroke lands where it is drawn.
  */
-export function PointerStage({ tool, children }: PointerStageProps) {
+export function PointerStage({ tool, frozen, children }: PointerStageProps) {
   const boxRef = useRef<HTMLDivElement>(null);
   const [at, setAt] = useState<Point | null>(null);
   const [factor, setFactor] = useState(ZOOM_START);
-  const view = useRef({ at, factor });
-  view.current = { at, factor };
+  const view = useRef({ at, factor, frozen });
+  view.current = { at, factor, frozen };
 
   useEffect(() => {
     if (tool === 'zoom') setFactor(ZOOM_START);
@@ -47,6 +49,7 @@ export function PointerStage({ tool, children }: PointerStageProps) {
     if (!tool || !box) return;
     const centre = () => ({ x: box.clientWidth / 2, y: box.clientHeight / 2 });
     const onMove = (e: PointerEvent) => {
+      if (zoom && view.current.frozen) return;
       const r = box.getBoundingClientRect();
       setAt({ x: e.clientX - r.left, y: e.clientY - r.top });
     };
@@ -62,7 +65,7 @@ export function PointerStage({ tool, children }: PointerStageProps) {
     const onMessage = (e: MessageEvent) => {
       for (const frame of frames) {
         const moved = frameMessage(e, frame.contentWindow, FRAME_MESSAGES.pointerAt);
-        if (moved && isPoint(moved)) {
+        if (moved && isPoint(moved) && !view.current.frozen) {
           const { at: around, factor: f } = view.current;
           // Applied before the next pointer event reaches the frame, which the engine places
           // through the transform as it then is: a later transform would misplace that event.

@@ -139,7 +139,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule, inkOn
   return (
     <div ref={rootRef} className="fixed inset-0 z-50 flex flex-col bg-background text-foreground" data-testid="presenter">
       <div className="min-h-0 flex-1">
-        <PointerStage tool={state.pointer}>
+        <PointerStage tool={state.pointer} frozen={inkOn}>
         <PresentingStage ids={lesson.modules} index={state.index} onShown={onShown}>
           {shownId !== undefined && stageLayers?.(shownId)}
           {state.screen !== 'show' && (
