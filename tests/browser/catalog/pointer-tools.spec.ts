@@ -14,6 +14,17 @@ const stage = (page: Page) => page.getByTestId('present-stage');
 const shownFrame = (page: Page) => page.locator('[data-testid="present-stage"] iframe[data-shown="true"]');
 const strip = (page: Page) => page.getByTestId('present-strip');
 
+/** Clicks a button of the strip, which shows while the pointer moves and hides soon after it stops. */
+async function clickOnStrip(page: Page, name: string) {
+  const button = strip(page).getByRole('button', { name, exact: true });
+  const box = (await button.boundingBox())!;
+  await page.mouse.move(box.x + box.width / 2 - 4, box.y + box.height / 2);
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await expect(strip(page)).toHaveAttribute('data-shown', 'true');
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
 async function present(page: Page) {
   await installFakeHost(page, { lessons: [{ name: '三个动画', modules: [CHART, MAP, TETRA] }] });
   await page.goto('/index.html');
@@ -73,6 +84,9 @@ test.describe('pointer tools while presenting', () => {
     await page.keyboard.press('PageDown');
     await expect(strip(page)).toContainText('2 / 3');
     await expect(dot).toBeVisible();
+    // The strip lies over the laser and takes clicks.
+    await clickOnStrip(page, '上一个');
+    await expect(strip(page)).toContainText('1 / 3');
     await page.keyboard.press('L');
     await expect(page.getByTestId('present-laser')).toHaveCount(0);
     await page.keyboard.press('l');
@@ -201,8 +215,8 @@ test.describe('ink keys while presenting', () => {
     await expect.poll(() => at(0.4)).toEqual([37, 99, 235]);
     expect(await at(0.6)).toEqual([22, 163, 74]);
 
-    // Ink off: the digits type a number to go to again.
-    await page.keyboard.press('i');
+    // Ink off (by the strip's button, which lies over the ink): the digits type a number to go to again.
+    await clickOnStrip(page, '批注');
     await expect(toolbar).toHaveCount(0);
     await page.keyboard.press('3');
     await page.keyboard.press('Enter');
@@ -211,7 +225,7 @@ test.describe('ink keys while presenting', () => {
 
   test("the strip's 快捷键 lists the presenting and the ink keys", async ({ page }) => {
     await present(page);
-    await strip(page).getByRole('button', { name: '快捷键' }).click();
+    await clickOnStrip(page, '快捷键');
     const help = page.getByRole('dialog', { name: '授课快捷键' });
     for (const text of ['激光笔', '聚光灯', '放大镜', '先关闭激光笔、聚光灯或放大镜', '笔的颜色', '荧光笔', '清除这个动画的批注（可撤销）', '批注打开时数字键是笔的颜色'])
       await expect(help).toContainText(text);

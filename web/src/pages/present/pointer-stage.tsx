@@ -18,6 +18,10 @@ interface PointerStageProps {
 const ZOOMED =
   'contents [&_iframe]:origin-top-left [&_iframe]:[transform:var(--lf-zoom)] [&_[data-ink-layer]]:origin-top-left [&_[data-ink-layer]]:[transform:var(--lf-zoom)]';
 
+// The laser and the spotlight lie over the ink (z-10) and under its palette (z-20), which stays
+// usable; the strip, at the same z-index but later in the document, lies over them.
+const OVER_INK = 'absolute inset-0 z-15';
+
 /** A wheel event's turn in CSS pixels, whatever unit its engine counted in. */
 function wheelPixels(event: WheelEvent): number {
   const unit = event.deltaMode === WheelEvent.DOM_DELTA_LINE ? 16 : event.deltaMode === WheelEvent.DOM_DELTA_PAGE ? window.innerHeight : 1;
@@ -40,8 +44,9 @@ export function PointerStage({ tool, frozen, children }: PointerStageProps) {
   const view = useRef({ at, factor, frozen });
   view.current = { at, factor, frozen };
 
+  // Each zoom starts at its first factor.
   useEffect(() => {
-    if (tool === 'zoom') setFactor(ZOOM_START);
+    if (tool !== 'zoom') setFactor(ZOOM_START);
   }, [tool]);
 
   useEffect(() => {
@@ -105,7 +110,7 @@ export function PointerStage({ tool, frozen, children }: PointerStageProps) {
         {children}
       </div>
       {tool === 'laser' && (
-        <div data-testid="present-laser" className="absolute inset-0 z-30 cursor-none">
+        <div data-testid="present-laser" className={`${OVER_INK} cursor-none`}>
           {at && (
             <span
               data-testid="present-laser-dot"
@@ -118,7 +123,7 @@ export function PointerStage({ tool, frozen, children }: PointerStageProps) {
       {tool === 'spotlight' && (
         <div
           data-testid="present-spotlight"
-          className="absolute inset-0 z-30"
+          className={OVER_INK}
           style={{
             background: `radial-gradient(circle 16vmin at ${point.x}px ${point.y}px, transparent calc(16vmin - 1px), rgba(0, 0, 0, 0.78) 16vmin)`,
           }}

@@ -162,7 +162,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule, inkOn
       <div
         data-testid="present-strip"
         data-shown={stripShown}
-        className={`absolute inset-x-0 bottom-0 flex items-center gap-2 border-t bg-background/90 px-3 py-1.5 text-sm transition-opacity ${stripShown ? 'opacity-100' : 'pointer-events-none opacity-0'}`}
+        className={`absolute inset-x-0 bottom-0 z-15 flex items-center gap-2 border-t bg-background/90 px-3 py-1.5 text-sm transition-opacity ${stripShown ? 'opacity-100' : 'pointer-events-none opacity-0'}`}
       >
         <span className="min-w-0 flex-1 truncate">
           {state.index + 1} / {lesson.modules.length} · {state.ended ? '本节课结束' : (record?.title ?? '')}
