@@ -25,7 +25,7 @@ const MODES: { mode: ThemeMode; label: string }[] = [
 
 const DESCRIPTION_FALLBACK = 'Lumifa · 材料演示动画库（本地离线）';
 
-/** Shortcuts, appearance and information about the application. */
+/** Appearance, the keys (a long list, so below) and information about the application. */
 export function SettingsPage() {
   const { theme, resolvedTheme, setTheme } = useTheme();
   const info = useAppInfo();
@@ -33,13 +33,6 @@ export function SettingsPage() {
   return (
     <div className="flex h-full max-w-3xl flex-col gap-3 overflow-y-auto p-4">
       <PageHeader title="设置" subtitle="外观主题 · 键盘快捷键 · 关于" />
-      <Card title="键盘快捷键" description="全局生效，输入框聚焦时不劫持">
-        <div className="flex flex-col gap-2">
-          <KeyList keys={SHORTCUTS} />
-          <KeyList keys={PRESENT_KEYS_HELP} prefix="授课时：" />
-          <KeyList keys={INK_KEYS_HELP} />
-        </div>
-      </Card>
       <Card title="外观" description="主题偏好保存在本地（localStorage）">
         <div className="flex items-center gap-2">
           {MODES.map(({ mode, label }) => (
@@ -53,6 +46,13 @@ export function SettingsPage() {
             </Button>
           ))}
           <span className="text-xs text-muted-foreground">当前生效：{resolvedTheme}</span>
+        </div>
+      </Card>
+      <Card title="键盘快捷键" description="全局生效，输入框聚焦时不劫持">
+        <div className="flex flex-col gap-2">
+          <KeyList keys={SHORTCUTS} />
+          <KeyList keys={PRESENT_KEYS_HELP} prefix="授课时：" />
+          <KeyList keys={INK_KEYS_HELP} />
         </div>
       </Card>
       <Card title="关于">
