@@ -52,6 +52,7 @@ export function PointerStage({ tool, frozen, children }: PointerStageProps) {
   useEffect(() => {
     const box = boxRef.current;
     if (!tool || !box) return;
+    const zoom = tool === 'zoom';
     const centre = () => ({ x: box.clientWidth / 2, y: box.clientHeight / 2 });
     const onMove = (e: PointerEvent) => {
       if (zoom && view.current.frozen) return;
@@ -62,7 +63,6 @@ export function PointerStage({ tool, frozen, children }: PointerStageProps) {
       e.preventDefault();
       setFactor((f) => zoomAfterWheel(f, wheelPixels(e)));
     };
-    const zoom = tool === 'zoom';
     const frames = [...box.querySelectorAll('iframe')];
     const tell = (frame: HTMLIFrameElement, on: boolean) => postToFrame(frame.contentWindow, FRAME_MESSAGES.followPointer, { on });
     // Each document a frame loads is told again.
