@@ -28,6 +28,7 @@
     var type = ev.data.type;
     var known = type === MSG.stageFullscreen || type === MSG.frameShown || type === MSG.presenting;
     if (known && typeof ev.data.on === 'boolean') tell(type, ev.data.on);
+    if (type === MSG.followPointer && typeof ev.data.on === 'boolean') followPointer(ev.data.on);
     // The viewer asks for the content box with a message without one: it is sent again.
     if (type === MSG.contentBox && !('x' in ev.data)) {
       sentBox = null;
@@ -100,7 +101,6 @@
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watchBox);
   else watchBox();
 
-
   // The class the documents' styles key their presenting layout on (larger texts, no editing controls).
   follow(MSG.presenting, function (on) {
     document.documentElement.classList.toggle('lf-presenting', on);
@@ -108,6 +108,26 @@
 
   function presented() {
     return told[MSG.presenting] === true;
+  }
+
+  // While the viewer follows the pointer (its zoom), every move and wheel turn is reported to it;
+  // the wheel sets the zoom then, so the document's own handlers never see it.
+  function reportMove(ev) {
+    window.parent.postMessage({ type: MSG.pointerAt, x: ev.clientX, y: ev.clientY }, '*');
+  }
+  function reportWheel(ev) {
+    ev.preventDefault();
+    ev.stopImmediatePropagation();
+    var lines = ev.deltaMode === 1 ? 16 : ev.deltaMode === 2 ? window.innerHeight : 1;
+    window.parent.postMessage({ type: MSG.pointerWheel, deltaY: ev.deltaY * lines }, '*');
+  }
+  var followingPointer = false;
+  function followPointer(on) {
+    if (on === followingPointer) return;
+    followingPointer = on;
+    var change = on ? window.addEventListener : window.removeEventListener;
+    change.call(window, 'pointermove', reportMove, true);
+    change.call(window, 'wheel', reportWheel, { capture: true, passive: false });
   }
 
   // True while the viewer holds its stage in full screen and the document shows its own

@@ -8,6 +8,9 @@ export declare const FRAME_MESSAGES: Readonly<{
   exportAsk: 'lf-export-ask';
   exportDone: 'lf-export-done';
   contentBox: 'lf-content-box';
+  followPointer: 'lf-follow-pointer';
+  pointerAt: 'lf-pointer-at';
+  pointerWheel: 'lf-pointer-wheel';
 }>;
 
 export type ExportStatus = 'saved' | 'cancelled' | 'failed';

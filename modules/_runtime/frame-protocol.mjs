@@ -30,6 +30,14 @@ export const FRAME_MESSAGES = Object.freeze({
    * module lays its content out in (a chart's axes, else its stage), sent once it is laid out
    * and again whenever it moves or changes size; the viewer keeps ink relative to it. */
   contentBox: 'lf-content-box',
+  /** Viewer → module, `{ on: boolean }`: while on (a presentation's zoom), the document reports
+   * the pointer's moves and the wheel's turns with pointerAt and pointerWheel, and the wheel
+   * does nothing else in it. */
+  followPointer: 'lf-follow-pointer',
+  /** Module → viewer, `{ x, y }`: where the pointer is, in CSS pixels of the frame's viewport. */
+  pointerAt: 'lf-pointer-at',
+  /** Module → viewer, `{ deltaY }`: a wheel turn over the document, in CSS pixels (down > 0). */
+  pointerWheel: 'lf-pointer-wheel',
 });
 
 /** The export outcomes a chart's button can show. */

@@ -129,3 +129,49 @@ describe('the frame side of the handshakes', () => {
     expect(asked).toHaveBeenCalledWith({ type: FRAME_MESSAGES.exportPng, ink: null });
   });
 });
+
+describe('following the pointer for the viewer', () => {
+  afterEach(() => vi.restoreAllMocks());
+  const { followPointer: FOLLOW, pointerAt: AT, pointerWheel: WHEEL } = FRAME_MESSAGES;
+
+  it('reports moves and wheel turns only while asked, and keeps the wheel from the page meanwhile', () => {
+    // In a frame of its own, as in the viewer.
+    const frame = document.body.appendChild(document.createElement('iframe')).contentWindow;
+    frame.eval(script);
+    const post = vi.spyOn(frame.parent, 'postMessage').mockImplementation(() => {});
+    const tell = (data) => frame.dispatchEvent(new frame.MessageEvent('message', { data, source: frame.parent }));
+    const body = frame.document.body;
+    const pageWheel = vi.fn();
+    body.addEventListener('wheel', pageWheel);
+    const move = (x, y) => body.dispatchEvent(new frame.MouseEvent('pointermove', { bubbles: true, clientX: x, clientY: y }));
+    const wheel = (deltaY, deltaMode = 0) =>
+      body.dispatchEvent(new frame.WheelEvent('wheel', { bubbles: true, cancelable: true, deltaY, deltaMode }));
+
+    move(1, 2);
+    expect(wheel(100)).toBe(true);
+    tell({ type: FOLLOW, on: 'yes' });
+    // Not from the parent:
+    frame.dispatchEvent(new frame.MessageEvent('message', { data: { type: FOLLOW, on: true }, source: frame }));
+    move(3, 4);
+    expect(post).not.toHaveBeenCalled();
+    expect(pageWheel).toHaveBeenCalledTimes(1);
+
+    tell({ type: FOLLOW, on: true });
+    tell({ type: FOLLOW, on: true }); // told twice: still one report per move
+    move(10, 20);
+    expect(wheel(-100)).toBe(false);
+    expect(wheel(3, 1)).toBe(false); // three lines
+    expect(post.mock.calls).toEqual([
+      [{ type: AT, x: 10, y: 20 }, '*'],
+      [{ type: WHEEL, deltaY: -100 }, '*'],
+      [{ type: WHEEL, deltaY: 48 }, '*'],
+    ]);
+    expect(pageWheel).toHaveBeenCalledTimes(1);
+
+    tell({ type: FOLLOW, on: false });
+    move(5, 6);
+    expect(wheel(100)).toBe(true);
+    expect(post).toHaveBeenCalledTimes(3);
+    expect(pageWheel).toHaveBeenCalledTimes(2);
+  });
+});

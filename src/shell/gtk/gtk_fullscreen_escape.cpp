@@ -12,9 +12,13 @@ gboolean on_fullscreen_change(WebKitWebView* view, gpointer entered) {
 
 gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
   if (event->keyval != GDK_KEY_Escape || !g_object_get_data(G_OBJECT(widget), kInFullscreen)) return FALSE;
-  webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(widget),
-                                      "document.fullscreenElement && document.exitFullscreen().catch(() => {})", -1,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  // The page may take Esc first (a presenting tool that is on) by cancelling the event.
+  webkit_web_view_evaluate_javascript(
+      WEBKIT_WEB_VIEW(widget),
+      "document.fullscreenElement && "
+      "window.dispatchEvent(new Event('lumifa-fullscreen-escape', { cancelable: true })) && "
+      "document.exitFullscreen().catch(() => {})",
+      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   return TRUE;
 }
 

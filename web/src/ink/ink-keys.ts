@@ -1,10 +1,19 @@
-// The ink's keys: I turns ink on and off; while it is on, Ctrl+Z undoes and Ctrl+Y or
-// Ctrl+Shift+Z redo. Keys typed into a text field stay the field's.
+// The ink's keys: I turns ink on and off; while it is on, 1–6 pick the pen and its colour, H
+// switches between highlighter and pen, E clears this module's ink (one undoable step), Ctrl+Z
+// undoes and Ctrl+Y or Ctrl+Shift+Z redo. Keys typed into a text field stay the field's.
 
 import { useEffect, useRef, type RefObject } from 'react';
 import { listenFrameKeys } from '../lib/frame-keys';
+import { INK_COLORS, paletteSettings, setPaletteSettings } from './palette-settings';
+import type { InkDocument } from './stroke-model';
 
-export type InkKeyCommand = 'toggle' | 'undo' | 'redo';
+export type InkKeyCommand =
+  | { type: 'toggle' }
+  | { type: 'undo' }
+  | { type: 'redo' }
+  | { type: 'pen'; color: string }
+  | { type: 'highlighter' }
+  | { type: 'clear' };
 
 const TEXT_INPUTS = new Set(['', 'text', 'search', 'email', 'number', 'password', 'tel', 'url']);
 
@@ -17,15 +26,43 @@ function isTextField(target: EventTarget | null): boolean {
 }
 
 /** The ink command a key-down asks for, or null. */
-export function inkKeyCommand(event: KeyboardEvent, inkOn: boolean): InkKeyCommand | null {
-  if (isTextField(event.target)) return null;
+export function inkKeyCommand(
+  event: Pick<KeyboardEvent, 'key' | 'target' | 'ctrlKey' | 'metaKey' | 'altKey' | 'shiftKey' | 'repeat'>,
+  inkOn: boolean,
+): InkKeyCommand | null {
+  if (isTextField(event.target) || event.altKey) return null;
   const key = event.key.toLowerCase();
   const command = event.ctrlKey || event.metaKey;
-  if (key === 'i' && !command && !event.altKey) return event.repeat ? null : 'toggle';
-  if (!inkOn || !command || event.altKey) return null;
-  if (key === 'z') return event.shiftKey ? 'redo' : 'undo';
-  if (key === 'y' && !event.shiftKey) return 'redo';
+  if (key === 'i' && !command) return event.repeat ? null : { type: 'toggle' };
+  if (!inkOn) return null;
+  if (command) {
+    if (key === 'z') return { type: event.shiftKey ? 'redo' : 'undo' };
+    if (key === 'y' && !event.shiftKey) return { type: 'redo' };
+    return null;
+  }
+  const color = /^[1-6]$/.test(key) ? INK_COLORS[Number(key) - 1] : undefined;
+  if (color) return { type: 'pen', color: color.value };
+  if (event.repeat) return null;
+  if (key === 'h') return { type: 'highlighter' };
+  if (key === 'e') return { type: 'clear' };
   return null;
+}
+
+/** Carries out every command but "toggle" on `doc` and on the palette's choices. */
+export function runInkCommand(command: Exclude<InkKeyCommand, { type: 'toggle' }>, doc: InkDocument) {
+  const settings = paletteSettings();
+  switch (command.type) {
+    case 'undo':
+      return void doc.undo();
+    case 'redo':
+      return void doc.redo();
+    case 'clear':
+      return doc.clear();
+    case 'pen':
+      return setPaletteSettings({ ...settings, tool: 'pen', color: command.color });
+    case 'highlighter':
+      return setPaletteSettings({ ...settings, tool: settings.tool === 'highlighter' ? 'pen' : 'highlighter' });
+  }
 }
 
 /**

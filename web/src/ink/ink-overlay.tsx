@@ -1,9 +1,7 @@
-import { useState } from 'react';
 import type { ContentBox } from './content-box';
 import { inkDocument } from './ink-store';
 import { InkLayer } from './ink-layer';
-import { InkPalette } from './ink-palette';
-import { loadSettings, saveSettings, type PaletteSettings } from './palette-settings';
+import { InkPalette, usePaletteSettings } from './ink-palette';
 
 interface InkOverlayProps {
   /** Whose ink is shown and drawn: a module's id or a sheet's key (see ink-store). */
@@ -21,11 +19,7 @@ interface InkOverlayProps {
  * inside the stage's element, which must be positioned; the ink fills it.
  */
 export function InkOverlay({ inkKey, active, paletteHidden = false, box }: InkOverlayProps) {
-  const [settings, setSettings] = useState(loadSettings);
-  const change = (next: PaletteSettings) => {
-    setSettings(next);
-    saveSettings(next);
-  };
+  const [settings, change] = usePaletteSettings();
   const doc = inkDocument(inkKey);
   return (
     <>

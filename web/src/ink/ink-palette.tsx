@@ -2,7 +2,14 @@ import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, typ
 import { Eraser, GripVertical, Highlighter, Pen, Redo2, Trash2, Undo2 } from 'lucide-react';
 import { Button } from '../components/ui/button';
 import { cn } from '../lib/cn';
-import { INK_COLORS, INK_WIDTHS, type PaletteSettings } from './palette-settings';
+import {
+  INK_COLORS,
+  INK_WIDTHS,
+  paletteSettings,
+  setPaletteSettings,
+  subscribePaletteSettings,
+  type PaletteSettings,
+} from './palette-settings';
 import type { InkDocument, InkTool } from './stroke-model';
 
 const TOOLS: { tool: InkTool; label: string; icon: typeof Pen }[] = [
@@ -10,6 +17,11 @@ const TOOLS: { tool: InkTool; label: string; icon: typeof Pen }[] = [
   { tool: 'highlighter', label: '荧光笔', icon: Highlighter },
   { tool: 'eraser', label: '橡皮', icon: Eraser },
 ];
+
+/** The palette's choices, shared with every palette and the ink's keys, and the way to change them. */
+export function usePaletteSettings(): [PaletteSettings, (next: PaletteSettings) => void] {
+  return [useSyncExternalStore(subscribePaletteSettings, paletteSettings), setPaletteSettings];
+}
 
 /** Gap between the palette and the stage's edges, in CSS pixels. */
 const EDGE = 8;

@@ -1,19 +1,19 @@
 import { useState, type RefObject } from 'react';
 import { PenLine } from 'lucide-react';
 import { Button } from '../components/ui/button';
-import { useInkKeys } from './ink-keys';
+import { runInkCommand, useInkKeys } from './ink-keys';
 import { inkDocument } from './ink-store';
 
 /**
- * Ink on or off over `container`, with the ink's keys (I, and undo/redo of `moduleId`'s ink while
- * on) from the top document and the container's frames, looked up again when `frameKey` changes.
+ * Ink on or off over `container`, with the ink's keys (I, and while on the pen's colours, the
+ * highlighter, clearing and undo/redo of `moduleId`'s ink) from the top document and the
+ * container's frames, looked up again when `frameKey` changes.
  */
 export function useInkControl(container: RefObject<HTMLElement | null>, moduleId: string, frameKey: unknown = moduleId) {
   const [inkOn, setInkOn] = useState(false);
   useInkKeys(container, frameKey, inkOn, (command) => {
-    if (command === 'toggle') setInkOn((on) => !on);
-    else if (command === 'undo') inkDocument(moduleId).undo();
-    else inkDocument(moduleId).redo();
+    if (command.type === 'toggle') setInkOn((on) => !on);
+    else runInkCommand(command, inkDocument(moduleId));
   });
   return { inkOn, setInkOn, toggle: () => setInkOn((on) => !on) };
 }

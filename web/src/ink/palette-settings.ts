@@ -68,3 +68,26 @@ export function toolWidth(settings: PaletteSettings): number {
   const w = INK_WIDTHS[settings.width] ?? INK_WIDTHS[1];
   return settings.tool === 'highlighter' ? w.highlighter : w.pen;
 }
+
+// The one set of choices of this session, shared by every palette and the ink's keys.
+let current: PaletteSettings | null = null;
+const listeners = new Set<() => void>();
+
+/** The palette's choices now (read from storage the first time). */
+export function paletteSettings(): PaletteSettings {
+  current ??= loadSettings();
+  return current;
+}
+
+/** Changes the palette's choices, stores them and tells every subscriber. */
+export function setPaletteSettings(next: PaletteSettings) {
+  current = next;
+  saveSettings(next);
+  for (const listener of listeners) listener();
+}
+
+/** Calls `listener` on each change of the choices; returns the function that stops it. */
+export function subscribePaletteSettings(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => void listeners.delete(listener);
+}

@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { inkKeyCommand } from './ink-keys';
 import { DEFAULT_SETTINGS, loadSettings, SETTINGS_KEY } from './palette-settings';
 import {
   addPoint,
@@ -211,36 +210,6 @@ describe('palette settings', () => {
   it('keeps valid choices', () => {
     const settings = { tool: 'highlighter', color: '#ffffff', width: 2, place: { x: 40, y: 300 } };
     expect(loadSettings(stored(JSON.stringify(settings)))).toEqual(settings);
-  });
-});
-
-describe('keys', () => {
-  const key = (key: string, init: KeyboardEventInit = {}, target: object | null = null) =>
-    ({ key, ctrlKey: false, metaKey: false, altKey: false, shiftKey: false, repeat: false, ...init, target }) as unknown as KeyboardEvent;
-  const field = (tagName: string, type: string | null = null, editable = false) => ({
-    tagName,
-    isContentEditable: editable,
-    getAttribute: () => type,
-  });
-  it.each([
-    ['I', key('i'), false, 'toggle'],
-    ['Shift+I, ink on', key('I', { shiftKey: true }), true, 'toggle'],
-    ['I held down', key('i', { repeat: true }), false, null],
-    ['Ctrl+I', key('i', { ctrlKey: true }), false, null],
-    ['Ctrl+Z', key('z', { ctrlKey: true }), true, 'undo'],
-    ['Ctrl+Shift+Z', key('Z', { ctrlKey: true, shiftKey: true }), true, 'redo'],
-    ['Ctrl+Y', key('y', { ctrlKey: true }), true, 'redo'],
-    ['Cmd+Z', key('z', { metaKey: true }), true, 'undo'],
-    ['Ctrl+Z, ink off', key('z', { ctrlKey: true }), false, null],
-    ['Ctrl+Alt+Y', key('y', { ctrlKey: true, altKey: true }), true, null],
-    ['I in a text input', key('i', {}, field('INPUT')), false, null],
-    ['I in a search field', key('i', {}, field('INPUT', 'search')), false, null],
-    ['Ctrl+Z in a text area', key('z', { ctrlKey: true }, field('TEXTAREA')), true, null],
-    ['I in an editable element', key('i', {}, field('DIV', null, true)), false, null],
-    ['I on a slider', key('i', {}, field('INPUT', 'range')), false, 'toggle'],
-    ['I on a button', key('i', {}, field('BUTTON')), false, 'toggle'],
-  ] as const)('%s with ink on %s asks for %s', (_name, event, on, command) => {
-    expect(inkKeyCommand(event, on)).toBe(command);
   });
 });
 

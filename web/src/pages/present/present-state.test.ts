@@ -10,7 +10,7 @@ function keys(state: PresentState | 'leave', ...pressed: string[]): PresentState
   for (const k of pressed) {
     if (state === 'leave') return state;
     const action = key(k);
-    if (action) state = presentReduce(state, action);
+    if (action && action.type !== 'pointer') state = presentReduce(state, action);
   }
   return state;
 }

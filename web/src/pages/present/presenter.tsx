@@ -8,7 +8,10 @@ import { findAnim } from '../../registry/lookup';
 import { SHEET_TITLES, sheetColour } from '../../stores/lesson-sheets';
 import { recordRecent } from '../../stores/preferences';
 import { noteShown, stopPresenting, type PresentSession } from '../../stores/present-store';
-import { presentAction, type PresentAction } from './present-keys';
+import { PointerStage } from './pointer-stage';
+import { pointerToolAfter } from './pointer-tools';
+import { presentAction, type PointerTool, type PresenterKey } from './present-keys';
+import { PresentKeysHelp } from './present-keys-help';
 import { initialPresent, presentReduce, type PresentState, type Screen } from './present-state';
 import { PresentingStage } from './presenting-stage';
 
@@ -31,24 +34,42 @@ interface PresenterProps {
   stageLayers?: (shown: StageShown) => ReactNode;
   /** Told what the stage shows, at first and on every change. */
   onModule?: (shown: StageShown) => void;
+  /** Ink is on: the digits are the ink's, not a number to go to. */
+  inkOn?: boolean;
 }
 
-type Reduced = PresentState & { left: boolean };
+type Reduced = PresentState & { left: boolean; pointer: PointerTool | null };
 
-function reduce(state: Reduced, action: PresentAction): Reduced {
+function reduce(state: Reduced, action: PresenterKey): Reduced {
   if (state.left) return state;
+  const pointer = pointerToolAfter(state.pointer, action);
+  if (pointer !== undefined) return { ...state, pointer };
+  if (action.type === 'pointer') return state;
   const next = presentReduce(state, action);
-  return next === 'leave' ? { ...state, left: true } : { ...next, left: false };
+  return next === 'leave' ? { ...state, left: true } : { ...next, left: false, pointer: state.pointer };
 }
 
 /**
- * Presents a lesson full screen: one module at a time, the presenting keys wherever the focus is
- * (also inside a module's frame), black and white screens, the strip and the end slide.
+ * The event the host sends the page, cancelable, when Esc is pressed while the page is in full
+ * screen; the host leaves full screen unless it is cancelled.
  */
-export function Presenter({ session, stripControls, stageLayers, onModule }: PresenterProps) {
+const HOST_ESCAPE = 'lumifa-fullscreen-escape';
+
+/**
+ * Presents a lesson full screen: one module at a time, the presenting keys wherever the focus is
+ * (also inside a module's frame), black and white screens, the pointer tools, the strip and the
+ * end slide.
+ */
+export function Presenter({ session, stripControls, stageLayers, onModule, inkOn = false }: PresenterProps) {
   const { lesson } = session;
   const rootRef = useRef<HTMLDivElement>(null);
-  const [state, dispatch] = useReducer(reduce, { ...initialPresent(lesson.modules.length, session.start), left: false });
+  const [state, dispatch] = useReducer(reduce, {
+    ...initialPresent(lesson.modules.length, session.start),
+    left: false,
+    pointer: null,
+  });
+  const current = useRef({ inkOn, pointer: state.pointer });
+  current.current = { inkOn, pointer: state.pointer };
   const [stripShown, setStripShown] = useState(true);
   const record = findAnim(lesson.modules[state.index]);
   const sheet = sheetColour(lesson.modules[state.index] ?? '');
@@ -81,8 +102,19 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
     if (state.left) stopPresenting();
   }, [state.left]);
 
+  // Esc in full screen reaches the page as the host's event: a pointer tool that is on takes it.
+  useEffect(() => {
+    const onEscape = (event: Event) => {
+      if (current.current.pointer === null) return;
+      event.preventDefault();
+      dispatch({ type: 'leave' });
+    };
+    window.addEventListener(HOST_ESCAPE, onEscape);
+    return () => window.removeEventListener(HOST_ESCAPE, onEscape);
+  }, []);
+
   const onKey = useCallback((event: KeyboardEvent) => {
-    const action = presentAction(event);
+    const action = presentAction(event, current.current.inkOn);
     if (!action) return;
     event.preventDefault();
     event.stopPropagation();
@@ -120,6 +152,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
   return (
     <div ref={rootRef} className="fixed inset-0 z-50 flex flex-col bg-background text-foreground" data-testid="presenter">
       <div className="min-h-0 flex-1">
+        <PointerStage tool={state.pointer} frozen={inkOn}>
         <PresentingStage ids={lesson.modules} index={state.index} onShown={onShown}>
           {sheet && <div data-testid="present-sheet" data-sheet={sheet} className={`absolute inset-0 ${sheet === 'black' ? 'bg-black' : 'bg-white'}`} />}
           {state.screen !== 'show' && (
@@ -138,6 +171,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
             </div>
           )}
         </PresentingStage>
+        </PointerStage>
       </div>
       {/* Below the stage, not over it: the strip never covers a module's own controls. */}
       <div
@@ -157,6 +191,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
           <ChevronRight />
         </Button>
         {stripControls}
+        <PresentKeysHelp />
         <Button variant="ghost" onClick={() => dispatch({ type: 'leave' })}>
           <X />
           结束放映

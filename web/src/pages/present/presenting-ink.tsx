@@ -37,6 +37,7 @@ export function PresenterWithInk({ session }: { session: PresentSession }) {
       <Presenter
         session={session}
         onModule={setShown}
+        inkOn={ink.inkOn}
         stripControls={<InkToggle on={ink.inkOn} onToggle={ink.toggle} />}
         stageLayers={(now) => {
           const key = inkKey(now);

@@ -1,25 +1,20 @@
 import { appLabel, useAppInfo } from '../../host/use-app-info';
+import { KeyList } from '../../components/key-list';
 import { PageHeader } from '../../components/page-header';
 import { Badge } from '../../components/ui/badge';
 import { Button } from '../../components/ui/button';
 import { Card } from '../../components/ui/card';
+import { INK_KEYS_HELP, PRESENT_KEYS_HELP, type KeyHelp } from '../../lib/key-help';
 import { useTheme } from '../../theme/theme-context';
 import type { ThemeMode } from '../../theme/theme-mode';
 
-const SHORTCUTS: { keys: string[]; description: string }[] = [
+const SHORTCUTS: readonly KeyHelp[] = [
   { keys: ['/'], description: '聚焦目录搜索框' },
   { keys: ['Esc'], description: '从播放页返回目录' },
   { keys: ['Ctrl', '1-3'], description: '切换 目录 / 播放 / 设置' },
   { keys: ['Ctrl', '4'], description: '打开课堂' },
   { keys: ['F5'], description: '开始授课：放映上次打开的课堂' },
   { keys: ['Shift', 'F5'], description: '继续授课：从上次结束放映的动画开始' },
-  { keys: ['PageDown', '→', '空格'], description: '授课时：下一个' },
-  { keys: ['PageUp', '←'], description: '授课时：上一个' },
-  { keys: ['Home', 'End'], description: '授课时：第一个 / 最后一个' },
-  { keys: ['B', 'W'], description: '授课时：黑屏 / 白屏（再按一次回来）' },
-  { keys: ['Esc'], description: '授课时：结束放映' },
-  { keys: ['I'], description: '播放页：打开或关闭批注' },
-  { keys: ['Ctrl', 'Z'], description: '批注：撤销（Ctrl+Y 或 Ctrl+Shift+Z 重做）' },
 ];
 
 const MODES: { mode: ThemeMode; label: string }[] = [
@@ -30,7 +25,7 @@ const MODES: { mode: ThemeMode; label: string }[] = [
 
 const DESCRIPTION_FALLBACK = 'Lumifa · 材料演示动画库（本地离线）';
 
-/** Shortcuts, appearance and information about the application. */
+/** Appearance, the keys (a long list, so below) and information about the application. */
 export function SettingsPage() {
   const { theme, resolvedTheme, setTheme } = useTheme();
   const info = useAppInfo();
@@ -38,25 +33,6 @@ export function SettingsPage() {
   return (
     <div className="flex h-full max-w-3xl flex-col gap-3 overflow-y-auto p-4">
       <PageHeader title="设置" subtitle="外观主题 · 键盘快捷键 · 关于" />
-      <Card title="键盘快捷键" description="全局生效，输入框聚焦时不劫持">
-        <ul className="flex flex-col gap-2 text-xs">
-          {SHORTCUTS.map(({ keys, description }) => (
-            <li key={description} className="flex items-center gap-2">
-              <span className="flex shrink-0 gap-1">
-                {keys.map((key) => (
-                  <kbd
-                    key={key}
-                    className="rounded border bg-muted px-1.5 py-0.5 font-mono text-[10px] text-muted-foreground"
-                  >
-                    {key}
-                  </kbd>
-                ))}
-              </span>
-              <span className="text-muted-foreground">{description}</span>
-            </li>
-          ))}
-        </ul>
-      </Card>
       <Card title="外观" description="主题偏好保存在本地（localStorage）">
         <div className="flex items-center gap-2">
           {MODES.map(({ mode, label }) => (
@@ -70,6 +46,13 @@ export function SettingsPage() {
             </Button>
           ))}
           <span className="text-xs text-muted-foreground">当前生效：{resolvedTheme}</span>
+        </div>
+      </Card>
+      <Card title="键盘快捷键" description="全局生效，输入框聚焦时不劫持">
+        <div className="flex flex-col gap-2">
+          <KeyList keys={SHORTCUTS} />
+          <KeyList keys={PRESENT_KEYS_HELP} prefix="授课时：" />
+          <KeyList keys={INK_KEYS_HELP} />
         </div>
       </Card>
       <Card title="关于">
