@@ -6,6 +6,9 @@ export declare const FRAME_MESSAGES: Readonly<{
   exportRelay: 'lf-export-relay';
   exportAsk: 'lf-export-ask';
   exportDone: 'lf-export-done';
+  frameKey: 'lf-frame-key';
+  keysTaken: 'lf-keys-taken';
+  framePointer: 'lf-frame-pointer';
 }>;
 
 export type ExportStatus = 'saved' | 'cancelled' | 'failed';

@@ -26,14 +26,23 @@ describe('placing the script', () => {
   });
 });
 
+// The window listeners of the scripts installed so far, removed after each test.
+const installed = [];
+afterEach(() => {
+  for (const args of installed.splice(0)) window.removeEventListener(...args);
+});
+
 /** Runs the script afresh in this window and returns its LFFrame. */
 function install() {
+  const add = vi.spyOn(window, 'addEventListener');
   new Function(script)();
+  installed.push(...add.mock.calls);
+  add.mockRestore();
   return window.LFFrame;
 }
 
 /** Delivers a message as if `source` (by default the parent, this window) had posted it. */
-const deliver = (data, source = window.parent) => window.dispatchEvent(new MessageEvent('message', { data, source }));
+const deliver = (data, source = window.parent, origin = window.location.origin) => window.dispatchEvent(new MessageEvent('message', { data, source, origin }));
 const { stageFullscreen: FULL, frameShown: SHOWN } = FRAME_MESSAGES;
 
 describe('the frame side of the handshakes', () => {
@@ -52,7 +61,7 @@ describe('the frame side of the handshakes', () => {
     up = false; // the page's own button left the layout
     frame.leaveStageFullscreen();
     frame.leaveStageFullscreen();
-    expect(post.mock.calls).toEqual([[{ type: FULL, on: false }, '*']]);
+    expect(post.mock.calls).toEqual([[{ type: FULL, on: false }, window.location.origin, []]]);
     expect(frame.holdsStage()).toBe(false);
     deliver({ type: FULL, on: true });
     deliver({ type: FULL, on: false }); // the viewer left: no message back
@@ -83,9 +92,11 @@ describe('the frame side of the handshakes', () => {
     frame.followStageFullscreen({ shown: () => false, show: shows });
     frame.on(FRAME_MESSAGES.exportPng, asked);
     const other = document.body.appendChild(document.createElement('iframe')).contentWindow;
-    for (const [data, source] of [
+    for (const [data, source, origin] of [
       [{ type: SHOWN, on: true }, other],
       [{ type: FULL, on: true }, null],
+      [{ type: SHOWN, on: true }, window.parent, 'lumifa://elsewhere'],
+      [{ type: FULL, on: true }, window.parent, ''],
       [{ type: FRAME_MESSAGES.exportPng }, other],
       [{ type: SHOWN, on: 'yes' }],
       [{ type: FULL, on: 1 }],
@@ -95,10 +106,97 @@ describe('the frame side of the handshakes', () => {
       ['lf-frame-shown'],
       [42],
     ]) {
-      expect(() => deliver(data, source)).not.toThrow();
+      expect(() => deliver(data, source, origin)).not.toThrow();
     }
     expect([shown.mock.calls, shows.mock.calls, asked.mock.calls]).toEqual([[], [], []]);
     deliver({ type: FRAME_MESSAGES.exportPng, ink: null });
     expect(asked).toHaveBeenCalledWith({ type: FRAME_MESSAGES.exportPng, ink: null });
+  });
+});
+
+describe('the keys and pointer moves handed to the viewer', () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+    vi.useRealTimers();
+    document.body.replaceChildren();
+  });
+
+  /** Installs the script, lets the viewer take `keys`, and returns the messages it posts. */
+  function link(keys) {
+    vi.useFakeTimers();
+    install();
+    const post = vi.spyOn(window, 'postMessage').mockImplementation(() => {});
+    deliver({ type: FRAME_MESSAGES.keysTaken, by: 'shell', keys });
+    return () => post.mock.calls.map(([message]) => message);
+  }
+
+  /** Presses a key on `target` and returns whether its default was prevented. */
+  function press(init, target = document.body) {
+    const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+    target.dispatchEvent(event);
+    vi.runAllTimers();
+    return event.defaultPrevented;
+  }
+
+  it('asks which keys the viewer takes as soon as it runs', () => {
+    const post = vi.spyOn(window, 'postMessage').mockImplementation(() => {});
+    install();
+    expect(post.mock.calls).toEqual([[{ type: FRAME_MESSAGES.keysTaken }, window.location.origin, []]]);
+  });
+
+  it.each([
+    ['a taken key', { key: 'F5' }, true],
+    ['a taken key with Ctrl', { key: '1', ctrlKey: true }, true],
+    ['a taken key with Meta', { key: '1', metaKey: true }, true],
+    ['a taken key with Shift', { key: 'PageDown', shiftKey: true }, true],
+    ['a taken key with Alt', { key: 'PageDown', altKey: true }, false],
+    ['a key taken only with Ctrl, pressed without', { key: '1' }, false],
+    ['a key not taken', { key: 'x' }, false],
+  ])('%s: prevented %s', (_, init, prevented) => {
+    const posted = link(['F5', 'Ctrl+1', 'PageDown']);
+    const module = vi.fn();
+    document.addEventListener('keydown', module);
+    expect(press(init)).toBe(prevented);
+    expect(module).toHaveBeenCalledTimes(prevented ? 0 : 1);
+    document.removeEventListener('keydown', module);
+    expect(posted()).toEqual([expect.objectContaining({ type: FRAME_MESSAGES.frameKey, key: init.key, ctrlKey: !!init.ctrlKey, altKey: !!init.altKey })]);
+  });
+
+  it('leaves a text field its keys, F5 apart, and describes the focused element', () => {
+    const posted = link(['i', 'F5']);
+    const field = document.body.appendChild(document.createElement('input'));
+    expect([press({ key: 'i' }, field), press({ key: 'F5' }, field)]).toEqual([false, true]);
+    expect(posted()[0].target).toEqual({ tagName: 'INPUT', type: null, editable: false });
+  });
+
+  it('drops the keys of a listener that stopped, keeping the others', () => {
+    link(['i']);
+    deliver({ type: FRAME_MESSAGES.keysTaken, by: 'ink', keys: ['b'] });
+    deliver({ type: FRAME_MESSAGES.keysTaken, by: 'shell', keys: [] });
+    deliver({ type: FRAME_MESSAGES.keysTaken, by: 'ink', keys: [7] }); // does not fit: ignored
+    expect([press({ key: 'i' }), press({ key: 'b' })]).toEqual([false, true]);
+  });
+
+  it.each([
+    ['with nothing to leave', () => {}, false],
+    ['over the full-window layout', () => document.body.appendChild(document.createElement('div')).classList.add('fixed'), true],
+    ['cancelled by a handler of the module', () => document.addEventListener('keydown', (e) => e.preventDefault(), { once: true }), true],
+  ])('says whether the module holds Escape: %s', (_, arrange, holds) => {
+    const posted = link([]);
+    arrange();
+    press({ key: 'Escape' });
+    expect(posted()[0].holdsEscape).toBe(holds);
+  });
+
+  it('tells pointer moves at most every 100 ms', () => {
+    const posted = link([]);
+    vi.setSystemTime(1000);
+    const move = () => window.dispatchEvent(new Event('pointermove'));
+    move();
+    vi.setSystemTime(1050);
+    move();
+    vi.setSystemTime(1100);
+    move();
+    expect(posted()).toEqual([{ type: FRAME_MESSAGES.framePointer }, { type: FRAME_MESSAGES.framePointer }]);
   });
 });

@@ -316,8 +316,9 @@ test.describe('presenting', () => {
   });
 
   test('keys pressed inside a module that is still loading reach the presenter', async ({ page }) => {
-    // The chart's document, when asked for while `hold` is set, starts with a script that is held
-    // back until the end, so the document stays loading. The script's address is used nowhere else:
+    // The chart's document, when asked for while `hold` is set, ends its head with a script that
+    // is held back until the end, so the document stays loading (the frame script at its top has
+    // run). The script's address is used nowhere else:
     // the engine cannot answer it from its cache, as it may the chart's library.
     let hold = false;
     let release = () => {};
@@ -325,7 +326,7 @@ test.describe('presenting', () => {
     await page.route(`**/${CHART}/index.html`, async (route) => {
       if (!hold) return route.continue();
       const response = await route.fetch();
-      const body = (await response.text()).replace('<head>', '<head><script src="/held-back.js"></script>');
+      const body = (await response.text()).replace('</head>', '<script src="/held-back.js"></script></head>');
       await route.fulfill({ response, body });
     });
     await page.route('**/held-back.js', async (route) => {

@@ -16,6 +16,9 @@ function isTextField(target: EventTarget | null): boolean {
   return el.tagName === 'TEXTAREA' || el.isContentEditable === true;
 }
 
+/** The ink's keys, as the frame protocol names keys (FRAME_MESSAGES.keysTaken). */
+const INK_KEYS = ['i', 'I', 'Ctrl+z', 'Ctrl+Z', 'Ctrl+y'];
+
 /** The ink command a key-down asks for, or null. */
 export function inkKeyCommand(event: KeyboardEvent, inkOn: boolean): InkKeyCommand | null {
   if (isTextField(event.target)) return null;
@@ -49,7 +52,7 @@ export function useInkKeys(
     };
     const frames = [...(container.current?.querySelectorAll('iframe') ?? [])];
     window.addEventListener('keydown', onKey);
-    const stops = frames.map((frame) => listenFrameKeys(frame, onKey));
+    const stops = frames.map((frame) => listenFrameKeys(frame, onKey, INK_KEYS));
     return () => {
       window.removeEventListener('keydown', onKey);
       for (const stop of stops) stop();

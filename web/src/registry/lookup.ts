@@ -17,3 +17,8 @@ export function findAnim(id: string): AnimMeta | undefined {
 export function animDocPath(id: string): string {
   return `animations/${id}/index.html`;
 }
+
+/** Returns the origin whose documents the module frames show. */
+export function moduleOrigin(): string {
+  return window.location.origin;
+}

@@ -35,6 +35,9 @@ const BY_KEY: Record<string, PresentAction> = {
   F5: { type: 'swallow' },
 };
 
+/** Every presenting key, as the frame protocol names keys (FRAME_MESSAGES.keysTaken). */
+export const PRESENT_KEYS: readonly string[] = [...Object.keys(BY_KEY), ...'0123456789'];
+
 /** The action of a key-down while presenting, or null for keys that are not presenting keys. */
 export function presentAction(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'altKey' | 'metaKey'>): PresentAction | null {
   if (event.ctrlKey || event.altKey || event.metaKey) return null;

@@ -7,7 +7,7 @@ import { listenFrameKeys } from '../../lib/frame-keys';
 import { findAnim } from '../../registry/lookup';
 import { recordRecent } from '../../stores/preferences';
 import { noteShown, stopPresenting, type PresentSession } from '../../stores/present-store';
-import { presentAction, type PresentAction } from './present-keys';
+import { PRESENT_KEYS, presentAction, type PresentAction } from './present-keys';
 import { initialPresent, presentReduce, type PresentState } from './present-state';
 import { PresentingStage } from './presenting-stage';
 
@@ -92,7 +92,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule }: Pre
     const frames = [...(rootRef.current?.querySelectorAll('iframe') ?? [])];
     window.addEventListener('keydown', onKey, true);
     window.addEventListener('pointermove', onPointer, true);
-    const stops = frames.flatMap((frame) => [listenFrameKeys(frame, onKey), listenFrameEvents(frame, 'pointermove', onPointer)]);
+    const stops = frames.flatMap((frame) => [listenFrameKeys(frame, onKey, PRESENT_KEYS), listenFrameEvents(frame, 'pointermove', onPointer)]);
     onPointer();
     return () => {
       window.removeEventListener('keydown', onKey, true);

@@ -22,7 +22,7 @@ const advance = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
 
 /** Delivers a window message as if `source` had posted it. */
 function message(data: unknown, source: Window | null = frame().contentWindow) {
-  act(() => void window.dispatchEvent(new MessageEvent('message', { data, source })));
+  act(() => void window.dispatchEvent(new MessageEvent('message', { data, source, origin: window.location.origin })));
 }
 const result = (extra: object) => message({ type: 'lf-export-png-result', module: 'fig-cutting-tool-speed', ...extra });
 const TITLE_NAME = '切削刀具材料切削速度趋势.png';
