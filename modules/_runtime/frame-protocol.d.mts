@@ -9,6 +9,9 @@ export declare const FRAME_MESSAGES: Readonly<{
   frameKey: 'lf-frame-key';
   keysTaken: 'lf-keys-taken';
   framePointer: 'lf-frame-pointer';
+  labelsAsk: 'lf-labels-ask';
+  labels: 'lf-labels';
+  labelsSave: 'lf-labels-save';
 }>;
 
 export type ExportStatus = 'saved' | 'cancelled' | 'failed';

@@ -37,6 +37,14 @@ export const FRAME_MESSAGES = Object.freeze({
   keysTaken: 'lf-keys-taken',
   /** Module → viewer, `{}`: the pointer moves over the module (at most every 100 ms). */
   framePointer: 'lf-frame-pointer',
+  /** Chart → viewer, `{}`: asks for the chart's saved label positions (保存位置), which the
+   * viewer keeps in the catalogue's storage for the module its frame shows. */
+  labelsAsk: 'lf-labels-ask',
+  /** Viewer → chart, `{ store: object | null }`: the answer, null when nothing is saved. */
+  labels: 'lf-labels',
+  /** Chart → viewer, `{ store: object | null }`: keep these positions for the module the frame
+   * shows (null: forget them, 重置布局). */
+  labelsSave: 'lf-labels-save',
 });
 
 /** The export outcomes a chart's button can show. */

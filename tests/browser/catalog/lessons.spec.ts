@@ -292,12 +292,13 @@ test.describe('presenting', () => {
   });
 
   test('a module loaded ahead is told it is off screen, and told again once the frame showing it is painted', async ({ page }) => {
-    // Every document notes what its parent tells it, with the time relative to its parent's marks.
+    // Every document notes what its parent tells it, with the time on the clock all documents
+    // share (the frames have an origin of their own: the parent's clock is out of their reach).
     await page.addInitScript(() => {
       const w = window as unknown as { told: { on: unknown; at: number }[] };
       w.told = [];
       window.addEventListener('message', (e) => {
-        if (e.source === window.parent && e.data?.type === 'lf-frame-shown') w.told.push({ on: e.data.on, at: window.parent.performance.now() });
+        if (e.source === window.parent && e.data?.type === 'lf-frame-shown') w.told.push({ on: e.data.on, at: performance.timeOrigin + performance.now() });
       });
     });
     await present(page);
@@ -307,7 +308,7 @@ test.describe('presenting', () => {
 
     await page.keyboard.press('PageDown');
     await expect.poll(async () => (await told(MAP)).map((t) => t.on)).toEqual([false, true]);
-    const shownMark = await page.evaluate(() => performance.getEntriesByName('present:shown').at(-1)!.startTime);
+    const shownMark = await page.evaluate(() => performance.timeOrigin + performance.getEntriesByName('present:shown').at(-1)!.startTime);
     expect((await told(MAP))[1].at).toBeGreaterThanOrEqual(shownMark);
     // The chart left the screen: told so at the swap, then its frame loads the module after the next.
     await expect.poll(() => page.frame({ url: new RegExp(TETRA) })?.evaluate(() => (window as unknown as { told: { on: unknown }[] }).told.map((t) => t.on))).toEqual([false]);

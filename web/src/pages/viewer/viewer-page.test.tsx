@@ -63,7 +63,7 @@ describe('viewer without a record', () => {
 describe('viewer with a record', () => {
   it('frames the module document under its title, allowing full screen', () => {
     openViewer('microscope-3d');
-    expect(frame().getAttribute('src')).toBe('animations/microscope-3d/index.html');
+    expect(frame().getAttribute('src')).toBe(`${location.origin}/animations/microscope-3d/index.html`);
     expect(frame().title).toBe('显微镜 3D 模型');
     expect(frame().allowFullscreen).toBe(true);
     expect(frame().hasAttribute('sandbox')).toBe(false);
