@@ -15,9 +15,7 @@ bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool is_module_document(std::string_view path) {
-  return path.starts_with(kModulesFolder) && ends_with(path, ".html");
-}
+bool is_module_document(std::string_view path) { return path.starts_with(kModulesFolder) && ends_with(path, ".html"); }
 
 // A module document on the catalogue's origin would run its scripts beside the catalogue's
 // objects and storage; the modules' origin serves nothing but the modules' folder.

@@ -24,7 +24,8 @@ std::string scheme_of(std::string_view uri) {
 }  // namespace
 
 std::optional<ContentRequest> content_request(std::string_view uri) {
-  for (const auto& [origin, host] : {std::pair{kOrigin, content::Host::catalogue}, std::pair{kModuleOrigin, content::Host::modules}}) {
+  for (const auto& [origin, host] :
+       {std::pair{kOrigin, content::Host::catalogue}, std::pair{kModuleOrigin, content::Host::modules}}) {
     if (uri.substr(0, origin.size()) != origin) continue;
     const std::string_view path = uri.substr(origin.size());
     if (path.empty() || path[0] == '/') return ContentRequest{host, path};

@@ -107,7 +107,8 @@ class Table final : public lumifa::content::Table {
   std::shared_ptr<const std::string> find(std::string_view path) const override {
     if (path == "/index.html") return std::make_shared<const std::string>("<!doctype html><title>目录</title>");
     if (path == "/app.js") return std::make_shared<const std::string>("export {};");
-    if (path == "/animations/clock/index.html") return std::make_shared<const std::string>("<!doctype html><title>钟</title>");
+    if (path == "/animations/clock/index.html")
+      return std::make_shared<const std::string>("<!doctype html><title>钟</title>");
     return nullptr;
   }
   std::vector<std::string> paths() const override { return {"/animations/clock/index.html", "/app.js", "/index.html"}; }
@@ -192,8 +193,8 @@ TEST(ContentOrigin, AnswersFromTheTableWithStatusHeadersAndBody) {
 
 TEST(ContentOrigin, LeavesRequestsOffTheOriginUnanswered) {
   const Table table;
-  for (const char* uri : {"lumifa://localhostevil/index.html", "lumifa://localhost.evil/index.html", "lumifa://modulesevil/x",
-                          "https://localhost/index.html", "lumifa:/localhost/index.html"}) {
+  for (const char* uri : {"lumifa://localhostevil/index.html", "lumifa://localhost.evil/index.html",
+                          "lumifa://modulesevil/x", "https://localhost/index.html", "lumifa:/localhost/index.html"}) {
     SCOPED_TRACE(uri);
     Environment environment;
     ResourceArgs args;
