@@ -1,16 +1,37 @@
 // The module document's side of the messages with the viewer around its frame. The build puts
 // this script inline at the top of every module document, called with the message names of
 // frame-protocol.mjs, so it listens before any of the document's own scripts run and keeps what
-// the viewer told until the document asks. Only objects from the parent window are read; a
-// message of another type or with members that do not fit is ignored.
+// the viewer told until the document asks. Only objects from the parent window, and from the
+// parent's origin, are read; a message of another type or with members that do not fit is
+// ignored. The document hands the viewer its keys and pointer moves, which never reach the top
+// document by themselves.
 (function (MSG) {
   'use strict';
+
+  var framed = window.parent !== window;
+  // The engine's record of the parent's origin (the referrer where it keeps none); a document
+  // shown by itself is its own parent.
+  var parentOrigin = (function () {
+    if (!framed) return window.location.origin;
+    var ancestors = window.location.ancestorOrigins;
+    if (ancestors && ancestors.length > 0) return ancestors[0];
+    try {
+      return new URL(document.referrer).origin;
+    } catch (err) {
+      return null;
+    }
+  })();
 
   var told = {};
   var followers = {};
 
   function fromViewer(ev) {
-    return ev.source === window.parent && ev.data !== null && typeof ev.data === 'object';
+    return ev.source === window.parent && parentOrigin !== null && ev.origin === parentOrigin &&
+      ev.data !== null && typeof ev.data === 'object';
+  }
+
+  function toViewer(message, transfer) {
+    if (parentOrigin !== null) window.parent.postMessage(message, parentOrigin, transfer || []);
   }
 
   function tell(type, value) {
@@ -23,6 +44,61 @@
     if (Object.prototype.hasOwnProperty.call(told, type)) fn(told[type]);
   }
 
+  // The keys each listener of the viewer takes, by the listener's name.
+  var taken = {};
+
+  function isTaken(ev) {
+    if (ev.altKey) return false;
+    var name = (ev.ctrlKey || ev.metaKey ? 'Ctrl+' : '') + ev.key;
+    return Object.keys(taken).some(function (by) { return taken[by].indexOf(name) >= 0; });
+  }
+
+  var TEXT_INPUTS = ['', 'text', 'search', 'email', 'number', 'password', 'tel', 'url'];
+
+  function describe(el) {
+    if (!el || typeof el.tagName !== 'string') return null;
+    return { tagName: el.tagName, type: el.getAttribute('type'), editable: el.isContentEditable === true };
+  }
+
+  function isTextField(el) {
+    if (!el) return false;
+    if (el.tagName === 'INPUT') return TEXT_INPUTS.indexOf((el.getAttribute('type') || '').toLowerCase()) >= 0;
+    return el.tagName === 'TEXTAREA' || el.isContentEditable === true;
+  }
+
+  // Whether the document shows a full screen or its full-window layout, which Escape leaves.
+  function holdsEscapeNow() {
+    return !!(document.fullscreenElement || document.webkitFullscreenElement || document.querySelector('.fixed'));
+  }
+
+  // Captured before the document's own handlers; told once they ran, so that the viewer knows
+  // whether one of them cancelled the key.
+  window.addEventListener('keydown', function (ev) {
+    var field = ev.target && ev.target.nodeType === 1 ? ev.target : document.activeElement;
+    var take = isTaken(ev) && (ev.key === 'F5' || !isTextField(field));
+    if (take) {
+      ev.preventDefault();
+      ev.stopPropagation();
+    }
+    var held = ev.key === 'Escape' && holdsEscapeNow();
+    var key = {
+      type: MSG.frameKey, key: ev.key, code: ev.code, ctrlKey: ev.ctrlKey, shiftKey: ev.shiftKey,
+      altKey: ev.altKey, metaKey: ev.metaKey, repeat: ev.repeat, target: describe(field),
+    };
+    setTimeout(function () {
+      key.holdsEscape = held || (!take && ev.key === 'Escape' && ev.defaultPrevented);
+      toViewer(key);
+    });
+  }, true);
+
+  var lastPointer = -Infinity;
+  window.addEventListener('pointermove', function () {
+    var now = Date.now();
+    if (now - lastPointer < 100) return;
+    lastPointer = now;
+    toViewer({ type: MSG.framePointer });
+  }, true);
+
   window.addEventListener('message', function (ev) {
     if (!fromViewer(ev)) return;
     var type = ev.data.type;
@@ -34,7 +110,14 @@
       sentBox = null;
       boxMayHaveMoved();
     }
+    var keys = ev.data.keys;
+    if (type === MSG.keysTaken && typeof ev.data.by === 'string' && Array.isArray(keys) &&
+        keys.every(function (k) { return typeof k === 'string'; })) {
+      if (keys.length > 0) taken[ev.data.by] = keys.slice();
+      else delete taken[ev.data.by];
+    }
   });
+  toViewer({ type: MSG.keysTaken });
 
   // ---- the content box: where the module lays out what the viewer's ink marks ----
 
@@ -68,7 +151,7 @@
     var box = { x: b.x, y: b.y, width: b.width, height: b.height };
     if (sentBox && sentBox.x === box.x && sentBox.y === box.y && sentBox.width === box.width && sentBox.height === box.height) return;
     sentBox = box;
-    window.parent.postMessage({ type: MSG.contentBox, x: box.x, y: box.y, width: box.width, height: box.height }, '*');
+    toViewer({ type: MSG.contentBox, x: box.x, y: box.y, width: box.width, height: box.height });
   }
 
   // Measures once after the task that called it, however often it did; a microtask, not an
@@ -113,13 +196,13 @@
   // While the viewer follows the pointer (its zoom), every move and wheel turn is reported to it;
   // the wheel sets the zoom then, so the document's own handlers never see it.
   function reportMove(ev) {
-    window.parent.postMessage({ type: MSG.pointerAt, x: ev.clientX, y: ev.clientY }, '*');
+    toViewer({ type: MSG.pointerAt, x: ev.clientX, y: ev.clientY });
   }
   function reportWheel(ev) {
     ev.preventDefault();
     ev.stopImmediatePropagation();
     var lines = ev.deltaMode === 1 ? 16 : ev.deltaMode === 2 ? window.innerHeight : 1;
-    window.parent.postMessage({ type: MSG.pointerWheel, deltaY: ev.deltaY * lines }, '*');
+    toViewer({ type: MSG.pointerWheel, deltaY: ev.deltaY * lines });
   }
   var followingPointer = false;
   function followPointer(on) {
@@ -164,7 +247,7 @@
     leaveStageFullscreen: function () {
       if (!holding) return;
       holding = false;
-      window.parent.postMessage({ type: MSG.stageFullscreen, on: false }, '*');
+      toViewer({ type: MSG.stageFullscreen, on: false });
     },
 
     // A page's own full-screen button over `box`: real full screen of `target` (by default
@@ -223,12 +306,11 @@
     },
 
     // Whether the document is in a frame (of the viewer).
-    framed: window.parent !== window,
+    framed: framed,
 
-    // Sends `message` (its `type` one of MSG's) to the parent window, `transfer` moved with it.
-    post: function (message, transfer) {
-      window.parent.postMessage(message, '*', transfer || []);
-    },
+    // Sends `message` (its `type` one of MSG's) to the parent window, `transfer` moved with it;
+    // only a parent of the origin the engine names receives it.
+    post: toViewer,
 
     // The module measures its content box with `measure()` (a box in client coordinates, or
     // null for the default); it calls contentBoxChanged() when that box may have moved.

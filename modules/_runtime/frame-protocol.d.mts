@@ -11,6 +11,12 @@ export declare const FRAME_MESSAGES: Readonly<{
   followPointer: 'lf-follow-pointer';
   pointerAt: 'lf-pointer-at';
   pointerWheel: 'lf-pointer-wheel';
+  frameKey: 'lf-frame-key';
+  keysTaken: 'lf-keys-taken';
+  framePointer: 'lf-frame-pointer';
+  labelsAsk: 'lf-labels-ask';
+  labels: 'lf-labels';
+  labelsSave: 'lf-labels-save';
 }>;
 
 export type ExportStatus = 'saved' | 'cancelled' | 'failed';

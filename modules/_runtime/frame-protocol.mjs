@@ -38,6 +38,29 @@ export const FRAME_MESSAGES = Object.freeze({
   pointerAt: 'lf-pointer-at',
   /** Module → viewer, `{ deltaY }`: a wheel turn over the document, in CSS pixels (down > 0). */
   pointerWheel: 'lf-pointer-wheel',
+  /** Module → viewer, `{ key, code, ctrlKey, shiftKey, altKey, metaKey, repeat, target,
+   * holdsEscape }`: a key-down in the module document, sent once the document's own handlers ran
+   * (a frame's keys never reach the top document). `target` describes the focused element
+   * (`{ tagName, type, editable }`, or null); `holdsEscape` says that the document had a use for
+   * the key: a full screen or full-window layout up when it was pressed, or a handler of its own
+   * that cancelled it. */
+  frameKey: 'lf-frame-key',
+  /** Both ways. Module → viewer, `{}`: the document asks, once it starts, which keys the viewer
+   * takes. Viewer → module, `{ by: string, keys: string[] }`: the keys one listener of the
+   * viewer takes from now on (`[]`: none any more); the document then neither acts on them nor
+   * lets them do their default, outside its text fields. A key is its `key` value, after
+   * "Ctrl+" when pressed with Ctrl or Meta; Shift does not count, keys with Alt are never taken. */
+  keysTaken: 'lf-keys-taken',
+  /** Module → viewer, `{}`: the pointer moves over the module (at most every 100 ms). */
+  framePointer: 'lf-frame-pointer',
+  /** Chart → viewer, `{}`: asks for the chart's saved label positions (保存位置), which the
+   * viewer keeps in the catalogue's storage for the module its frame shows. */
+  labelsAsk: 'lf-labels-ask',
+  /** Viewer → chart, `{ store: object | null }`: the answer, null when nothing is saved. */
+  labels: 'lf-labels',
+  /** Chart → viewer, `{ store: object | null }`: keep these positions for the module the frame
+   * shows (null: forget them, 重置布局). */
+  labelsSave: 'lf-labels-save',
 });
 
 /** The export outcomes a chart's button can show. */

@@ -1,7 +1,8 @@
 // Draggable chart labels and the PNG export of the figure modules.
 //
 // LFLabels.enable(gd, mod), called right after Plotly.newPlot, makes the chart's text labels
-// draggable with Pointer events, keeps moved positions per module in localStorage, adds the
+// draggable with Pointer events, keeps moved positions per module (inside the viewer, the
+// viewer keeps them; opened by itself, the document's localStorage), adds the
 // save / reset / export controls to the page's button row, and answers the viewer's export
 // request with the PNG of the chart composed under the page title, with the viewer's ink over
 // the chart when the request carries it. Inside the viewer the chart's own export button asks
@@ -57,7 +58,36 @@
 
   // ---- stored arrangement -------------------------------------------------------------------
 
+  // Inside the viewer the positions live in the catalogue's storage, where they always were: the
+  // module's own origin has a storage of its own. The viewer hands them over once asked.
+  var framed = window.LFFrame.framed;
+  var viewerStore; // the viewer's answer, undefined until it came
+  var waitingForStore = [];
+
+  if (framed) {
+    window.LFFrame.on(MSG.labels, function (data) {
+      if (viewerStore !== undefined) return;
+      viewerStore = isObject(data.store) ? data.store : {};
+      waitingForStore.splice(0).forEach(function (fn) { fn(); });
+    });
+    window.LFFrame.post({ type: MSG.labelsAsk });
+  }
+
+  // Calls `fn` once the stored positions can be read: at once (its exception the caller's), or
+  // when the viewer answered (an exception then leaves the labels where the chart put them).
+  function whenStored(fn) {
+    if (!framed || viewerStore !== undefined) return fn();
+    waitingForStore.push(function () {
+      try {
+        fn();
+      } catch (e) {
+        // Enhancement only.
+      }
+    });
+  }
+
   function loadStore(mod) {
+    if (framed) return JSON.parse(JSON.stringify(viewerStore || {}));
     try {
       var raw = window.localStorage.getItem(STORE_PREFIX + mod);
       var parsed = raw ? JSON.parse(raw) : null;
@@ -68,6 +98,11 @@
   }
 
   function saveStore(mod, store) {
+    if (framed) {
+      viewerStore = store;
+      window.LFFrame.post({ type: MSG.labelsSave, store: store });
+      return;
+    }
     try {
       window.localStorage.setItem(STORE_PREFIX + mod, JSON.stringify(store));
     } catch (e) {
@@ -76,6 +111,11 @@
   }
 
   function removeStore(mod) {
+    if (framed) {
+      viewerStore = {};
+      window.LFFrame.post({ type: MSG.labelsSave, store: null });
+      return;
+    }
     try {
       window.localStorage.removeItem(STORE_PREFIX + mod);
     } catch (e) {
@@ -790,7 +830,7 @@
       }
       var items = collectItems(gd);
       if (!items.length) return;
-      restore(gd, mod, items);
+      whenStored(function () { restore(gd, mod, items); });
       gd._lfLabelsItems = items;
       if (exportMode) return;
       // A press on a label drags it: its pointerdown is cancelled, so the chart never sees the

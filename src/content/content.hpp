@@ -49,14 +49,30 @@ struct Response {
   std::shared_ptr<const std::string> body;
 };
 
-/// Returns the content security policy applied to every served document.
-std::string_view content_security_policy();
+/// Which of the content's origins a request was made to.
+enum class Host {
+  catalogue,  // the catalogue's document and its files; never a module document
+  modules,    // the module documents and their files under /animations/, shown only in frames
+  preview,    // lumifa-serve's catalogue name: the catalogue and also module documents opened as pages
+};
+
+/// The origins the content is served from, as documents name them (scheme://host[:port]).
+struct Origins {
+  std::string_view catalogue;
+  std::string_view modules;
+};
+
+/// Returns the content security policy of the documents served by `host`: a catalogue document
+/// frames only module documents (and the blob: downloads they start); a module document may only
+/// be framed by the catalogue.
+std::string content_security_policy(Host host, const Origins& origins);
 
 /// Returns the media type for a path, from its extension.
 std::string_view media_type_for(std::string_view path);
 
-/// Resolves a request URL path (query and fragment allowed) to a response: the exact path, then
-/// path + ".html", then path + "/index.html", else the catalogue document "/index.html".
-Response resolve(const Table& table, std::string_view url_path);
+/// Resolves a request URL path (query and fragment allowed) made to `host` to a response: the
+/// exact path, then path + ".html", then path + "/index.html", among the files that host serves;
+/// else the catalogue document "/index.html" (the catalogue's routes), or 404 on the modules' host.
+Response resolve(const Table& table, Host host, std::string_view url_path, const Origins& origins);
 
 }  // namespace lumifa::content

@@ -9,20 +9,42 @@ std::string_view strip_query_and_fragment(std::string_view url) {
   return url.substr(0, url.find_first_of("?#"));
 }
 
+constexpr std::string_view kModulesFolder = "/animations/";
+
 bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+bool is_module_document(std::string_view path) { return path.starts_with(kModulesFolder) && ends_with(path, ".html"); }
+
+// A module document on the catalogue's origin would run its scripts beside the catalogue's
+// objects and storage; the modules' origin serves nothing but the modules' folder.
+bool serves(Host host, std::string_view path) {
+  switch (host) {
+    case Host::catalogue: return !is_module_document(path);
+    case Host::modules: return path.starts_with(kModulesFolder);
+    case Host::preview: return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-std::string_view content_security_policy() {
+std::string content_security_policy(Host host, const Origins& origins) {
   // IPC travels through the web view's script message handlers, not a network endpoint, so
   // connect-src needs nothing beyond the origin itself. frame-src admits blob: so that a
   // module's download link (a navigation of its frame) reaches the host, which saves it as a
-  // file and never shows it.
-  return "default-src 'self'; connect-src 'self'; font-src 'self' data:; frame-src 'self' blob:; "
-         "img-src 'self' blob: data:; script-src 'self' 'unsafe-inline'; "
-         "style-src 'self' 'unsafe-inline'";
+  // file and never shows it; it admits no document of the catalogue's own origin, so that no
+  // frame can become one.
+  std::string policy = "default-src 'self'; connect-src 'self'; font-src 'self' data:; frame-src ";
+  if (host == Host::modules) {
+    policy += "'self' blob:";
+  } else {
+    policy.append(origins.modules).append(" blob:");
+  }
+  policy += "; img-src 'self' blob: data:; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'";
+  if (host == Host::modules) policy.append("; frame-ancestors ").append(origins.catalogue);
+  return policy;
 }
 
 std::string_view media_type_for(std::string_view path) {
@@ -46,17 +68,21 @@ std::string_view media_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
-Response resolve(const Table& table, std::string_view url_path) {
+Response resolve(const Table& table, Host host, std::string_view url_path, const Origins& origins) {
   const std::string key(strip_query_and_fragment(url_path));
   Response response;
   for (const std::string& candidate : {key, key + ".html", key + "/index.html"}) {
+    if (!serves(host, candidate)) continue;
     if (auto body = table.find(candidate)) {
       response.path = candidate;
       response.body = std::move(body);
       break;
     }
   }
-  if (!response.body) {
+  if (!response.body && host == Host::modules) {
+    response.status = 404;
+    response.body = std::make_shared<const std::string>();
+  } else if (!response.body) {
     response.path = std::string(kFallback);
     response.body = table.find(kFallback);
     if (!response.body) {
@@ -71,8 +97,10 @@ Response resolve(const Table& table, std::string_view url_path) {
   // from the engine's memory cache. A folder's files may be edited meanwhile.
   response.headers.emplace_back("Cache-Control", table.unchanging() ? "max-age=31536000, immutable" : "no-cache");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
-  if (ends_with(response.path, ".html"))
-    response.headers.emplace_back("Content-Security-Policy", std::string(content_security_policy()));
+  if (ends_with(response.path, ".html")) {
+    const Host policy = host == Host::preview && is_module_document(response.path) ? Host::modules : host;
+    response.headers.emplace_back("Content-Security-Policy", content_security_policy(policy, origins));
+  }
   return response;
 }
 

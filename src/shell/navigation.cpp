@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace lumifa::shell {
 namespace {
@@ -22,9 +23,17 @@ std::string scheme_of(std::string_view uri) {
 
 }  // namespace
 
-bool is_app_origin(std::string_view uri) {
-  return uri.substr(0, kOrigin.size()) == kOrigin && (uri.size() == kOrigin.size() || uri[kOrigin.size()] == '/');
+std::optional<ContentRequest> content_request(std::string_view uri) {
+  for (const auto& [origin, host] :
+       {std::pair{kOrigin, content::Host::catalogue}, std::pair{kModuleOrigin, content::Host::modules}}) {
+    if (uri.substr(0, origin.size()) != origin) continue;
+    const std::string_view path = uri.substr(origin.size());
+    if (path.empty() || path[0] == '/') return ContentRequest{host, path};
+  }
+  return std::nullopt;
 }
+
+bool is_app_origin(std::string_view uri) { return content_request(uri).has_value(); }
 
 NavigationVerdict decide_navigation(const NavigationRequest& request) {
   if (request.response) return NavigationVerdict::allow;
@@ -40,9 +49,9 @@ NavigationVerdict decide_navigation(const NavigationRequest& request) {
 }
 
 bool may_be_top_document(std::string_view uri, std::string_view document) {
-  if (!is_app_origin(uri)) return false;
-  std::string_view path = uri.substr(kOrigin.size());
-  path = path.substr(0, path.find_first_of("?#"));
+  const auto request = content_request(uri);
+  if (!request || request->host != content::Host::catalogue) return false;
+  const std::string_view path = request->path.substr(0, request->path.find_first_of("?#"));
   return path.size() == document.size() + 1 && path[0] == '/' && path.substr(1) == document;
 }
 

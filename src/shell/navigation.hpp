@@ -3,14 +3,35 @@
 // may be the window's top document.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "content/content.hpp"
 
 namespace lumifa::shell {
 
-/// The application's own origin, which serves the embedded content.
+/// The application's own origin: the catalogue, the window's only top document, and its files.
 inline constexpr std::string_view kOrigin = "lumifa://localhost";
 
-/// Tells whether a URI belongs to the application's origin.
+/// The origin of the module documents, shown only in the catalogue's stage frames: another host
+/// of the same scheme, so the engine keeps a module's scripts away from the catalogue's objects,
+/// its bridge and its storage.
+inline constexpr std::string_view kModuleOrigin = "lumifa://modules";
+
+inline constexpr content::Origins kOrigins{.catalogue = kOrigin, .modules = kModuleOrigin};
+
+/// One request to the application's content: the origin it was made to and the path after it
+/// (with query and fragment).
+struct ContentRequest {
+  content::Host host;
+  std::string_view path;
+};
+
+/// Returns the request `uri` makes to the application's content, or nothing for a URI of
+/// another origin.
+std::optional<ContentRequest> content_request(std::string_view uri);
+
+/// Tells whether a URI belongs to one of the application's origins.
 bool is_app_origin(std::string_view uri);
 
 /// One navigation the web view asks about, in the terms of the pointer and keys that made it.
@@ -31,7 +52,7 @@ enum class NavigationVerdict {
   open_outside,  // nothing happens here; the system's default handler opens the URI
 };
 
-/// Keeps every page on the application's origin (and the empty about:blank and about:srcdoc
+/// Keeps every page on the application's origins (and the empty about:blank and about:srcdoc
 /// documents frames use). A plain primary click on a web, mail or phone link that asks for a new
 /// window (or is made with Ctrl or Shift) opens it outside; data a page made itself is never shown
 /// as a page but saved; everything else is refused. Responses are left to the view.

@@ -65,7 +65,8 @@ struct Folder {
 // `exact`: the table answers only its own spelling of a path (a folder also answers equivalent
 // spellings such as "/a/../a/b", served under the spelling asked for).
 void check(const Table& table, std::string_view input, bool exact) {
-  const auto response = lumifa::content::resolve(table, input);
+  constexpr lumifa::content::Origins kOrigins{.catalogue = "lumifa://localhost", .modules = "lumifa://modules"};
+  const auto response = lumifa::content::resolve(table, lumifa::content::Host::catalogue, input, kOrigins);
   FUZZ_CHECK(response.status == 200);
   FUZZ_CHECK(response.body);
   bool known = false;

@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
 import { launchApp, waitFor, xdotool } from './harness.mjs';
-import { click, clickButton, colourCount, decodePng, exportOutcome, rendered, saveAs, saveDialog, startExport, until } from './ui.mjs';
+import { click, clickButton, colourCount, decodePng, exportOutcome, inFrame, rectInFrame, rendered, saveAs, saveDialog, startExport, until } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
 type Rect = { x: number; y: number; width: number; height: number };
@@ -26,7 +26,7 @@ test.beforeAll(() => mkdirSync(SHOTS, { recursive: true }));
 async function open(app: App, id: string, drawn: string) {
   await rendered(app);
   await click(app, `[data-anim-id="${id}"]`);
-  const frame = await waitFor(() => app.session.find(`iframe[src="animations/${id}/index.html"]`), `the viewer of ${id}`);
+  const frame = await waitFor(() => app.session.find(`iframe[src$="/animations/${id}/index.html"]`), `the viewer of ${id}`);
   await app.session.switchToFrame(frame);
   await waitFor(() => app.session.execute(`return document.readyState === 'complete' && (${drawn})`), `${id} to draw`, 60_000);
   await app.session.switchToFrame(null);
@@ -169,10 +169,7 @@ test("a 3D module's picture is the drawn model, not a blank canvas, also in full
   test.setTimeout(180_000);
   await open(app, 'microscope-3d', `SCENE !== null && document.querySelector('canvas#gl') !== null && document.querySelector('.nogl') === null`);
   const stage = await stageRect(app);
-  const gl: Rect = await app.session.execute(
-    `const f = document.querySelector('iframe').getBoundingClientRect(); const r = document.querySelector('iframe').contentDocument.querySelector('#gl').getBoundingClientRect();
-     return { x: r.x, y: r.y, width: r.width, height: r.height };`,
-  );
+  const gl: Rect = await inFrame(app, 'iframe', `const r = document.querySelector('#gl').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height };`);
   const copy = await app.invoke('capture_stage', { ...stage, copy: true });
   expect(copy).toEqual({ ok: true, value: { width: Math.round(stage.width), height: Math.round(stage.height) } });
   const bytes = await clipboardPng(app);
@@ -195,9 +192,7 @@ test("a 3D module's picture is the drawn model, not a blank canvas, also in full
   const full = decodePng(await clipboardPng(app));
   writeFileSync(join(SHOTS, 'microscope-3d-full-screen.png'), await clipboardPng(app));
   expect(showsAround(full, screen.width / 2, y, RED)).toBe(true);
-  const glFull: Rect = await app.session.execute(
-    `const r = document.querySelector('iframe').contentDocument.querySelector('#gl').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height };`,
-  );
+  const glFull: Rect = await inFrame(app, 'iframe', `const r = document.querySelector('#gl').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height };`);
   expect(colourCount(full, { ...glFull, height: y - 20 - glFull.y })).toBeGreaterThan(200);
 });
 
@@ -218,10 +213,7 @@ test('a chart export carries the ink over the chart; without ink it is byte for 
   };
   const plain = await exported('plain.png');
 
-  const plot: Rect = await app.session.execute(
-    `const f = document.querySelector('iframe').getBoundingClientRect(); const r = document.querySelector('iframe').contentDocument.querySelector('#chart .nsewdrag').getBoundingClientRect();
-     return { x: f.x + r.x, y: f.y + r.y, width: r.width, height: r.height };`,
-  );
+  const plot: Rect = await rectInFrame(app, 'iframe', '#chart .nsewdrag');
   await inkWith(app, '红色');
   const y = plot.y + plot.height / 2;
   await drag(app, [[plot.x + plot.width * 0.2, y], [plot.x + plot.width * 0.8, y]]);

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { test, expect } from './fixtures';
 import { appFiles, launchApp, waitFor, xdotool } from './harness.mjs';
 import { readModules } from '../../tools/modules/modules.mjs';
-import { changedShare, click, clickButton, colourCount, decodePng, pngSize, rendered, saveAs, saveDialog, until } from './ui.mjs';
+import { changedShare, click, clickButton, colourCount, decodePng, pngSize, rectInFrame, rendered, saveAs, saveDialog, until, untilInFrame } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
 type Rect = { x: number; y: number; width: number; height: number };
@@ -42,12 +42,7 @@ const MODULES: { id: string; drawn: string; motion?: 'self' | 'play' | 'wheel'; 
 
 /** The rectangle of an element of the module frame, in the top page's (the screenshot's) pixels. */
 async function areaOf(app: App, css: string): Promise<Rect> {
-  return app.session.execute(
-    `const frame = document.querySelector('iframe').getBoundingClientRect();
-     const r = document.querySelector('iframe').contentDocument.querySelector(arguments[0]).getBoundingClientRect();
-     return { x: frame.x + r.x, y: frame.y + r.y, width: r.width, height: r.height };`,
-    css,
-  );
+  return rectInFrame(app, 'iframe', css);
 }
 
 /**
@@ -183,7 +178,7 @@ test('favourites, recents and the dark theme chosen in the UI survive a restart,
     }
     for (const id of ['materials-tetrahedron', 'xj-enterprise-map']) {
       await click(first, `[data-anim-id="${id}"]`);
-      await until(first, `document.querySelector('iframe')?.contentDocument?.readyState === 'complete'`, `the viewer of ${id}`);
+      await untilInFrame(first, 'iframe', `document.readyState === 'complete'`, `the viewer of ${id}`);
       await clickButton(first, '返回目录');
       await rendered(first);
     }

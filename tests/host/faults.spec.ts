@@ -421,7 +421,8 @@ test.describe('a script in a module frame', () => {
       }))();`);
     expect(outcome).toEqual({ ownBridge: 'undefined', handler: 'undefined', opened: true });
     await app.session.execute(`location.href = 'https://example.com/'; return true;`);
-    await app.session.execute(`top.location.href = 'https://example.com/'; return true;`);
+    // The engine may refuse a frame of another origin the navigation of the window outright.
+    await app.session.execute(`try { top.location.href = 'https://example.com/'; } catch {} return true;`);
     // A refused navigation leaves no trace to wait for: give an accepted one time to happen.
     await new Promise((r) => setTimeout(r, 1000));
     expect(await app.session.execute('return location.pathname')).toBe('/animations/fig-cutting-tool-speed/index.html');
@@ -432,16 +433,29 @@ test.describe('a script in a module frame', () => {
     expect(readFileSync(appFiles(home).config, 'utf8')).toMatch(/^favorites = \[\]\n\n\[\[recent\]\]\nid = "fig-cutting-tool-speed"\n/);
   });
 
-  test('can call the host through its parent’s bridge: the accepted same-origin boundary', async ({ app, home }) => {
-    // Module documents share the catalogue's origin, so a module's script reaches the parent
-    // window's objects, the bridge included. The modules are compiled into the app, not loaded
-    // from elsewhere: trusting them as much as the catalogue is the design's boundary.
+  test('cannot reach the catalogue: neither its bridge, nor its document, nor its storage, nor the top of the window', async ({ app, home }) => {
+    await rendered(app);
+    await app.session.execute(`localStorage.setItem('lf-probe', 'the catalogue'); return true;`);
     await intoModuleFrame(app);
-    const result = await app.session.executeAsync(`
-      const done = arguments[arguments.length - 1];
-      parent.__SHELL_INTERNALS__.invoke('fav_toggle', { id: 'microscope-3d' }).then((v) => done({ resolved: v }), (e) => done({ rejected: e }));`);
-    expect(result).toEqual({ resolved: ['microscope-3d'] });
-    expect(readFileSync(appFiles(home).config, 'utf8')).toMatch(/^favorites = \["microscope-3d"\]\n/);
+    // Module documents have an origin of their own: the parent's objects are out of reach.
+    const reach = await app.session.execute(`
+      const tries = { origin: location.origin };
+      const attempt = (name, what) => { try { tries[name] = String(what()); } catch (e) { tries[name] = e.name; } };
+      attempt('bridge', () => typeof parent.__SHELL_INTERNALS__);
+      attempt('invoke', () => typeof top.__SHELL_INTERNALS__.invoke);
+      attempt('document', () => parent.document.title);
+      attempt('storage', () => localStorage.getItem('lf-probe'));
+      return tries;`);
+    expect(reach).toEqual({ origin: 'lumifa://modules', bridge: 'SecurityError', invoke: 'SecurityError', document: 'SecurityError', storage: 'null' });
+    // Nor can it make itself the window's top document: the shell loads the catalogue again.
+    // The engine may refuse the navigation, which leaves no trace to wait for: give an accepted
+    // one time to happen, then wait for the catalogue it brings back.
+    await app.session.execute(`try { top.location.href = location.href; } catch {} return true;`);
+    await new Promise((r) => setTimeout(r, 1000));
+    await app.session.switchToFrame(null);
+    await waitFor(() => app.session.execute(`return location.href === 'lumifa://localhost/index.html' && document.readyState === 'complete'`), 'the catalogue');
+    expect(await app.session.execute(`return localStorage.getItem('lf-probe')`)).toBe('the catalogue');
+    expect(readFileSync(appFiles(home).config, 'utf8')).toMatch(/^favorites = \[\]\n/);
   });
 });
 

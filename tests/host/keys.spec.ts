@@ -3,7 +3,7 @@
 // Ctrl+1..3 switch pages from inside the frame too.
 import { test, expect } from './fixtures';
 import { launchApp, waitFor, xdotool } from './harness.mjs';
-import { click, clickButton, rendered, until } from './ui.mjs';
+import { click, clickButton, rectInFrame, rendered, until, untilInFrame } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
 
@@ -11,17 +11,13 @@ type App = Awaited<ReturnType<typeof launchApp>>;
 async function openAndClickInside(app: App, id: string, ready: string, css: string) {
   await rendered(app);
   await click(app, `[data-anim-id="${id}"]`);
-  await until(app, `document.querySelector('iframe')?.contentDocument?.readyState === 'complete' && (() => { const document = window.document.querySelector('iframe').contentDocument; return ${ready}; })()`, `the module ${id}`);
+  await untilInFrame(app, 'iframe', `document.readyState === 'complete' && ${ready}`, `the module ${id}`);
   await clickInFrame(app, css);
 }
 
 async function clickInFrame(app: App, css: string) {
-  const { x, y } = (await app.session.execute(
-    `const f = document.querySelector('iframe').getBoundingClientRect();
-     const r = document.querySelector('iframe').contentDocument.querySelector(arguments[0]).getBoundingClientRect();
-     return { x: Math.round(f.x + r.x + r.width / 2), y: Math.round(f.y + r.y + r.height / 2) };`,
-    css,
-  )) as { x: number; y: number };
+  const r = await rectInFrame(app, 'iframe', css);
+  const [x, y] = [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
   await xdotool(app.display, 'mousemove', '--window', await app.window(), String(x), String(y));
   await xdotool(app.display, 'click', '1');
   await until(app, `document.activeElement?.tagName === 'IFRAME'`, 'the module frame to have the focus');
@@ -52,10 +48,10 @@ test('Escape and Ctrl+1..3 pressed inside a module reach the shell', async ({ ap
 test("Escape first leaves the module's own full screen, then the viewer", async ({ app }) => {
   await openAndClickInside(app, 'fig-cutting-tool-speed', `document.getElementById('chart')?._lfLabels === true`, '.pagehead h1');
   await clickInFrame(app, '#bFs');
-  const inModuleFullscreen = `(() => { const d = document.querySelector('iframe').contentDocument; return d.fullscreenElement !== null || d.querySelector('.fixed') !== null; })()`;
-  await until(app, inModuleFullscreen, "the module's full screen");
+  const inModuleFullscreen = `(document.fullscreenElement !== null || document.querySelector('.fixed') !== null)`;
+  await untilInFrame(app, 'iframe', inModuleFullscreen, "the module's full screen");
   await key(app, 'Escape');
-  await until(app, `!${inModuleFullscreen}`, "Escape to leave the module's full screen");
+  await untilInFrame(app, 'iframe', `!${inModuleFullscreen}`, "Escape to leave the module's full screen");
   expect(await page(app)).toBe('viewer');
   await clickInFrame(app, '.pagehead h1');
   await key(app, 'Escape');

@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 
 import { join } from 'node:path';
 import { test, expect } from './fixtures';
 import { appFiles, launchApp, waitFor, xdotool } from './harness.mjs';
-import { click, clickButton, rendered, saveAs, saveDialog, until, visibleWindows, wmState } from './ui.mjs';
+import { click, clickButton, rectInFrame, rendered, saveAs, saveDialog, until, untilInFrame, visibleWindows, wmState } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
 
@@ -267,25 +267,17 @@ test("Esc ends the show after the module's own full screen was used and the show
     await shownAndDrawn(app, CHART);
     const win = await app.window();
     // The chart's own 全屏 button, clicked with the real pointer.
-    const { x, y } = (await app.session.execute(
-      `const f = document.querySelector('iframe[data-shown="true"]');
-       const r = f.contentDocument.getElementById('bFs').getBoundingClientRect();
-       const b = f.getBoundingClientRect();
-       return { x: Math.round(b.x + r.x + r.width / 2), y: Math.round(b.y + r.y + r.height / 2) };`,
-    )) as { x: number; y: number };
+    const shownFrame = 'iframe[data-shown="true"]';
+    const button = await rectInFrame(app, shownFrame, '#bFs');
+    const [x, y] = [Math.round(button.x + button.width / 2), Math.round(button.y + button.height / 2)];
     await xdotool(display, 'mousemove', '--window', win, String(x), String(y));
     await xdotool(display, 'click', '1');
-    const moduleFull = `document.querySelector('iframe[data-shown="true"]').contentDocument.getElementById('bFs').textContent === '退出全屏'`;
-    await until(app, moduleFull, "the module's full screen");
+    await untilInFrame(app, shownFrame, `document.getElementById('bFs').textContent === '退出全屏'`, "the module's full screen");
     await press(app, 'Next');
     await shownAndDrawn(app, MAP);
     await press(app, 'Prior');
     await shownAndDrawn(app, CHART);
-    const state = () => app.session.execute(`const f = document.querySelector('iframe[data-shown="true"]'); return JSON.stringify({ top: String(document.fullscreenElement?.tagName), frame: String(f?.contentDocument.fullscreenElement?.id), label: f?.contentDocument.getElementById('bFs')?.textContent, active: document.activeElement?.tagName + document.activeElement?.dataset?.animId, presenter: !!document.querySelector('[data-testid="presenter"]') });`);
-    console.log('before', await state());
     await press(app, 'Escape');
-    await new Promise((r) => setTimeout(r, 1500));
-    console.log('after', await state());
     await until(app, `document.querySelector('[data-testid="presenter"]') === null`, 'Esc to end the show', 10_000);
     await waitFor(async () => !(await wmState(display, win)).includes('_NET_WM_STATE_FULLSCREEN'), 'the window restored');
   } finally {

@@ -16,6 +16,32 @@ export function until(app, expression, what = expression, timeout = undefined) {
   return waitFor(() => app.session.execute(`return ${expression};`), what, timeout);
 }
 
+/**
+ * Runs a function body (with `arguments`, as execute does) in the document of the first frame
+ * that matches `frameCss` and returns its result; the driver is back in the top document after.
+ * A module document has an origin of its own: the catalogue's scripts cannot look into it.
+ */
+export async function inFrame(app, frameCss, script, ...args) {
+  await app.session.switchToFrame(await app.session.find(frameCss));
+  try {
+    return await app.session.execute(script, ...args);
+  } finally {
+    await app.session.switchToFrame(null);
+  }
+}
+
+/** Waits until a script expression is truthy in the document of the frame `frameCss` finds. */
+export function untilInFrame(app, frameCss, expression, what = expression, timeout = undefined) {
+  return waitFor(() => inFrame(app, frameCss, `return ${expression};`).catch(() => false), what, timeout);
+}
+
+/** Returns an element's rectangle in the window's coordinates, the frame's offset added. */
+export async function rectInFrame(app, frameCss, css) {
+  const frame = await app.session.execute(`const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.x, y: r.y };`, frameCss);
+  const r = await inFrame(app, frameCss, `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height };`, css);
+  return { x: frame.x + r.x, y: frame.y + r.y, width: r.width, height: r.height };
+}
+
 /** Waits until the catalogue has rendered its 16 cards (the document loads before React renders). */
 export function rendered(app) {
   return until(app, `document.querySelectorAll('[data-anim-id]').length === 16`, 'the catalogue');

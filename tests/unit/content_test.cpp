@@ -11,6 +11,7 @@
 #include "content/content.hpp"
 
 namespace fs = std::filesystem;
+using lumifa::content::Host;
 using lumifa::content::Response;
 using lumifa::content::Table;
 
@@ -38,6 +39,12 @@ class FakeTable final : public Table {
   };
 };
 
+constexpr lumifa::content::Origins kOrigins{.catalogue = "lumifa://localhost", .modules = "lumifa://modules"};
+
+Response resolve(const Table& table, std::string_view url, Host host = Host::catalogue) {
+  return lumifa::content::resolve(table, host, url, kOrigins);
+}
+
 std::string header(const Response& r, std::string_view name) {
   for (const auto& [key, value] : r.headers)
     if (key == name) return value;
@@ -49,57 +56,76 @@ std::string read(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(Resolve, FallsBackInOrder) {
+TEST(Resolve, FallsBackInOrderAmongTheFilesOfEachHost) {
   struct Case {
+    Host host;
     const char* url;
+    int status;
     const char* served;
     const char* body;
   };
   const Case cases[] = {
-      {"/index.html", "/index.html", "catalogue"},
-      {"/index", "/index.html", "catalogue"},
-      {"/", "/index.html", "catalogue"},
-      {"", "/index.html", "catalogue"},
-      {"/animations/microscope-3d", "/animations/microscope-3d/index.html", "microscope"},
-      {"/animations/microscope-3d/", "/index.html", "catalogue"},
-      {"/animations/microscope-3d/index.html?pose=1,2,3#top", "/animations/microscope-3d/index.html", "microscope"},
-      {"/animations/no-such-module/index.html", "/index.html", "catalogue"},
-      {"/animations/_theme/lf-theme.js?v=2", "/animations/_theme/lf-theme.js", "theme"},
-      {"/animations/_theme/../../index.html", "/index.html", "catalogue"},
-      {"/animations/microscope-3d/%2e%2e/%2e%2e/lumifa.svg", "/index.html", "catalogue"},
-      {"/index.html%00.png", "/index.html", "catalogue"},
-      {"/../../etc/passwd", "/index.html", "catalogue"},
-      {"#/animations/microscope-3d", "/index.html", "catalogue"},
+      {Host::catalogue, "/index.html", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "/index", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "/", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "/animations/_theme/lf-theme.js?v=2", 200, "/animations/_theme/lf-theme.js", "theme"},
+      {Host::catalogue, "/animations/_theme/../../index.html", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "/animations/microscope-3d/%2e%2e/%2e%2e/lumifa.svg", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "/index.html%00.png", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "/../../etc/passwd", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "#/animations/microscope-3d", 200, "/index.html", "catalogue"},
+      // A module document never runs on the catalogue's origin, by any spelling.
+      {Host::catalogue, "/animations/microscope-3d/index.html", 200, "/index.html", "catalogue"},
+      {Host::catalogue, "/animations/microscope-3d", 200, "/index.html", "catalogue"},
+      {Host::modules, "/animations/microscope-3d", 200, "/animations/microscope-3d/index.html", "microscope"},
+      {Host::modules, "/animations/microscope-3d/index.html?pose=1,2,3#top", 200, "/animations/microscope-3d/index.html", "microscope"},
+      {Host::modules, "/animations/_theme/lf-theme.js", 200, "/animations/_theme/lf-theme.js", "theme"},
+      // The modules' origin serves nothing outside their folder, and no catalogue in its place.
+      {Host::modules, "/index.html", 404, "", ""},
+      {Host::modules, "/", 404, "", ""},
+      {Host::modules, "/lumifa.svg", 404, "", ""},
+      {Host::modules, "/animations/microscope-3d/", 404, "", ""},
+      {Host::modules, "/animations/no-such-module/index.html", 404, "", ""},
+      {Host::modules, "/animations/../index.html", 404, "", ""},
+      {Host::preview, "/animations/microscope-3d", 200, "/animations/microscope-3d/index.html", "microscope"},
+      {Host::preview, "/no/such/route", 200, "/index.html", "catalogue"},
   };
   FakeTable table;
   for (const auto& c : cases) {
-    const auto r = lumifa::content::resolve(table, c.url);
-    EXPECT_EQ(r.status, 200) << c.url;
+    const auto r = resolve(table, c.url, c.host);
+    EXPECT_EQ(r.status, c.status) << c.url;
     EXPECT_EQ(r.path, c.served) << c.url;
     EXPECT_EQ(*r.body, c.body) << c.url;
   }
   const auto long_path = "/" + std::string(1 << 20, 'a');
-  EXPECT_EQ(lumifa::content::resolve(table, long_path).path, "/index.html");
+  EXPECT_EQ(resolve(table, long_path).path, "/index.html");
 }
 
 TEST(Resolve, SendsMediaTypeOnEveryFileAndPolicyOnDocuments) {
   FakeTable table;
-  const auto doc = lumifa::content::resolve(table, "/index");
+  const auto doc = resolve(table, "/index");
   EXPECT_EQ(header(doc, "Content-Type"), "text/html; charset=utf-8");
-  EXPECT_EQ(header(doc, "Content-Security-Policy"), lumifa::content::content_security_policy());
-  const auto script = lumifa::content::resolve(table, "/animations/_theme/lf-theme.js");
+  EXPECT_EQ(header(doc, "Content-Security-Policy"), lumifa::content::content_security_policy(Host::catalogue, kOrigins));
+  for (const Host host : {Host::modules, Host::preview}) {
+    const auto module = resolve(table, "/animations/microscope-3d/index.html", host);
+    EXPECT_EQ(header(module, "Content-Security-Policy"), lumifa::content::content_security_policy(Host::modules, kOrigins));
+  }
+  EXPECT_EQ(header(resolve(table, "/", Host::preview), "Content-Security-Policy"),
+            lumifa::content::content_security_policy(Host::catalogue, kOrigins));
+  const auto script = resolve(table, "/animations/_theme/lf-theme.js");
   EXPECT_EQ(header(script, "Content-Type"), "text/javascript; charset=utf-8");
   EXPECT_EQ(header(script, "Content-Security-Policy"), "");
 }
 
 TEST(Resolve, LetsTheEngineKeepOnlyFilesThatCannotChange) {
   FakeTable folder_like;
-  EXPECT_EQ(header(lumifa::content::resolve(folder_like, "/index"), "Cache-Control"), "no-cache");
+  EXPECT_EQ(header(resolve(folder_like, "/index"), "Cache-Control"), "no-cache");
   const auto folder = lumifa::content::make_directory_table(fs::temp_directory_path().string());
   EXPECT_FALSE(folder->unchanging());
   const auto embedded = lumifa::content::make_embedded_table();
   for (const char* url : {"/index.html", "/animations/_vendor/plotly-cartesian.min.js", "/animations/no-such-module/"})
-    EXPECT_EQ(header(lumifa::content::resolve(*embedded, url), "Cache-Control"), "max-age=31536000, immutable") << url;
+    EXPECT_EQ(header(resolve(*embedded, url), "Cache-Control"), "max-age=31536000, immutable") << url;
 }
 
 TEST(Resolve, MediaTypesByExtension) {
@@ -114,9 +140,14 @@ TEST(Resolve, MediaTypesByExtension) {
 }
 
 TEST(Resolve, PolicyHasEveryDirective) {
-  EXPECT_EQ(lumifa::content::content_security_policy(),
-            "default-src 'self'; connect-src 'self'; font-src 'self' data:; frame-src 'self' blob:; img-src 'self' blob: data:; "
-            "script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'");
+  // The catalogue frames only the modules' origin; a module document only lets the catalogue frame it.
+  EXPECT_EQ(lumifa::content::content_security_policy(Host::catalogue, kOrigins),
+            "default-src 'self'; connect-src 'self'; font-src 'self' data:; frame-src lumifa://modules blob:; "
+            "img-src 'self' blob: data:; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'");
+  EXPECT_EQ(lumifa::content::content_security_policy(Host::modules, kOrigins),
+            "default-src 'self'; connect-src 'self'; font-src 'self' data:; frame-src 'self' blob:; "
+            "img-src 'self' blob: data:; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; "
+            "frame-ancestors lumifa://localhost");
 }
 
 // The embedded table is exactly the built content tree, byte for byte.

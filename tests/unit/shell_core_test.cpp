@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ TEST(Navigation, KeepsPagesInsideAndOpensOnlyPlainLinkClicksOutside) {
       {click("lumifa://localhost/index.html"), NavigationVerdict::allow},
       {click("lumifa://localhost"), NavigationVerdict::allow},
       {{.uri = "lumifa://localhost/animations/microscope-3d/index.html"}, NavigationVerdict::allow},
+      {{.uri = "lumifa://modules/animations/microscope-3d/index.html"}, NavigationVerdict::allow},
+      {new_window("lumifa://modules/animations/microscope-3d/index.html"), NavigationVerdict::refuse},
+      {{.uri = "lumifa://modulesx/animations/microscope-3d/index.html"}, NavigationVerdict::refuse},
       {{.uri = "about:blank"}, NavigationVerdict::allow},
       {{.uri = "about:srcdoc"}, NavigationVerdict::allow},
       {new_window("lumifa://localhost/index.html"), NavigationVerdict::refuse},
@@ -85,12 +89,41 @@ TEST(Navigation, OnlyTheCatalogueMayBeTheTopDocument) {
       {"lumifa://localhost/index.html/x", false},
       {"lumifa://localhost/index.htmlx", false},
       {"lumifa://localhostx/index.html", false},
+      {"lumifa://modules/index.html", false},
+      {"lumifa://modules/animations/microscope-3d/index.html", false},
       {"about:blank", false},
       {"about:srcdoc", false},
       {"https://example.com/index.html", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(shell::may_be_top_document(c.uri), c.top) << c.uri;
+}
+
+TEST(Navigation, TellsWhichOriginAContentRequestIsFor) {
+  using lumifa::content::Host;
+  struct Case {
+    const char* uri;
+    std::optional<Host> host;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"lumifa://localhost/index.html?x#y", Host::catalogue, "/index.html?x#y"},
+      {"lumifa://localhost", Host::catalogue, ""},
+      {"lumifa://modules/animations/clock/index.html", Host::modules, "/animations/clock/index.html"},
+      {"lumifa://modules", Host::modules, ""},
+      {"lumifa://modulesx/animations/clock/index.html", std::nullopt, ""},
+      {"lumifa://localhost.modules/index.html", std::nullopt, ""},
+      {"lumifa://evil/animations/clock/index.html", std::nullopt, ""},
+      {"http://modules/animations/clock/index.html", std::nullopt, ""},
+      {"", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    const auto request = shell::content_request(c.uri);
+    EXPECT_EQ(request ? std::optional(request->host) : std::nullopt, c.host) << c.uri;
+    if (request) {
+      EXPECT_EQ(request->path, c.path) << c.uri;
+    }
+  }
 }
 
 TEST(SafeFileName, LeavesOnlyAPlainBaseName) {

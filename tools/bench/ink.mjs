@@ -65,7 +65,8 @@ try {
   const page = await browser.newPage({ viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: SCALE });
   await page.goto(`${server.url}/index.html`);
   await page.locator('[data-anim-id="xj-enterprise-map"]').click();
-  await page.waitForFunction(() => document.querySelector('iframe')?.contentDocument?.readyState === 'complete');
+  // The module document has an origin of its own: wait on its frame, not through the catalogue.
+  await (await (await page.waitForSelector('iframe')).contentFrame()).waitForLoadState('load');
   await page.getByRole('button', { name: '批注' }).click();
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');

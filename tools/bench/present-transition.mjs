@@ -50,13 +50,15 @@ async function drawnIn(s, css, id, kind, what) {
 
 const rssMiB = (pid) => descendants(pid).map(processInfo).reduce((sum, p) => sum + p.rss, 0) / 1024;
 
-// Notes, in window.__keyAt, when the first key-down of the given key reaches any document. Every
+// Notes, in window.__keyAt, when the first key-down of the given key reaches the catalogue: its
+// own, or one a module frame reports (the frames have an origin of their own). Every
 // time is on the page's clock (its performance.now()); the events' own time stamps are not used,
 // as the engine takes them from the X server's clock.
 const NOTE_KEY = `
   window.__keyAt = 0;
   const note = (e) => { if (e.key === arguments[0] && !window.__keyAt) window.__keyAt = performance.now(); };
-  for (const w of [window, ...[...document.querySelectorAll('iframe')].map((f) => f.contentWindow)]) w.addEventListener('keydown', note, true);
+  addEventListener('keydown', note, true);
+  addEventListener('message', (e) => { if (e.data?.type === 'lf-frame-key') note(e.data); }, true);
   window.__shownBefore = performance.getEntriesByName('present:shown').length;
   // When the swap reaches the document: the shown frame's data-shown attribute changes.
   window.__swappedAt = 0;

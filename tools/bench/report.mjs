@@ -87,7 +87,7 @@ const EXPORT = `
     removeEventListener('message', onResult);
     done({ ms: performance.now() - started, ok: e.data.ok });
   });
-  frame.contentWindow.postMessage({ type: 'lf-export-png' }, location.origin);`;
+  frame.contentWindow.postMessage({ type: 'lf-export-png' }, new URL(frame.src).origin);`;
 
 const display = await startDisplay();
 try {

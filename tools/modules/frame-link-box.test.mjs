@@ -59,13 +59,16 @@ describe('the content box', () => {
     expect(boxes()).toEqual([{ type: BOX, x: 0, y: 40, width: 1000, height: 600 }]);
   });
 
-  it('answers the viewer asking again, and ignores a box or an ask from another window', async () => {
+  it('answers the viewer asking again, and ignores a box, or an ask from another window or origin', async () => {
     const other = document.body.appendChild(document.createElement('iframe')).contentWindow;
     window.dispatchEvent(new MessageEvent('message', { data: { type: BOX }, source: other }));
     window.dispatchEvent(new MessageEvent('message', { data: { type: BOX, x: 1, y: 1, width: 1, height: 1 }, source: window }));
     await frameDone();
     expect(boxes()).toEqual([]);
-    window.dispatchEvent(new MessageEvent('message', { data: { type: BOX }, source: window }));
+    window.dispatchEvent(new MessageEvent('message', { data: { type: BOX }, source: window, origin: 'lumifa://elsewhere' }));
+    await frameDone();
+    expect(boxes()).toEqual([]);
+    window.dispatchEvent(new MessageEvent('message', { data: { type: BOX }, source: window, origin: window.location.origin }));
     await frameDone();
     expect(boxes()).toEqual([{ type: BOX, x: 0, y: 40, width: 1000, height: 600 }]);
   });

@@ -26,14 +26,23 @@ describe('placing the script', () => {
   });
 });
 
+// The window listeners of the scripts installed so far, removed after each test.
+const installed = [];
+afterEach(() => {
+  for (const args of installed.splice(0)) window.removeEventListener(...args);
+});
+
 /** Runs the script afresh in this window and returns its LFFrame. */
 function install() {
+  const add = vi.spyOn(window, 'addEventListener');
   new Function(script)();
+  installed.push(...add.mock.calls);
+  add.mockRestore();
   return window.LFFrame;
 }
 
 /** Delivers a message as if `source` (by default the parent, this window) had posted it. */
-const deliver = (data, source = window.parent) => window.dispatchEvent(new MessageEvent('message', { data, source }));
+const deliver = (data, source = window.parent, origin = window.location.origin) => window.dispatchEvent(new MessageEvent('message', { data, source, origin }));
 const { stageFullscreen: FULL, frameShown: SHOWN, presenting: PRESENTING } = FRAME_MESSAGES;
 
 describe('the frame side of the handshakes', () => {
@@ -52,7 +61,7 @@ describe('the frame side of the handshakes', () => {
     up = false; // the page's own button left the layout
     frame.leaveStageFullscreen();
     frame.leaveStageFullscreen();
-    expect(post.mock.calls).toEqual([[{ type: FULL, on: false }, '*']]);
+    expect(post.mock.calls).toEqual([[{ type: FULL, on: false }, window.location.origin, []]]);
     expect(frame.holdsStage()).toBe(false);
     deliver({ type: FULL, on: true });
     deliver({ type: FULL, on: false }); // the viewer left: no message back
@@ -109,9 +118,11 @@ describe('the frame side of the handshakes', () => {
     frame.followStageFullscreen({ shown: () => false, show: shows });
     frame.on(FRAME_MESSAGES.exportPng, asked);
     const other = document.body.appendChild(document.createElement('iframe')).contentWindow;
-    for (const [data, source] of [
+    for (const [data, source, origin] of [
       [{ type: SHOWN, on: true }, other],
       [{ type: FULL, on: true }, null],
+      [{ type: SHOWN, on: true }, window.parent, 'lumifa://elsewhere'],
+      [{ type: FULL, on: true }, window.parent, ''],
       [{ type: FRAME_MESSAGES.exportPng }, other],
       [{ type: SHOWN, on: 'yes' }],
       [{ type: FULL, on: 1 }],
@@ -122,7 +133,7 @@ describe('the frame side of the handshakes', () => {
       ['lf-frame-shown'],
       [42],
     ]) {
-      expect(() => deliver(data, source)).not.toThrow();
+      expect(() => deliver(data, source, origin)).not.toThrow();
     }
     expect([shown.mock.calls, shows.mock.calls, asked.mock.calls]).toEqual([[], [], []]);
     deliver({ type: FRAME_MESSAGES.exportPng, ink: null });
@@ -135,43 +146,127 @@ describe('following the pointer for the viewer', () => {
   const { followPointer: FOLLOW, pointerAt: AT, pointerWheel: WHEEL } = FRAME_MESSAGES;
 
   it('reports moves and wheel turns only while asked, and keeps the wheel from the page meanwhile', () => {
-    // In a frame of its own, as in the viewer.
-    const frame = document.body.appendChild(document.createElement('iframe')).contentWindow;
-    frame.eval(script);
-    const post = vi.spyOn(frame.parent, 'postMessage').mockImplementation(() => {});
-    const tell = (data) => frame.dispatchEvent(new frame.MessageEvent('message', { data, source: frame.parent }));
-    const body = frame.document.body;
+    install();
+    const post = vi.spyOn(window, 'postMessage').mockImplementation(() => {});
+    const reports = () => post.mock.calls.map(([message]) => message).filter((m) => m.type === AT || m.type === WHEEL);
+    const body = document.body;
     const pageWheel = vi.fn();
     body.addEventListener('wheel', pageWheel);
-    const move = (x, y) => body.dispatchEvent(new frame.MouseEvent('pointermove', { bubbles: true, clientX: x, clientY: y }));
-    const wheel = (deltaY, deltaMode = 0) =>
-      body.dispatchEvent(new frame.WheelEvent('wheel', { bubbles: true, cancelable: true, deltaY, deltaMode }));
+    const move = (x, y) => body.dispatchEvent(new MouseEvent('pointermove', { bubbles: true, clientX: x, clientY: y }));
+    const wheel = (deltaY, deltaMode = 0) => body.dispatchEvent(new WheelEvent('wheel', { bubbles: true, cancelable: true, deltaY, deltaMode }));
 
     move(1, 2);
     expect(wheel(100)).toBe(true);
-    tell({ type: FOLLOW, on: 'yes' });
-    // Not from the parent:
-    frame.dispatchEvent(new frame.MessageEvent('message', { data: { type: FOLLOW, on: true }, source: frame }));
+    deliver({ type: FOLLOW, on: 'yes' });
+    deliver({ type: FOLLOW, on: true }, window, 'lumifa://elsewhere'); // not from the parent's origin
     move(3, 4);
-    expect(post).not.toHaveBeenCalled();
+    expect(reports()).toEqual([]);
     expect(pageWheel).toHaveBeenCalledTimes(1);
 
-    tell({ type: FOLLOW, on: true });
-    tell({ type: FOLLOW, on: true }); // told twice: still one report per move
+    deliver({ type: FOLLOW, on: true });
+    deliver({ type: FOLLOW, on: true }); // told twice: still one report per move
     move(10, 20);
     expect(wheel(-100)).toBe(false);
     expect(wheel(3, 1)).toBe(false); // three lines
-    expect(post.mock.calls).toEqual([
-      [{ type: AT, x: 10, y: 20 }, '*'],
-      [{ type: WHEEL, deltaY: -100 }, '*'],
-      [{ type: WHEEL, deltaY: 48 }, '*'],
+    expect(reports()).toEqual([
+      { type: AT, x: 10, y: 20 },
+      { type: WHEEL, deltaY: -100 },
+      { type: WHEEL, deltaY: 48 },
     ]);
     expect(pageWheel).toHaveBeenCalledTimes(1);
 
-    tell({ type: FOLLOW, on: false });
+    deliver({ type: FOLLOW, on: false });
     move(5, 6);
     expect(wheel(100)).toBe(true);
-    expect(post).toHaveBeenCalledTimes(3);
+    expect(reports()).toHaveLength(3);
     expect(pageWheel).toHaveBeenCalledTimes(2);
+    body.removeEventListener('wheel', pageWheel);
+  });
+});
+
+describe('the keys and pointer moves handed to the viewer', () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+    vi.useRealTimers();
+    document.body.replaceChildren();
+  });
+
+  /** Installs the script, lets the viewer take `keys`, and returns the messages it posts. */
+  function link(keys) {
+    vi.useFakeTimers();
+    install();
+    const post = vi.spyOn(window, 'postMessage').mockImplementation(() => {});
+    deliver({ type: FRAME_MESSAGES.keysTaken, by: 'shell', keys });
+    return () => post.mock.calls.map(([message]) => message);
+  }
+
+  /** Presses a key on `target` and returns whether its default was prevented. */
+  function press(init, target = document.body) {
+    const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+    target.dispatchEvent(event);
+    vi.runAllTimers();
+    return event.defaultPrevented;
+  }
+
+  it('asks which keys the viewer takes as soon as it runs', () => {
+    const post = vi.spyOn(window, 'postMessage').mockImplementation(() => {});
+    install();
+    expect(post.mock.calls).toEqual([[{ type: FRAME_MESSAGES.keysTaken }, window.location.origin, []]]);
+  });
+
+  it.each([
+    ['a taken key', { key: 'F5' }, true],
+    ['a taken key with Ctrl', { key: '1', ctrlKey: true }, true],
+    ['a taken key with Meta', { key: '1', metaKey: true }, true],
+    ['a taken key with Shift', { key: 'PageDown', shiftKey: true }, true],
+    ['a taken key with Alt', { key: 'PageDown', altKey: true }, false],
+    ['a key taken only with Ctrl, pressed without', { key: '1' }, false],
+    ['a key not taken', { key: 'x' }, false],
+  ])('%s: prevented %s', (_, init, prevented) => {
+    const posted = link(['F5', 'Ctrl+1', 'PageDown']);
+    const module = vi.fn();
+    document.addEventListener('keydown', module);
+    expect(press(init)).toBe(prevented);
+    expect(module).toHaveBeenCalledTimes(prevented ? 0 : 1);
+    document.removeEventListener('keydown', module);
+    expect(posted()).toEqual([expect.objectContaining({ type: FRAME_MESSAGES.frameKey, key: init.key, ctrlKey: !!init.ctrlKey, altKey: !!init.altKey })]);
+  });
+
+  it('leaves a text field its keys, F5 apart, and describes the focused element', () => {
+    const posted = link(['i', 'F5']);
+    const field = document.body.appendChild(document.createElement('input'));
+    expect([press({ key: 'i' }, field), press({ key: 'F5' }, field)]).toEqual([false, true]);
+    expect(posted()[0].target).toEqual({ tagName: 'INPUT', type: null, editable: false });
+  });
+
+  it('drops the keys of a listener that stopped, keeping the others', () => {
+    link(['i']);
+    deliver({ type: FRAME_MESSAGES.keysTaken, by: 'ink', keys: ['b'] });
+    deliver({ type: FRAME_MESSAGES.keysTaken, by: 'shell', keys: [] });
+    deliver({ type: FRAME_MESSAGES.keysTaken, by: 'ink', keys: [7] }); // does not fit: ignored
+    expect([press({ key: 'i' }), press({ key: 'b' })]).toEqual([false, true]);
+  });
+
+  it.each([
+    ['with nothing to leave', () => {}, false],
+    ['over the full-window layout', () => document.body.appendChild(document.createElement('div')).classList.add('fixed'), true],
+    ['cancelled by a handler of the module', () => document.addEventListener('keydown', (e) => e.preventDefault(), { once: true }), true],
+  ])('says whether the module holds Escape: %s', (_, arrange, holds) => {
+    const posted = link([]);
+    arrange();
+    press({ key: 'Escape' });
+    expect(posted()[0].holdsEscape).toBe(holds);
+  });
+
+  it('tells pointer moves at most every 100 ms', () => {
+    const posted = link([]);
+    vi.setSystemTime(1000);
+    const move = () => window.dispatchEvent(new Event('pointermove'));
+    move();
+    vi.setSystemTime(1050);
+    move();
+    vi.setSystemTime(1100);
+    move();
+    expect(posted()).toEqual([{ type: FRAME_MESSAGES.framePointer }, { type: FRAME_MESSAGES.framePointer }]);
   });
 });

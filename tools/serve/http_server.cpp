@@ -35,6 +35,7 @@ std::string_view trim(std::string_view text) {
 // One parsed request head.
 struct Request {
   std::string_view method, target, version;
+  std::string_view host;  // the Host header, "" without one
   bool close = false;     // the client asked to end the connection after this answer
   bool has_body = false;  // a body this server does not take
 };
@@ -57,7 +58,9 @@ bool parse(std::string_view head, Request& request) {
     const auto colon = header.find(':');
     if (colon == std::string_view::npos) return false;
     const std::string_view name = header.substr(0, colon), value = trim(header.substr(colon + 1));
-    if (iequals(name, "Connection")) {
+    if (iequals(name, "Host")) {
+      request.host = value;
+    } else if (iequals(name, "Connection")) {
       if (iequals(value, "close")) keep_alive = false;
       if (iequals(value, "keep-alive")) keep_alive = true;
     } else if (iequals(name, "Transfer-Encoding") || (iequals(name, "Content-Length") && value != "0")) {
@@ -204,7 +207,7 @@ bool HttpServer::answer_next(Connection& c) {
   } else if (!head_only && request.method != "GET") {
     fail(c, 405, "Method Not Allowed");
   } else {
-    const Reply reply = handler_(request.target);
+    const Reply reply = handler_(request.target, request.host);
     queue(c, reply.status, reply.status == 200 ? "OK" : "Not Found", reply, head_only, request.close);
   }
   return true;

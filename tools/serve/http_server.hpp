@@ -21,8 +21,9 @@ struct Reply {
   std::shared_ptr<const std::string> body;
 };
 
-/// Answers a request target (path with query, as the client sent it).
-using Handler = std::function<Reply(std::string_view target)>;
+/// Answers a request target (path with query, as the client sent it) made to `host` (the Host
+/// header's value, "" without one).
+using Handler = std::function<Reply(std::string_view target, std::string_view host)>;
 
 struct Limits {
   std::size_t connections = 512;           // open at once; past it a new one closes the stalest

@@ -1,5 +1,8 @@
 // Serves the Lumifa content on 127.0.0.1 with the host's resolver, media types and headers, so
-// the catalogue and the modules can be previewed and tested in an ordinary browser.
+// the catalogue and the modules can be previewed and tested in an ordinary browser. As in the app,
+// the module documents shown in the catalogue's frames come from an origin of their own: the
+// same port under the name localhost (http://localhost:N), the catalogue from http://127.0.0.1:N,
+// which also opens a module document as a page of its own.
 //
 // Usage: lumifa-serve [--port N] [--root FOLDER]
 //   --port N       port to listen on; 0 (the default) picks a free one
@@ -40,8 +43,12 @@ int main(int argc, char** argv) {
   }
 
   const auto table = root.empty() ? lumifa::content::make_embedded_table() : lumifa::content::make_directory_table(root);
-  lumifa::serve::HttpServer server([&table](std::string_view target) {
-    auto response = lumifa::content::resolve(*table, target);
+  std::string catalogue, modules;
+  lumifa::serve::HttpServer server([&](std::string_view target, std::string_view host) {
+    const lumifa::content::Origins origins{.catalogue = catalogue, .modules = modules};
+    const bool to_modules = "http://" + std::string(host) == modules;
+    using lumifa::content::Host;
+    auto response = lumifa::content::resolve(*table, to_modules ? Host::modules : Host::preview, target, origins);
     return lumifa::serve::Reply{response.status, std::move(response.headers), std::move(response.body)};
   });
   const int bound = server.listen(port);
@@ -49,6 +56,8 @@ int main(int argc, char** argv) {
     std::cerr << "lumifa-serve: cannot listen on 127.0.0.1:" << port << "\n";
     return 1;
   }
+  catalogue = "http://127.0.0.1:" + std::to_string(bound);
+  modules = "http://localhost:" + std::to_string(bound);
   std::cout << "listening on http://127.0.0.1:" << bound << std::endl;
   server.run();
 }

@@ -83,22 +83,22 @@ TEST(WebViewSettings, ReportsASettingTheEngineRefusesAndStillSetsTheRest) {
 
 class FilterRecorder : public FakeICoreWebView2_22 {
  public:
-  std::string uri;
+  std::vector<std::string> uris;
   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context{};
   COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds{};
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilterWithRequestSourceKinds(
       LPCWSTR filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT c, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS k) override {
-    uri = utf8(filter);
+    uris.push_back(utf8(filter));
     context = c;
     kinds = k;
     return S_OK;
   }
 };
 
-TEST(ContentOrigin, FiltersEveryRequestOfTheOriginFromEveryDocumentKind) {
+TEST(ContentOrigin, FiltersEveryRequestOfBothOriginsFromEveryDocumentKind) {
   FilterRecorder view;
   ASSERT_EQ(lumifa::shell::win::filter_content_requests(&view), S_OK);
-  EXPECT_EQ(view.uri, "lumifa://localhost/*");
+  EXPECT_EQ(view.uris, (std::vector<std::string>{"lumifa://localhost/*", "lumifa://modules/*"}));
   EXPECT_EQ(view.context, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   EXPECT_EQ(view.kinds, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL);
 }
@@ -108,9 +108,11 @@ class Table final : public lumifa::content::Table {
   std::shared_ptr<const std::string> find(std::string_view path) const override {
     if (path == "/index.html") return std::make_shared<const std::string>("<!doctype html><title>目录</title>");
     if (path == "/app.js") return std::make_shared<const std::string>("export {};");
+    if (path == "/animations/clock/index.html")
+      return std::make_shared<const std::string>("<!doctype html><title>钟</title>");
     return nullptr;
   }
-  std::vector<std::string> paths() const override { return {"/app.js", "/index.html"}; }
+  std::vector<std::string> paths() const override { return {"/animations/clock/index.html", "/app.js", "/index.html"}; }
 };
 
 class Request : public FakeICoreWebView2WebResourceRequest {
@@ -167,6 +169,9 @@ TEST(ContentOrigin, AnswersFromTheTableWithStatusHeadersAndBody) {
       {"lumifa://localhost/index.html", 200, "<!doctype html><title>目录</title>", true},
       {"lumifa://localhost/app.js?v=2#x", 200, "export {};", false},
       {"lumifa://localhost/no/such/page", 200, "<!doctype html><title>目录</title>", true},  // the catalogue's routes
+      // A module document comes only from the modules' origin; there the catalogue is no fallback.
+      {"lumifa://localhost/animations/clock/index.html", 200, "<!doctype html><title>目录</title>", true},
+      {"lumifa://modules/animations/clock/index.html", 200, "<!doctype html><title>钟</title>", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.uri);
@@ -190,7 +195,7 @@ TEST(ContentOrigin, AnswersFromTheTableWithStatusHeadersAndBody) {
 TEST(ContentOrigin, LeavesRequestsOffTheOriginUnanswered) {
   const Table table;
   for (const char* uri : {"lumifa://localhostevil/index.html", "lumifa://localhost.evil/index.html",
-                          "https://localhost/index.html", "lumifa:/localhost/index.html"}) {
+                          "lumifa://modulesevil/x", "https://localhost/index.html", "lumifa:/localhost/index.html"}) {
     SCOPED_TRACE(uri);
     Environment environment;
     ResourceArgs args;
@@ -226,6 +231,7 @@ TEST(Navigation, KeepsTheViewOnTheApplicationsOrigin) {
   } cases[] = {
       {"lumifa://localhost/index.html", false, true},
       {"lumifa://localhost/animations/clock.html?x=1", true, true},
+      {"lumifa://modules/animations/clock/index.html", false, true},
       {"lumifa://localhost", false, true},
       {"about:blank", false, true},
       {"about:srcdoc", false, true},
@@ -414,6 +420,7 @@ TEST(Bridge, RefusesWrongSendersAndTokens) {
       {"an origin that only starts like ours", "lumifa://localhostevil/index.html", good},
       {"a web page", "https://example.com/index.html", good},
       {"a module document as the top document", "lumifa://localhost/animations/clock.html", good},
+      {"the modules' origin", "lumifa://modules/index.html", good},
       {"about:blank", "about:blank", good},
       {"no token", "lumifa://localhost/index.html", "{\"cmd\":\"get_prefs\"}"},
       {"a wrong token", "lumifa://localhost/index.html",

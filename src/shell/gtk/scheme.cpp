@@ -3,12 +3,23 @@
 #include <memory>
 #include <string>
 
+#include "shell/navigation.hpp"
+
 namespace lumifa::shell::gtk {
 namespace {
 
 void answer(WebKitURISchemeRequest* request, gpointer user_data) {
   const auto& table = *static_cast<const content::Table*>(user_data);
-  const auto response = content::resolve(table, webkit_uri_scheme_request_get_path(request));
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const auto asked = content_request(uri ? uri : "");
+  if (!asked) {
+    // Another host of the scheme: no content lives there.
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such origin");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const auto response = content::resolve(table, asked->host, asked->path, kOrigins);
 
   // The bytes stay owned by the table's cache; the stream only borrows them via a shared_ptr copy.
   auto keep = std::make_unique<std::shared_ptr<const std::string>>(response.body);

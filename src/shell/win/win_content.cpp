@@ -9,7 +9,10 @@
 namespace lumifa::shell::win {
 namespace {
 
-const wchar_t* const kFilter = L"lumifa://localhost/*";
+// The catalogue's origin and the module documents' origin: each is its own origin to the engine
+// (the scheme has an authority), so a module frame cannot reach the catalogue's objects.
+const wchar_t* const kOriginNames[] = {L"lumifa://localhost", L"lumifa://modules"};
+const wchar_t* const kFilters[] = {L"lumifa://localhost/*", L"lumifa://modules/*"};
 
 // The registration object the environment reads once, at its creation.
 class SchemeRegistration final : public Object<ICoreWebView2CustomSchemeRegistration> {
@@ -22,10 +25,10 @@ class SchemeRegistration final : public Object<ICoreWebView2CustomSchemeRegistra
   HRESULT STDMETHODCALLTYPE put_HasAuthorityComponent(BOOL) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetAllowedOrigins(UINT32* count, LPWSTR** origins) override {
     if (!count || !origins) return E_POINTER;
-    *origins = static_cast<LPWSTR*>(CoTaskMemAlloc(sizeof(LPWSTR)));
+    *origins = static_cast<LPWSTR*>(CoTaskMemAlloc(sizeof(kOriginNames)));
     if (!*origins) return E_OUTOFMEMORY;
-    (*origins)[0] = co_string(L"lumifa://localhost");
-    *count = 1;
+    *count = 0;
+    for (const wchar_t* name : kOriginNames) (*origins)[(*count)++] = co_string(name);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetAllowedOrigins(UINT32, LPCWSTR*) override { return E_NOTIMPL; }
@@ -61,10 +64,15 @@ ComPtr<ICoreWebView2CustomSchemeRegistration> content_scheme_registration() {
 
 HRESULT filter_content_requests(ICoreWebView2* view) {
   const ComPtr<ICoreWebView2> base(view);
-  if (auto view22 = base.query<ICoreWebView2_22>(IID_ICoreWebView2_22))
-    return view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
-        kFilter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL);
-  return view->AddWebResourceRequestedFilter(kFilter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+  const auto view22 = base.query<ICoreWebView2_22>(IID_ICoreWebView2_22);
+  for (const wchar_t* filter : kFilters) {
+    const HRESULT result =
+        view22 ? view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                     filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
+               : view->AddWebResourceRequestedFilter(filter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    if (FAILED(result)) return result;
+  }
+  return S_OK;
 }
 
 HRESULT answer_content_request(ICoreWebView2Environment* environment, ICoreWebView2WebResourceRequestedEventArgs* args,
@@ -74,9 +82,10 @@ HRESULT answer_content_request(ICoreWebView2Environment* environment, ICoreWebVi
   LPWSTR uri_text = nullptr;
   if (HRESULT result = request->get_Uri(&uri_text); FAILED(result)) return result;
   const std::string uri = take_co_string(uri_text);
-  if (!is_app_origin(uri)) return S_OK;
+  const auto asked = content_request(uri);
+  if (!asked) return S_OK;
 
-  const auto response = content::resolve(table, std::string_view(uri).substr(kOrigin.size()));
+  const auto response = content::resolve(table, asked->host, asked->path, kOrigins);
   std::string headers;
   for (const auto& [name, value] : response.headers) headers += name + ": " + value + "\r\n";
   ComPtr<IStream> body;

@@ -74,7 +74,7 @@ test('the first Tab stop skips to the cards; Enter in the search opens the first
   await page.keyboard.press('/');
   await page.keyboard.type('地图');
   await page.keyboard.press('Enter');
-  await expect(page.locator('iframe')).toHaveAttribute('src', 'animations/materials-origin-map/index.html');
+  await expect(page.locator('iframe')).toHaveAttribute('src', new URL('/animations/materials-origin-map/index.html', page.url().replace('127.0.0.1', 'localhost')).href);
 });
 
 test('back from the viewer, by Escape or the back button, the opened card has the focus', async ({ page }) => {

@@ -417,12 +417,13 @@ test.describe('presenting', () => {
   });
 
   test('a module loaded ahead is told it is off screen, and told again once the frame showing it is painted', async ({ page }) => {
-    // Every document notes what its parent tells it, with the time relative to its parent's marks.
+    // Every document notes what its parent tells it, with the time on the clock all documents
+    // share (the frames have an origin of their own: the parent's clock is out of their reach).
     await page.addInitScript(() => {
       const w = window as unknown as { told: { on: unknown; at: number }[] };
       w.told = [];
       window.addEventListener('message', (e) => {
-        if (e.source === window.parent && e.data?.type === 'lf-frame-shown') w.told.push({ on: e.data.on, at: window.parent.performance.now() });
+        if (e.source === window.parent && e.data?.type === 'lf-frame-shown') w.told.push({ on: e.data.on, at: performance.timeOrigin + performance.now() });
       });
     });
     await present(page);
@@ -432,7 +433,7 @@ test.describe('presenting', () => {
 
     await page.keyboard.press('PageDown');
     await expect.poll(async () => (await told(MAP)).map((t) => t.on)).toEqual([false, true]);
-    const shownMark = await page.evaluate(() => performance.getEntriesByName('present:shown').at(-1)!.startTime);
+    const shownMark = await page.evaluate(() => performance.timeOrigin + performance.getEntriesByName('present:shown').at(-1)!.startTime);
     expect((await told(MAP))[1].at).toBeGreaterThanOrEqual(shownMark);
     // The chart left the screen: told so at the swap, then its frame loads the module after the next.
     await expect.poll(() => page.frame({ url: new RegExp(TETRA) })?.evaluate(() => (window as unknown as { told: { on: unknown }[] }).told.map((t) => t.on))).toEqual([false]);
@@ -441,8 +442,9 @@ test.describe('presenting', () => {
   });
 
   test('keys pressed inside a module that is still loading reach the presenter', async ({ page }) => {
-    // The chart's document, when asked for while `hold` is set, starts with a script that is held
-    // back until the end, so the document stays loading. The script's address is used nowhere else:
+    // The chart's document, when asked for while `hold` is set, ends its head with a script that
+    // is held back until the end, so the document stays loading (the frame script at its top has
+    // run). The script's address is used nowhere else:
     // the engine cannot answer it from its cache, as it may the chart's library.
     let hold = false;
     let release = () => {};
@@ -450,7 +452,7 @@ test.describe('presenting', () => {
     await page.route(`**/${CHART}/index.html`, async (route) => {
       if (!hold) return route.continue();
       const response = await route.fetch();
-      const body = (await response.text()).replace('<head>', '<head><script src="/held-back.js"></script>');
+      const body = (await response.text()).replace('</head>', '<script src="/held-back.js"></script></head>');
       await route.fulfill({ response, body });
     });
     await page.route('**/held-back.js', async (route) => {

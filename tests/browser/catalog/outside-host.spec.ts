@@ -113,7 +113,7 @@ test('keyboard: "/" focuses the search, Enter opens a card, Escape returns, Ctrl
   const tetra = cards(page).first();
   await tetra.focus();
   await page.keyboard.press('Enter');
-  await expect(page.locator('iframe')).toHaveAttribute('src', 'animations/materials-tetrahedron/index.html');
+  await expect(page.locator('iframe')).toHaveAttribute('src', new URL('/animations/materials-tetrahedron/index.html', page.url().replace('127.0.0.1', 'localhost')).href);
   await expect(page.locator('[data-drag-region]')).toContainText('材料关系四面体');
 
   await page.keyboard.press('Escape');

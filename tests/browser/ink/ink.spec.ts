@@ -15,9 +15,10 @@ const RED = [225, 29, 72];
 
 async function openModule(page: Page, id: string) {
   await page.locator(`[data-anim-id="${id}"]`).click();
-  await expect(page.locator('iframe')).toHaveAttribute('src', `animations/${id}/index.html`);
+  // Module documents come from an origin of their own (lumifa-serve's other name for the same port).
+  await expect(page.locator('iframe')).toHaveAttribute('src', new URL(`/animations/${id}/index.html`, page.url().replace('127.0.0.1', 'localhost')).href);
   await page.frameLocator('iframe').locator('body').waitFor();
-  await page.waitForFunction(() => document.querySelector('iframe')?.contentDocument?.readyState === 'complete');
+  await expect.poll(() => page.frame({ url: new RegExp(`/animations/${id}/`) })?.evaluate(() => document.readyState)).toBe('complete');
 }
 
 async function start(page: Page, id = MAP) {

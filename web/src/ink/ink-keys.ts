@@ -25,6 +25,9 @@ function isTextField(target: EventTarget | null): boolean {
   return el.tagName === 'TEXTAREA' || el.isContentEditable === true;
 }
 
+/** The ink's keys, as the frame protocol names keys (FRAME_MESSAGES.keysTaken). */
+const INK_KEYS = ['i', 'I', 'Ctrl+z', 'Ctrl+Z', 'Ctrl+y'];
+
 /** The ink command a key-down asks for, or null. */
 export function inkKeyCommand(
   event: Pick<KeyboardEvent, 'key' | 'target' | 'ctrlKey' | 'metaKey' | 'altKey' | 'shiftKey' | 'repeat'>,
@@ -86,7 +89,7 @@ export function useInkKeys(
     };
     const frames = [...(container.current?.querySelectorAll('iframe') ?? [])];
     window.addEventListener('keydown', onKey);
-    const stops = frames.map((frame) => listenFrameKeys(frame, onKey));
+    const stops = frames.map((frame) => listenFrameKeys(frame, onKey, INK_KEYS));
     return () => {
       window.removeEventListener('keydown', onKey);
       for (const stop of stops) stop();

@@ -1,11 +1,15 @@
-import { listenFrameEvents } from './frame-events';
+import { listenFrameEvents, type FrameKeyDetail } from './frame-events';
 
 /**
- * Calls `onKey` with every key-down in a same-origin `frame`'s document (a module's 3D canvas
- * included), before the document's own handlers run; key presses inside a frame never reach the
- * top document's listeners. Follows the frame from document to document, also while one loads.
- * Returns a function that stops listening.
+ * Calls `onKey` with every key-down in the module document in `frame` (its 3D canvas included),
+ * as the document reports it; key presses inside a frame never reach the top document's
+ * listeners. The keys in `taken` are the caller's alone (see FRAME_MESSAGES.keysTaken). Returns a
+ * function that stops listening.
  */
-export function listenFrameKeys(frame: HTMLIFrameElement, onKey: (e: KeyboardEvent) => void): () => void {
-  return listenFrameEvents(frame, 'keydown', onKey);
+export function listenFrameKeys(
+  frame: HTMLIFrameElement,
+  onKey: (e: KeyboardEvent, detail: FrameKeyDetail) => void,
+  taken: readonly string[] = [],
+): () => void {
+  return listenFrameEvents(frame, 'keydown', onKey, taken);
 }

@@ -1,6 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ANIMATIONS } from './animations';
-import { allTags, animDocPath, findAnim } from './lookup';
+import { allTags, animDocUrl, findAnim } from './lookup';
 
 describe('registry', () => {
   it('holds distinct ids, the figures marked, in the order of the module records', () => {
@@ -43,7 +43,17 @@ describe('registry', () => {
     expect(findAnim(id)?.id).toBe(expected);
   });
 
-  it('derives the document path from the id', () => {
-    expect(animDocPath('microscope-3d')).toBe('animations/microscope-3d/index.html');
+  describe('puts module documents on an origin of their own', () => {
+    afterEach(() => vi.unstubAllGlobals());
+    it.each([
+      ['the app', 'lumifa://localhost/index.html', 'lumifa://modules'],
+      ['lumifa-serve', 'http://127.0.0.1:4173/index.html', 'http://localhost:4173'],
+      ['a development server', 'http://localhost:5173/', 'http://localhost:5173'],
+    ])('in %s', (_, page, modules) => {
+      const url = new URL(page);
+      // A custom scheme's URL has no origin to the URL parser: the engine gives it scheme://host.
+      vi.stubGlobal('location', { protocol: url.protocol, hostname: url.hostname, port: url.port, origin: url.protocol === 'lumifa:' ? 'lumifa://localhost' : url.origin });
+      expect(animDocUrl('microscope-3d')).toBe(`${modules}/animations/microscope-3d/index.html`);
+    });
   });
 });

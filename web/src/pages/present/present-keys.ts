@@ -47,6 +47,9 @@ const BY_KEY: Record<string, PresenterKey> = {
   F5: { type: 'swallow' },
 };
 
+/** Every presenting key, as the frame protocol names keys (FRAME_MESSAGES.keysTaken). */
+export const PRESENT_KEYS: readonly string[] = [...Object.keys(BY_KEY), ...'0123456789'];
+
 /**
  * The action of a key-down while presenting, or null for keys that are not presenting keys.
  * While ink is on the digits are the pen's colours (the ink's keys), so they type no number.

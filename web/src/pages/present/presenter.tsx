@@ -10,7 +10,7 @@ import { recordRecent } from '../../stores/preferences';
 import { noteShown, stopPresenting, type PresentSession } from '../../stores/present-store';
 import { PointerStage } from './pointer-stage';
 import { pointerToolAfter } from './pointer-tools';
-import { presentAction, type PointerTool, type PresenterKey } from './present-keys';
+import { PRESENT_KEYS, presentAction, type PointerTool, type PresenterKey } from './present-keys';
 import { PresentKeysHelp } from './present-keys-help';
 import { initialPresent, presentReduce, type PresentState, type Screen } from './present-state';
 import { PresentingStage } from './presenting-stage';
@@ -135,7 +135,7 @@ export function Presenter({ session, stripControls, stageLayers, onModule, inkOn
     const frames = [...(rootRef.current?.querySelectorAll('iframe') ?? [])];
     window.addEventListener('keydown', onKey, true);
     window.addEventListener('pointermove', onPointer, true);
-    const stops = frames.flatMap((frame) => [listenFrameKeys(frame, onKey), listenFrameEvents(frame, 'pointermove', onPointer)]);
+    const stops = frames.flatMap((frame) => [listenFrameKeys(frame, onKey, PRESENT_KEYS), listenFrameEvents(frame, 'pointermove', onPointer)]);
     onPointer();
     return () => {
       window.removeEventListener('keydown', onKey, true);

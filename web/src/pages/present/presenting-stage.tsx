@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { FRAME_MESSAGES, postToFrame } from '../../lib/frame-protocol';
-import { animDocPath, findAnim } from '../../registry/lookup';
+import { animDocUrl, findAnim } from '../../registry/lookup';
 import { sheetColour } from '../../stores/lesson-sheets';
 
 interface Slot {
@@ -106,7 +106,7 @@ export function PresentingStage({ ids, index, onShown, children }: PresentingSta
             ref={(frame) => {
               frames.current[n] = frame;
             }}
-            src={slot.id ? animDocPath(slot.id) : undefined}
+            src={slot.id ? animDocUrl(slot.id) : undefined}
             title={record?.title ?? ''}
             data-anim-id={slot.id ?? undefined}
             data-shown={shown}

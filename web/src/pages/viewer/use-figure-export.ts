@@ -67,7 +67,7 @@ export function useFigureExport(
     };
     const post = (more: object | null) => {
       try {
-        frame.postMessage({ type: REQUEST, ...more }, window.location.origin);
+        postToFrame(frame, REQUEST, more ?? {});
       } catch {
         // An origin that cannot be targeted (a document opened from disk), or extras that cannot
         // be sent: nothing will answer.

@@ -58,13 +58,44 @@ describe('ink toggle', () => {
     expect(layer().style.pointerEvents).toBe('auto');
   });
 
-  it('hears I while a module frame has the focus', () => {
+  /** Delivers a key-down as the module frame reports it (from `origin`, by default the modules'). */
+  const frameKey = (key: object, origin = window.location.origin) => {
+    const source = document.querySelector('iframe')!.contentWindow;
+    act(() => void window.dispatchEvent(new MessageEvent('message', { data: { type: 'lf-frame-key', ...key }, source, origin })));
+  };
+
+  it.each([
+    ['I from the frame', { key: 'i', target: { tagName: 'CANVAS', type: null, editable: false } }, undefined, 'true'],
+    ['I typed into a field of the frame', { key: 'i', target: { tagName: 'INPUT', type: 'search', editable: false } }, undefined, 'false'],
+    ['I from another origin', { key: 'i' }, 'lumifa://elsewhere', 'false'],
+    ['I without a key name', { key: 5 }, undefined, 'false'],
+  ])('hears the ink key while a module frame has the focus: %s', (_, key, origin, pressed) => {
     openViewer('xj-enterprise-map');
-    const frame = document.querySelector('iframe')!;
-    fireEvent.load(frame);
-    const inner = frame.contentWindow as Window & typeof globalThis;
-    act(() => void inner.dispatchEvent(new inner.KeyboardEvent('keydown', { key: 'i' })));
-    expect(button('批注').getAttribute('aria-pressed')).toBe('true');
+    frameKey(key, origin);
+    expect(button('批注').getAttribute('aria-pressed')).toBe(pressed);
+  });
+
+  it.each([
+    ['goes back to the catalogue when the module has no use for it', false, 'catalog'],
+    ['stays when the module holds it', true, 'viewer'],
+  ])('Escape from the frame %s', (_, holdsEscape, page) => {
+    openViewer('xj-enterprise-map');
+    frameKey({ key: 'Escape', holdsEscape });
+    expect(appStore.getState().activePage).toBe(page);
+  });
+
+  it('tells the frame the keys the viewer takes, and takes them back when it closes', () => {
+    openViewer('xj-enterprise-map');
+    const frame = document.querySelector('iframe')!.contentWindow!;
+    const post = vi.spyOn(frame, 'postMessage').mockImplementation(() => {});
+    act(() => void window.dispatchEvent(new MessageEvent('message', { data: { type: 'lf-keys-taken' }, source: frame, origin: window.location.origin })));
+    const told = () => post.mock.calls.map(([m]) => m as { by: string; keys: string[] });
+    expect(told().flatMap((m) => m.keys)).toEqual(expect.arrayContaining(['F5', 'Ctrl+1', 'i', 'Ctrl+z']));
+    expect(post.mock.calls.every(([, origin]) => origin === window.location.origin)).toBe(true);
+    const listeners = new Set(told().map((m) => m.by));
+    post.mockClear();
+    cleanup();
+    expect(new Set(told().filter((m) => m.keys.length === 0).map((m) => m.by))).toEqual(listeners);
   });
 });
 

@@ -24,7 +24,7 @@ const advance = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
 
 /** Delivers a window message as if `source` had posted it. */
 function message(data: unknown, source: Window | null = frame().contentWindow) {
-  act(() => void window.dispatchEvent(new MessageEvent('message', { data, source })));
+  act(() => void window.dispatchEvent(new MessageEvent('message', { data, source, origin: window.location.origin })));
 }
 const result = (extra: object) => message({ type: 'lf-export-png-result', module: 'fig-cutting-tool-speed', ...extra });
 const TITLE_NAME = '切削刀具材料切削速度趋势.png';
@@ -65,7 +65,7 @@ describe('viewer without a record', () => {
 describe('viewer with a record', () => {
   it('frames the module document under its title, allowing full screen', () => {
     openViewer('microscope-3d');
-    expect(frame().getAttribute('src')).toBe('animations/microscope-3d/index.html');
+    expect(frame().getAttribute('src')).toBe(`${location.origin}/animations/microscope-3d/index.html`);
     expect(frame().title).toBe('显微镜 3D 模型');
     expect(frame().allowFullscreen).toBe(true);
     expect(frame().hasAttribute('sandbox')).toBe(false);

@@ -13,7 +13,7 @@ import { inkPicture } from '../../ink/ink-picture';
 import { inkDocument } from '../../ink/ink-store';
 import { InkToggle, useInkControl } from '../../ink/ink-toggle';
 import type { AnimMeta } from '../../registry/anim-meta';
-import { animDocPath, findAnim } from '../../registry/lookup';
+import { animDocUrl, findAnim } from '../../registry/lookup';
 import { useAppStore } from '../../stores/app-store';
 import { useCatalogStore } from '../../stores/catalog-store';
 import { useFigureExport, type ExportState } from './use-figure-export';
@@ -185,7 +185,7 @@ function Viewer({ record }: { record: AnimMeta }) {
         <iframe
           key={record.id}
           ref={frameRef}
-          src={animDocPath(record.id)}
+          src={animDocUrl(record.id)}
           title={record.title}
           allowFullScreen
           className="block h-full w-full border-0"
