@@ -3,6 +3,7 @@ import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { FRAME_MESSAGES } from '../lib/frame-protocol';
 import { contentBoxOf, useContentBox } from './content-box';
+import { moduleOrigin } from '../registry/lookup';
 
 describe('a content-box message', () => {
   it.each([
@@ -19,18 +20,19 @@ describe('a content-box message', () => {
 });
 
 describe('following a frame', () => {
-  it("takes its frame's boxes only, and none of another document loaded since", () => {
+  it("takes its frame's boxes only, from the modules' origin, and none of another document loaded since", () => {
     const frame = document.body.appendChild(document.createElement('iframe'));
     frame.setAttribute('src', 'about:blank#a');
     const other = document.body.appendChild(document.createElement('iframe'));
-    const send = (source: Window | null, members: object) =>
-      act(() => void window.dispatchEvent(new MessageEvent('message', { data: { type: FRAME_MESSAGES.contentBox, ...members }, source })));
+    const send = (source: Window | null, members: object, origin = moduleOrigin()) =>
+      act(() => void window.dispatchEvent(new MessageEvent('message', { data: { type: FRAME_MESSAGES.contentBox, ...members }, source, origin })));
     const { result, rerender } = renderHook(({ key }) => useContentBox(() => frame, key), { initialProps: { key: 'a' } });
     expect(result.current).toBeNull();
 
     send(frame.contentWindow, { x: 1, y: 2, width: 300, height: 200 });
     send(other.contentWindow, { x: 0, y: 0, width: 5, height: 5 });
     send(frame.contentWindow, { x: 1, y: 2, width: -3, height: 200 });
+    send(frame.contentWindow, { x: 9, y: 9, width: 90, height: 90 }, 'lumifa://localhost'); // not the modules' origin
     expect(result.current).toEqual({ x: 1, y: 2, width: 300, height: 200 });
 
     frame.setAttribute('src', 'about:blank#b'); // another module: its box is not known yet

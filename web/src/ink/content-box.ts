@@ -3,6 +3,7 @@
 // (full screen, a resize, the presenting layout).
 import { useEffect, useRef, useState } from 'react';
 import { FRAME_MESSAGES, postToFrame } from '../lib/frame-protocol';
+import { moduleOrigin } from '../registry/lookup';
 
 /** A box in the stage's CSS pixels (the frame fills the stage, so its client coordinates). */
 export interface ContentBox {
@@ -37,7 +38,7 @@ let listening = false;
 
 function onMessage(event: MessageEvent) {
   const data: unknown = event.data;
-  if (!event.source || typeof data !== 'object' || data === null || (data as { type?: unknown }).type !== FRAME_MESSAGES.contentBox) return;
+  if (!event.source || event.origin !== moduleOrigin() || typeof data !== 'object' || data === null || (data as { type?: unknown }).type !== FRAME_MESSAGES.contentBox) return;
   const frame = [...document.querySelectorAll('iframe')].find((f) => f.contentWindow === event.source);
   const box = frame && contentBoxOf(data as Record<string, unknown>);
   if (!frame || !box) return;

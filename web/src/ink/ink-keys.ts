@@ -26,7 +26,7 @@ function isTextField(target: EventTarget | null): boolean {
 }
 
 /** The ink's keys, as the frame protocol names keys (FRAME_MESSAGES.keysTaken). */
-const INK_KEYS = ['i', 'I', 'Ctrl+z', 'Ctrl+Z', 'Ctrl+y'];
+const INK_KEYS = ['i', 'I', ...'123456', 'h', 'H', 'e', 'E', 'Ctrl+z', 'Ctrl+Z', 'Ctrl+y'];
 
 /** The ink command a key-down asks for, or null. */
 export function inkKeyCommand(
