@@ -198,12 +198,13 @@ test('favourites, recents and the dark theme chosen in the UI survive a restart,
   try {
     await rendered(second);
     expect(await second.session.execute(`return document.documentElement.className`)).toBe('dark');
-    // Favourites pinned first, in registry order; recents newest first.
-    expect(await second.session.execute(`return [...document.querySelectorAll('[data-anim-id]')].slice(0, 3).map((c) => c.dataset.animId + ':' + c.querySelector('button').getAttribute('aria-pressed'))`)).toEqual([
-      'geologic-24-hour-clock:true',
-      'microscope-turret:true',
-      'materials-tetrahedron:false',
-    ]);
+    // Favourites pinned first, in registry order; recents newest first. The cards render before
+    // the preferences arrive from the host, so the order is waited for.
+    const firstCards = () =>
+      second.session.execute(`return [...document.querySelectorAll('[data-anim-id]')].slice(0, 3).map((c) => c.dataset.animId + ':' + c.querySelector('button').getAttribute('aria-pressed')).join(' ')`);
+    const pinned = 'geologic-24-hour-clock:true microscope-turret:true materials-tetrahedron:false';
+    await waitFor(async () => (await firstCards()) === pinned, 'the favourites pinned first').catch(() => {});
+    expect(await firstCards()).toBe(pinned);
     await until(second, `document.querySelector('[data-testid="recents"]')?.textContent === '最近观看：新疆实习企业分布图材料关系四面体'`, 'the recents strip');
 
     const before = readFileSync(config, 'utf8');
