@@ -66,6 +66,8 @@ int run(const Options& options) {
     const shell::SaveDialog dialog = [&shell](const shell::SaveDialogRequest& r) { return shell->save_dialog(r); };
     const Dialogs dialogs{dialog, [&shell](const shell::OpenDialogRequest& r) { return shell->open_dialog(r); }};
     register_commands(*dispatcher, *prefs, lessons, dialogs);
+    register_lesson_exports(*dispatcher, dialogs,
+                            [&shell](const shell::Handout& handout) { return shell->handout_pdf(handout); });
     register_capture_command(*dispatcher,
                              {
                                  [&shell](const shell::CssRect& rect) { return shell->snapshot_png(rect); },
