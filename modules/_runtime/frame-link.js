@@ -27,7 +27,88 @@
     if (!fromViewer(ev)) return;
     var type = ev.data.type;
     if ((type === MSG.stageFullscreen || type === MSG.frameShown) && typeof ev.data.on === 'boolean') tell(type, ev.data.on);
+    if (type === MSG.picture) answerPicture();
   });
+
+  // ---- the module's picture (the lesson's slides and handout) -------------------------------
+  // A document that draws its own picture says so with LFFrame.pictureSource; any other gives
+  // its largest svg or canvas element as it is laid out.
+  var pictureSource = null;
+
+  function largestDrawing() {
+    var best = null;
+    var bestArea = 0;
+    document.querySelectorAll('svg, canvas').forEach(function (el) {
+      if (el.parentElement && el.parentElement.closest('svg')) return;
+      var r = el.getBoundingClientRect();
+      if (r.width * r.height > bestArea) {
+        best = el;
+        bestArea = r.width * r.height;
+      }
+    });
+    return best;
+  }
+
+  // An svg element as an image: a copy at its laid-out size, with the document's style sheets.
+  function svgImage(svg, rect) {
+    var copy = svg.cloneNode(true);
+    copy.setAttribute('xmlns', 'http://www.w3.org/2000/svg');
+    copy.setAttribute('width', String(rect.width));
+    copy.setAttribute('height', String(rect.height));
+    var style = document.createElementNS('http://www.w3.org/2000/svg', 'style');
+    style.textContent = Array.prototype.map.call(document.querySelectorAll('style'), function (s) { return s.textContent; }).join('\n');
+    copy.insertBefore(style, copy.firstChild);
+    var url = URL.createObjectURL(new Blob([new XMLSerializer().serializeToString(copy)], { type: 'image/svg+xml' }));
+    return new Promise(function (resolve, reject) {
+      var image = new Image();
+      image.onload = function () { resolve(image); };
+      image.onerror = reject;
+      image.src = url;
+    }).finally(function () { URL.revokeObjectURL(url); });
+  }
+
+  function background() {
+    var colours = [document.body, document.documentElement].map(function (el) { return el ? getComputedStyle(el).backgroundColor : ''; });
+    var opaque = colours.filter(function (c) { return c && c !== 'transparent' && !/rgba\(.*,\s*0\)$/.test(c); });
+    return opaque[0] || '#ffffff';
+  }
+
+  // The picture of the frame's window on its background, as a PNG blob.
+  function takePicture(source) {
+    var el = source ? source() : largestDrawing();
+    var canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.round(window.innerWidth));
+    canvas.height = Math.max(1, Math.round(window.innerHeight));
+    var ctx = canvas.getContext('2d');
+    ctx.fillStyle = background();
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    if (!el) return Promise.reject(new Error('nothing drawn'));
+    var rect = el.getBoundingClientRect();
+    // A canvas is read in the same task as it was drawn: a WebGL buffer is cleared once shown.
+    var drawn = el.tagName.toLowerCase() === 'canvas' ? Promise.resolve(el) : svgImage(el, rect);
+    return drawn.then(function (image) {
+      ctx.drawImage(image, rect.left, rect.top, rect.width, rect.height);
+      return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); });
+    });
+  }
+
+  function answerPicture() {
+    var reply = function (png) {
+      window.parent.postMessage({ type: MSG.pictureResult, ok: !!png, png: png || null }, '*', png ? [png] : []);
+    };
+    var loaded = new Promise(function (resolve) {
+      if (document.readyState === 'complete') resolve();
+      else window.addEventListener('load', function () { resolve(); }, { once: true });
+    });
+    loaded
+      .then(function () { return Promise.all([pictureSource, document.fonts ? document.fonts.ready : null]); })
+      .then(function (ready) {
+        // After the next frame, so what the document drew on loading has been laid out.
+        return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(takePicture(ready[0])); }); });
+      })
+      .then(function (blob) { return blob ? blob.arrayBuffer() : null; })
+      .then(reply, function () { reply(null); });
+  }
 
   // True while the viewer holds its stage in full screen and the document shows its own
   // full-screen layout for it.
@@ -109,6 +190,13 @@
     // it told before).
     onShown: function (fn) {
       follow(MSG.frameShown, fn);
+    },
+
+    // The document draws its own picture: `source` is a promise of a function that draws the
+    // picture now and returns the canvas it is on (or of null, for the largest drawing); a
+    // picture asked for meanwhile waits for it.
+    pictureSource: function (source) {
+      pictureSource = Promise.resolve(source).catch(function () { return null; });
     },
 
     // Whether the document is in a frame (of the viewer).

@@ -6,6 +6,8 @@ export declare const FRAME_MESSAGES: Readonly<{
   exportRelay: 'lf-export-relay';
   exportAsk: 'lf-export-ask';
   exportDone: 'lf-export-done';
+  picture: 'lf-picture';
+  pictureResult: 'lf-picture-result';
 }>;
 
 export type ExportStatus = 'saved' | 'cancelled' | 'failed';

@@ -22,6 +22,12 @@ export const FRAME_MESSAGES = Object.freeze({
   exportAsk: 'lf-export-ask',
   /** Viewer → chart, `{ status: "saved" | "cancelled" | "failed" }`: how that export ended. */
   exportDone: 'lf-export-done',
+  /** Viewer → module, `{}`: asks for a picture of the module as the frame lays it out, once it
+   * has loaded and drawn (the lesson's slides and handout render each module in a hidden frame). */
+  picture: 'lf-picture',
+  /** Module → viewer, `{ ok, png }`: the answer; `png` is a PNG of the frame's size in CSS
+   * pixels (an ArrayBuffer, transferred) or null when `ok` is false. */
+  pictureResult: 'lf-picture-result',
 });
 
 /** The export outcomes a chart's button can show. */

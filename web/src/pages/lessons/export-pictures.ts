@@ -1,0 +1,125 @@
+// Each module of a lesson drawn at slide size in a hidden frame of its own, with its ink over it:
+// a chart gives its export picture, any other module the picture of its frame (lf-picture).
+import { inkDocument } from '../../ink/ink-store';
+import { inkPicture } from '../../ink/ink-picture';
+import { FRAME_MESSAGES, frameMessage } from '../../lib/frame-protocol';
+import { animDocPath } from '../../registry/lookup';
+import type { ExportItem } from './export-model';
+
+/** The size, in CSS pixels, each module is laid out at: a full HD slide. */
+export const PICTURE_SIZE = { width: 1920, height: 1080 } as const;
+/** How long a module may take to load and answer. */
+export const PICTURE_TIMEOUT_MS = 20_000;
+/** How often the request is asked again until the module's listener answers. */
+const ASK_EVERY_MS = 250;
+
+/** A module's picture: PNG bytes and their size in pixels. */
+export interface Picture {
+  png: Uint8Array;
+  width: number;
+  height: number;
+}
+
+// A frame laid out at slide size that nobody sees: transparent, inert, scaled down into a corner
+// of the window (the document inside still lays out at the full size).
+function hiddenFrame(id: string): HTMLIFrameElement {
+  const frame = document.createElement('iframe');
+  frame.src = animDocPath(id);
+  frame.title = '导出';
+  frame.tabIndex = -1;
+  frame.setAttribute('aria-hidden', 'true');
+  frame.inert = true;
+  Object.assign(frame.style, {
+    position: 'fixed',
+    left: '0',
+    top: '0',
+    width: `${PICTURE_SIZE.width}px`,
+    height: `${PICTURE_SIZE.height}px`,
+    border: '0',
+    opacity: '0',
+    pointerEvents: 'none',
+    transform: 'scale(0.05)',
+    transformOrigin: '0 0',
+    zIndex: '-1',
+  });
+  return frame;
+}
+
+// Asks the frame, again and again until it answers (its listener starts once it has loaded),
+// and resolves with the PNG of the first answer.
+function askFrame(frame: HTMLIFrameElement, request: object, resultType: string): Promise<ArrayBuffer> {
+  return new Promise((resolve, reject) => {
+    // Not a call in tail position: the engine drops the caller of a tail call, and the message
+    // would then come from the frame's own window, which the module ignores.
+    const ask = () => {
+      frame.contentWindow?.postMessage(request, window.location.origin);
+    };
+    const timer = setInterval(ask, ASK_EVERY_MS);
+    const timeout = setTimeout(() => finish(() => reject(new Error('超时'))), PICTURE_TIMEOUT_MS);
+    const onMessage = (event: MessageEvent) => {
+      const result = frameMessage(event, frame.contentWindow, resultType);
+      if (!result) return;
+      const { ok, png } = result;
+      finish(() => (ok === true && png instanceof ArrayBuffer && png.byteLength > 0 ? resolve(png) : reject(new Error('没有得到图片'))));
+    };
+    const finish = (settle: () => void) => {
+      clearInterval(timer);
+      clearTimeout(timeout);
+      window.removeEventListener('message', onMessage);
+      settle();
+    };
+    window.addEventListener('message', onMessage);
+    frame.addEventListener('load', ask, { once: true });
+  });
+}
+
+async function pngOf(canvas: HTMLCanvasElement): Promise<Uint8Array> {
+  const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+  if (!blob) throw new Error('无法编码图片');
+  return new Uint8Array(await blob.arrayBuffer());
+}
+
+// The frame's picture with the module's ink drawn over it.
+async function withInk(png: ArrayBuffer, id: string): Promise<Picture> {
+  const image = await createImageBitmap(new Blob([png], { type: 'image/png' }));
+  const ink = await inkPicture(inkDocument(id), PICTURE_SIZE, image.width / PICTURE_SIZE.width);
+  if (!ink) return { png: new Uint8Array(png), width: image.width, height: image.height };
+  const canvas = document.createElement('canvas');
+  canvas.width = image.width;
+  canvas.height = image.height;
+  const ctx = canvas.getContext('2d')!;
+  ctx.drawImage(image, 0, 0);
+  ctx.drawImage(ink.image, 0, 0, canvas.width, canvas.height);
+  return { png: await pngOf(canvas), width: canvas.width, height: canvas.height };
+}
+
+async function pictureOf(item: ExportItem, frame: HTMLIFrameElement): Promise<Picture> {
+  if (!item.figure) return withInk(await askFrame(frame, { type: FRAME_MESSAGES.picture }, FRAME_MESSAGES.pictureResult), item.id);
+  // A chart draws the ink itself, through its axes, onto its export picture.
+  const ink = await inkPicture(inkDocument(item.id), PICTURE_SIZE, 1);
+  const png = await askFrame(frame, { type: FRAME_MESSAGES.exportPng, ...(ink ? { ink } : {}) }, FRAME_MESSAGES.exportPngResult);
+  const size = await createImageBitmap(new Blob([png], { type: 'image/png' }));
+  return { png: new Uint8Array(png), width: size.width, height: size.height };
+}
+
+/**
+ * The picture of each item, one module after another, each in a fresh hidden frame removed
+ * once it has answered. `onEach(done)` hears the progress. Rejects with "「title」的图片无法生成：…"
+ * when a module gives none.
+ */
+export async function modulePictures(items: readonly ExportItem[], onEach?: (done: number) => void): Promise<Picture[]> {
+  const pictures: Picture[] = [];
+  for (const item of items) {
+    const frame = hiddenFrame(item.id);
+    document.body.append(frame);
+    try {
+      pictures.push(await pictureOf(item, frame));
+    } catch (failure) {
+      throw new Error(`「${item.title}」的图片无法生成：${failure instanceof Error ? failure.message : String(failure)}`);
+    } finally {
+      frame.remove();
+    }
+    onEach?.(pictures.length);
+  }
+  return pictures;
+}
