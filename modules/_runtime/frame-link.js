@@ -35,29 +35,39 @@
   // its largest svg or canvas element as it is laid out.
   var pictureSource = null;
 
-  function largestDrawing() {
-    var best = null;
-    var bestArea = 0;
+  // The document's drawings: its svg and canvas elements (not those inside an svg) of at least a
+  // tenth of the largest one's area, in document order, so layers drawn over a map come along.
+  function drawings() {
+    var found = [];
     document.querySelectorAll('svg, canvas').forEach(function (el) {
       if (el.parentElement && el.parentElement.closest('svg')) return;
       var r = el.getBoundingClientRect();
-      if (r.width * r.height > bestArea) {
-        best = el;
-        bestArea = r.width * r.height;
-      }
+      if (r.width * r.height > 0) found.push({ el: el, area: r.width * r.height });
     });
-    return best;
+    var largest = Math.max.apply(null, found.map(function (d) { return d.area; }).concat(0));
+    return found.filter(function (d) { return d.area * 10 >= largest; }).map(function (d) { return d.el; });
   }
 
-  // An svg element as an image: a copy at its laid-out size, with the document's style sheets.
+  // What an svg element's look depends on, copied from the document's computed style: a copy
+  // drawn as an image has none of the document's style sheets, variables or inherited values.
+  var PAINT = ['fill', 'fill-opacity', 'fill-rule', 'stroke', 'stroke-width', 'stroke-opacity', 'stroke-dasharray',
+    'stroke-linecap', 'stroke-linejoin', 'paint-order', 'opacity', 'display', 'visibility', 'font-family', 'font-size',
+    'font-weight', 'font-style', 'text-anchor', 'dominant-baseline', 'letter-spacing', 'transform', 'transform-origin',
+    'transform-box', 'color', 'stop-color', 'stop-opacity', 'marker-start', 'marker-mid', 'marker-end'];
+
+  function copyStyles(from, to) {
+    var style = getComputedStyle(from);
+    to.setAttribute('style', PAINT.map(function (p) { return p + ':' + style.getPropertyValue(p); }).join(';'));
+    for (var i = 0; i < from.children.length; i++) copyStyles(from.children[i], to.children[i]);
+  }
+
+  // An svg element as an image: a copy at its laid-out size, styled as it is on the page.
   function svgImage(svg, rect) {
     var copy = svg.cloneNode(true);
+    copyStyles(svg, copy);
     copy.setAttribute('xmlns', 'http://www.w3.org/2000/svg');
     copy.setAttribute('width', String(rect.width));
     copy.setAttribute('height', String(rect.height));
-    var style = document.createElementNS('http://www.w3.org/2000/svg', 'style');
-    style.textContent = Array.prototype.map.call(document.querySelectorAll('style'), function (s) { return s.textContent; }).join('\n');
-    copy.insertBefore(style, copy.firstChild);
     var url = URL.createObjectURL(new Blob([new XMLSerializer().serializeToString(copy)], { type: 'image/svg+xml' }));
     return new Promise(function (resolve, reject) {
       var image = new Image();
@@ -75,19 +85,26 @@
 
   // The picture of the frame's window on its background, as a PNG blob.
   function takePicture(source) {
-    var el = source ? source() : largestDrawing();
+    var els = source ? [source()] : drawings();
     var canvas = document.createElement('canvas');
     canvas.width = Math.max(1, Math.round(window.innerWidth));
     canvas.height = Math.max(1, Math.round(window.innerHeight));
     var ctx = canvas.getContext('2d');
     ctx.fillStyle = background();
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    if (!el) return Promise.reject(new Error('nothing drawn'));
-    var rect = el.getBoundingClientRect();
+    if (!els.length || !els[0]) return Promise.reject(new Error('nothing drawn'));
+    var rects = els.map(function (el) { return el.getBoundingClientRect(); });
     // A canvas is read in the same task as it was drawn: a WebGL buffer is cleared once shown.
-    var drawn = el.tagName.toLowerCase() === 'canvas' ? Promise.resolve(el) : svgImage(el, rect);
-    return drawn.then(function (image) {
-      ctx.drawImage(image, rect.left, rect.top, rect.width, rect.height);
+    var images = els.map(function (el, i) {
+      if (el.tagName.toLowerCase() !== 'canvas') return svgImage(el, rects[i]);
+      var copy = document.createElement('canvas');
+      copy.width = el.width;
+      copy.height = el.height;
+      copy.getContext('2d').drawImage(el, 0, 0);
+      return Promise.resolve(copy);
+    });
+    return Promise.all(images).then(function (drawn) {
+      drawn.forEach(function (image, i) { ctx.drawImage(image, rects[i].left, rects[i].top, rects[i].width, rects[i].height); });
       return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); });
     });
   }
