@@ -3,12 +3,12 @@
 //
 // Each run clicks the button, waits for the save dialog (it opens once every module has been
 // drawn in its hidden frame and the deck made, or the handout laid out), types a path in the home
-// and waits for the page to report the file written. "total" is click → reported, without the time the dialog was up (from it
-// being seen to Return); "to dialog" is click → dialog seen.
+// and waits for the file. "total" is click → file written, without the time the dialog was up
+// (from it being seen to the path typed); "to dialog" is click → dialog seen.
 //
 // Usage: node tools/bench/lesson-export-host.mjs [--runs 3] [--exports slides,handout]
 // LUMIFA_APP=<path to a lumifa executable> measures another build.
-import { mkdirSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { waitFor, xdotool } from '../../tests/host/harness.mjs';
@@ -32,11 +32,9 @@ const seed = (home) => {
   writeFileSync(join(home, '.lumifa_app/lessons.toml'), LESSON);
 };
 
-// Every exported file in the home.
-const exported = (home, ending) => readdirSync(home, { recursive: true }).map(String).filter((f) => f.endsWith(ending));
-
 async function exportOnce(app, home, which) {
   const { button, ending } = EXPORTS[which];
+  const target = join(home, `exported${ending}`);
   const clicked = await app.session.execute(
     `const at = Date.now();
      [...document.querySelectorAll('[data-lesson="十个动画"] button')].find((b) => b.textContent.trim() === arguments[0]).click();
@@ -47,19 +45,14 @@ async function exportOnce(app, home, which) {
   const dialog = await waitFor(async () => (await visibleWindows(app)).find((w) => w !== main), 'the save dialog', 120_000, 10);
   const shown = Date.now();
   await xdotool(app.display, 'windowactivate', '--sync', dialog);
-  await saveAs(app, join(home, `exported${ending}`));
+  await saveAs(app, target);
   const answered = Date.now();
-  await waitFor(() => app.session.execute(`return document.body.textContent.includes('已导出到')`), 'the file to be reported written', 120_000, 10).catch(async (e) => {
-    console.log(await app.session.execute(`return [...document.querySelectorAll('[data-sonner-toast]')].map((t) => t.textContent).join(' | ')`), readdirSync(home, { recursive: true }));
-    throw e;
-  });
+  // The host writes the file whole under a temporary name and renames it: once it is there, it is written.
+  await waitFor(async () => existsSync(target), 'the file to be written', 120_000, 10);
   const written = Date.now();
-  const files = exported(home, ending);
-  if (files.length !== 1) throw new Error(`expected one exported file, found ${files.join(', ') || 'none'}`);
-  const bytes = statSync(join(home, files[0])).size;
-  rmSync(join(home, files[0]));
-  // The success notice goes before the next run looks for its own.
-  await app.session.execute(`document.querySelectorAll('[data-sonner-toast]').forEach((t) => t.remove()); return 1;`);
+  const bytes = statSync(target).size;
+  rmSync(target);
+  await until(app, `document.querySelector('[data-sonner-toast][data-type="loading"]') === null`, 'the export to end', 60_000);
   return { total: shown - clicked + (written - answered), toDialog: shown - clicked, bytes };
 }
 

@@ -102,24 +102,43 @@ async function pictureOf(item: ExportItem, frame: HTMLIFrameElement): Promise<Pi
   return { png: new Uint8Array(png), width: size.width, height: size.height };
 }
 
+/** How many modules load at once: one loads while another waits for its answer. */
+export const FRAMES_AT_ONCE = 3;
+
+async function pictureInFrame(item: ExportItem): Promise<Picture> {
+  const frame = hiddenFrame(item.id);
+  document.body.append(frame);
+  try {
+    return await pictureOf(item, frame);
+  } catch (failure) {
+    throw new Error(`「${item.title}」的图片无法生成：${failure instanceof Error ? failure.message : String(failure)}`);
+  } finally {
+    frame.remove();
+  }
+}
+
 /**
- * The picture of each item, one module after another, each in a fresh hidden frame removed
- * once it has answered. `onEach(done)` hears the progress. Rejects with "「title」的图片无法生成：…"
- * when a module gives none.
+ * The picture of each item, in the items' order, each from a fresh hidden frame removed once it
+ * has answered, FRAMES_AT_ONCE at a time. `onEach(done)` hears the progress. Rejects with
+ * "「title」的图片无法生成：…" for the first module that gives none, and starts no more.
  */
 export async function modulePictures(items: readonly ExportItem[], onEach?: (done: number) => void): Promise<Picture[]> {
-  const pictures: Picture[] = [];
-  for (const item of items) {
-    const frame = hiddenFrame(item.id);
-    document.body.append(frame);
-    try {
-      pictures.push(await pictureOf(item, frame));
-    } catch (failure) {
-      throw new Error(`「${item.title}」的图片无法生成：${failure instanceof Error ? failure.message : String(failure)}`);
-    } finally {
-      frame.remove();
+  const pictures: Picture[] = new Array(items.length);
+  let next = 0;
+  let done = 0;
+  let failed = false;
+  const worker = async () => {
+    while (next < items.length && !failed) {
+      const n = next++;
+      try {
+        pictures[n] = await pictureInFrame(items[n]);
+      } catch (failure) {
+        failed = true;
+        throw failure;
+      }
+      onEach?.(++done);
     }
-    onEach?.(pictures.length);
-  }
+  };
+  await Promise.all(Array.from({ length: Math.min(FRAMES_AT_ONCE, items.length) }, worker));
   return pictures;
 }
