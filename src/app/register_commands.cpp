@@ -42,13 +42,13 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::L
 
 void register_lesson_exports(ipc::Dispatcher& d, const Dialogs& dialogs, commands::HandoutPdf handout_pdf) {
   using commands::one_at_a_time;
-  d.add("deck_export", one_at_a_time(dialogs.one_at_a_time, commands::kDeckExportBusy,
-                                     [dialog = dialogs.save](const ipc::Args& a) { return commands::deck_export(dialog, a); }));
-  d.add("handout_export",
-        one_at_a_time(dialogs.one_at_a_time, commands::kHandoutExportBusy,
-                      [dialog = dialogs.save, pdf = std::move(handout_pdf)](const ipc::Args& a) {
-                        return commands::handout_export(dialog, pdf, a);
-                      }));
+  d.add("deck_export",
+        one_at_a_time(dialogs.one_at_a_time, commands::kDeckExportBusy,
+                      [dialog = dialogs.save](const ipc::Args& a) { return commands::deck_export(dialog, a); }));
+  d.add("handout_export", one_at_a_time(dialogs.one_at_a_time, commands::kHandoutExportBusy,
+                                        [dialog = dialogs.save, pdf = std::move(handout_pdf)](const ipc::Args& a) {
+                                          return commands::handout_export(dialog, pdf, a);
+                                        }));
 }
 
 void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops,

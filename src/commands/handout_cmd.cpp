@@ -47,7 +47,8 @@ shell::Handout handout_of(const ipc::Args& args) {
     const Json& module = modules[i];
     if (!module.is_object()) throw CommandError{"讲义内容无效：第 " + std::to_string(i + 1) + " 个动画不是一条记录"};
     const auto& png = args.bytes("picture" + std::to_string(i));
-    handout.modules.push_back({text_member(module, i + 1, "title", false), text_member(module, i + 1, "description", true),
+    handout.modules.push_back({text_member(module, i + 1, "title", false),
+                               text_member(module, i + 1, "description", true),
                                text_member(module, i + 1, "notes", true), std::string(png.begin(), png.end())});
   }
   return handout;

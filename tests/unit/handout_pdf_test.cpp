@@ -10,7 +10,6 @@
 #include "shell/gtk/gtk_print_handout.hpp"
 
 using lumifa::shell::Handout;
-using lumifa::shell::HandoutModule;
 using lumifa::shell::gtk::handout_pdf;
 
 namespace {

@@ -175,7 +175,8 @@ std::string handout_pdf(const Handout& handout) {
   }
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(std::string("讲义生成失败：") + cairo_status_to_string(cairo_surface_status(surface.get())));
+    throw std::runtime_error(std::string("讲义生成失败：") +
+                             cairo_status_to_string(cairo_surface_status(surface.get())));
   return pdf;
 }
 

@@ -111,7 +111,7 @@ async function pictureInFrame(item: ExportItem): Promise<Picture> {
   try {
     return await pictureOf(item, frame);
   } catch (failure) {
-    throw new Error(`「${item.title}」的图片无法生成：${failure instanceof Error ? failure.message : String(failure)}`);
+    throw new Error(`「${item.title}」的图片无法生成：${failure instanceof Error ? failure.message : String(failure)}`, { cause: failure });
   } finally {
     frame.remove();
   }
