@@ -109,8 +109,14 @@
     });
   }
 
+  // One picture at a time: a request that comes while one is being made gets no answer of its own.
+  var picturing = false;
+
   function answerPicture() {
+    if (picturing) return;
+    picturing = true;
     var reply = function (png) {
+      picturing = false;
       window.parent.postMessage({ type: MSG.pictureResult, ok: !!png, png: png || null }, '*', png ? [png] : []);
     };
     var loaded = new Promise(function (resolve) {

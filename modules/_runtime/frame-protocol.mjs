@@ -23,7 +23,8 @@ export const FRAME_MESSAGES = Object.freeze({
   /** Viewer → chart, `{ status: "saved" | "cancelled" | "failed" }`: how that export ended. */
   exportDone: 'lf-export-done',
   /** Viewer → module, `{}`: asks for a picture of the module as the frame lays it out, once it
-   * has loaded and drawn (the lesson's slides and handout render each module in a hidden frame). */
+   * has loaded and drawn (the lesson's slides and handout render each module in a hidden frame);
+   * a request while one is being answered gets no answer of its own. */
   picture: 'lf-picture',
   /** Module → viewer, `{ ok, png }`: the answer; `png` is a PNG of the frame's size in CSS
    * pixels (an ArrayBuffer, transferred) or null when `ok` is false. */

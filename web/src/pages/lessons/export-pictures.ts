@@ -8,8 +8,8 @@ import type { ExportItem } from './export-model';
 
 /** The size, in CSS pixels, each module is laid out at: a full HD slide. */
 export const PICTURE_SIZE = { width: 1920, height: 1080 } as const;
-/** How long a module may take to load and answer. */
-export const PICTURE_TIMEOUT_MS = 20_000;
+/** How long a module may take to load and answer (a slow machine loads several at once). */
+export const PICTURE_TIMEOUT_MS = 60_000;
 /** How often the request is asked again until the module's listener answers. */
 const ASK_EVERY_MS = 250;
 
@@ -45,8 +45,8 @@ function hiddenFrame(id: string): HTMLIFrameElement {
   return frame;
 }
 
-// Asks the frame, again and again until it answers (its listener starts once it has loaded),
-// and resolves with the PNG of the first answer.
+// Asks the frame, again and again until it answers (a chart listens only once it has drawn; a
+// module answers one request at a time), and resolves with the PNG of the first answer.
 function askFrame(frame: HTMLIFrameElement, request: object, resultType: string): Promise<ArrayBuffer> {
   return new Promise((resolve, reject) => {
     // Not a call in tail position: the engine drops the caller of a tail call, and the message
