@@ -116,6 +116,7 @@
       if (keys.length > 0) taken[ev.data.by] = keys.slice();
       else delete taken[ev.data.by];
     }
+    if (type === MSG.picture) answerPicture();
   });
   toViewer({ type: MSG.keysTaken });
 
@@ -213,6 +214,109 @@
     change.call(window, 'wheel', reportWheel, { capture: true, passive: false });
   }
 
+  // ---- the module's picture (the lesson's slides and handout) -------------------------------
+  // A document that draws its own picture says so with LFFrame.pictureSource; any other gives
+  // its largest svg or canvas element as it is laid out.
+  var pictureSource = null;
+
+  // The document's drawings: its svg and canvas elements (not those inside an svg) of at least a
+  // tenth of the largest one's area, in document order, so layers drawn over a map come along.
+  function drawings() {
+    var found = [];
+    document.querySelectorAll('svg, canvas').forEach(function (el) {
+      if (el.parentElement && el.parentElement.closest('svg')) return;
+      var r = el.getBoundingClientRect();
+      if (r.width * r.height > 0) found.push({ el: el, area: r.width * r.height });
+    });
+    var largest = Math.max.apply(null, found.map(function (d) { return d.area; }).concat(0));
+    return found.filter(function (d) { return d.area * 10 >= largest; }).map(function (d) { return d.el; });
+  }
+
+  // What an svg element's look depends on, copied from the document's computed style: a copy
+  // drawn as an image has none of the document's style sheets, variables or inherited values.
+  var PAINT = ['fill', 'fill-opacity', 'fill-rule', 'stroke', 'stroke-width', 'stroke-opacity', 'stroke-dasharray',
+    'stroke-linecap', 'stroke-linejoin', 'paint-order', 'opacity', 'display', 'visibility', 'font-family', 'font-size',
+    'font-weight', 'font-style', 'text-anchor', 'dominant-baseline', 'letter-spacing', 'transform', 'transform-origin',
+    'transform-box', 'color', 'stop-color', 'stop-opacity', 'marker-start', 'marker-mid', 'marker-end'];
+
+  function copyStyles(from, to) {
+    var style = getComputedStyle(from);
+    to.setAttribute('style', PAINT.map(function (p) { return p + ':' + style.getPropertyValue(p); }).join(';'));
+    for (var i = 0; i < from.children.length; i++) copyStyles(from.children[i], to.children[i]);
+  }
+
+  // An svg element as an image: a copy at its laid-out size, styled as it is on the page.
+  function svgImage(svg, rect) {
+    var copy = svg.cloneNode(true);
+    copyStyles(svg, copy);
+    copy.setAttribute('xmlns', 'http://www.w3.org/2000/svg');
+    copy.setAttribute('width', String(rect.width));
+    copy.setAttribute('height', String(rect.height));
+    var url = URL.createObjectURL(new Blob([new XMLSerializer().serializeToString(copy)], { type: 'image/svg+xml' }));
+    return new Promise(function (resolve, reject) {
+      var image = new Image();
+      image.onload = function () { resolve(image); };
+      image.onerror = reject;
+      image.src = url;
+    }).finally(function () { URL.revokeObjectURL(url); });
+  }
+
+  function background() {
+    var colours = [document.body, document.documentElement].map(function (el) { return el ? getComputedStyle(el).backgroundColor : ''; });
+    var opaque = colours.filter(function (c) { return c && c !== 'transparent' && !/rgba\(.*,\s*0\)$/.test(c); });
+    return opaque[0] || '#ffffff';
+  }
+
+  // The picture of the frame's window on its background, as a PNG blob.
+  function takePicture(source) {
+    var els = source ? [source()] : drawings();
+    var canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.round(window.innerWidth));
+    canvas.height = Math.max(1, Math.round(window.innerHeight));
+    var ctx = canvas.getContext('2d');
+    ctx.fillStyle = background();
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    if (!els.length || !els[0]) return Promise.reject(new Error('nothing drawn'));
+    var rects = els.map(function (el) { return el.getBoundingClientRect(); });
+    // A canvas is read in the same task as it was drawn: a WebGL buffer is cleared once shown.
+    var images = els.map(function (el, i) {
+      if (el.tagName.toLowerCase() !== 'canvas') return svgImage(el, rects[i]);
+      var copy = document.createElement('canvas');
+      copy.width = el.width;
+      copy.height = el.height;
+      copy.getContext('2d').drawImage(el, 0, 0);
+      return Promise.resolve(copy);
+    });
+    return Promise.all(images).then(function (drawn) {
+      drawn.forEach(function (image, i) { ctx.drawImage(image, rects[i].left, rects[i].top, rects[i].width, rects[i].height); });
+      return new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); });
+    });
+  }
+
+  // One picture at a time: a request that comes while one is being made gets no answer of its own.
+  var picturing = false;
+
+  function answerPicture() {
+    if (picturing) return;
+    picturing = true;
+    var reply = function (png) {
+      picturing = false;
+      toViewer({ type: MSG.pictureResult, ok: !!png, png: png || null }, png ? [png] : []);
+    };
+    var loaded = new Promise(function (resolve) {
+      if (document.readyState === 'complete') resolve();
+      else window.addEventListener('load', function () { resolve(); }, { once: true });
+    });
+    loaded
+      .then(function () { return Promise.all([pictureSource, document.fonts ? document.fonts.ready : null]); })
+      .then(function (ready) {
+        // After the next frame, so what the document drew on loading has been laid out.
+        return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(takePicture(ready[0])); }); });
+      })
+      .then(function (blob) { return blob ? blob.arrayBuffer() : null; })
+      .then(reply, function () { reply(null); });
+  }
+
   // True while the viewer holds its stage in full screen and the document shows its own
   // full-screen layout for it.
   var holding = false;
@@ -303,6 +407,13 @@
     // it told before).
     onShown: function (fn) {
       follow(MSG.frameShown, fn);
+    },
+
+    // The document draws its own picture: `source` is a promise of a function that draws the
+    // picture now and returns the canvas it is on (or of null, for the largest drawing); a
+    // picture asked for meanwhile waits for it.
+    pictureSource: function (source) {
+      pictureSource = Promise.resolve(source).catch(function () { return null; });
     },
 
     // Whether the document is in a frame (of the viewer).

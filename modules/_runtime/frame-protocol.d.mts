@@ -17,6 +17,8 @@ export declare const FRAME_MESSAGES: Readonly<{
   labelsAsk: 'lf-labels-ask';
   labels: 'lf-labels';
   labelsSave: 'lf-labels-save';
+  picture: 'lf-picture';
+  pictureResult: 'lf-picture-result';
 }>;
 
 export type ExportStatus = 'saved' | 'cancelled' | 'failed';

@@ -61,6 +61,13 @@ export const FRAME_MESSAGES = Object.freeze({
   /** Chart → viewer, `{ store: object | null }`: keep these positions for the module the frame
    * shows (null: forget them, 重置布局). */
   labelsSave: 'lf-labels-save',
+  /** Viewer → module, `{}`: asks for a picture of the module as the frame lays it out, once it
+   * has loaded and drawn (the lesson's slides and handout render each module in a hidden frame);
+   * a request while one is being answered gets no answer of its own. */
+  picture: 'lf-picture',
+  /** Module → viewer, `{ ok, png }`: the answer; `png` is a PNG of the frame's size in CSS
+   * pixels (an ArrayBuffer, transferred) or null when `ok` is false. */
+  pictureResult: 'lf-picture-result',
 });
 
 /** The export outcomes a chart's button can show. */

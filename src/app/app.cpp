@@ -69,6 +69,8 @@ int run(const Options& options) {
     const Dialogs dialogs{dialog, [&shell](const shell::OpenDialogRequest& r) { return shell->open_dialog(r); }};
     register_commands(*dispatcher, *prefs, lessons, dialogs);
     register_lesson_ink_commands(*dispatcher, lesson_ink);
+    register_lesson_exports(*dispatcher, dialogs,
+                            [&shell](const shell::Handout& handout) { return shell->handout_pdf(handout); });
     register_capture_command(*dispatcher,
                              {
                                  [&shell](const shell::CssRect& rect) { return shell->snapshot_png(rect); },

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "commands/export_cmd.hpp"
+#include "commands/handout_cmd.hpp"
 #include "commands/lesson_ink_cmd.hpp"
 #include "commands/lessons_cmd.hpp"
 #include "commands/one_at_a_time.hpp"
@@ -48,6 +49,17 @@ void register_lesson_ink_commands(ipc::Dispatcher& d, commands::LessonInkStore& 
   d.add("lesson_ink_save", {Runs::ordered, [&ink](const Args& a) {
                               return commands::lesson_ink_save(ink, a.string("lesson"), a.object("pages"));
                             }});
+}
+
+void register_lesson_exports(ipc::Dispatcher& d, const Dialogs& dialogs, commands::HandoutPdf handout_pdf) {
+  using commands::one_at_a_time;
+  d.add("deck_export",
+        one_at_a_time(dialogs.one_at_a_time, commands::kDeckExportBusy,
+                      [dialog = dialogs.save](const ipc::Args& a) { return commands::deck_export(dialog, a); }));
+  d.add("handout_export", one_at_a_time(dialogs.one_at_a_time, commands::kHandoutExportBusy,
+                                        [dialog = dialogs.save, pdf = std::move(handout_pdf)](const ipc::Args& a) {
+                                          return commands::handout_export(dialog, pdf, a);
+                                        }));
 }
 
 void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops,

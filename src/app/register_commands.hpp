@@ -6,6 +6,7 @@
 #include "app_config/lessons.hpp"
 
 #include "commands/capture_cmd.hpp"
+#include "commands/handout_cmd.hpp"
 #include "commands/lesson_ink_cmd.hpp"
 #include "commands/one_at_a_time.hpp"
 #include "ipc/dispatch.hpp"
@@ -14,7 +15,8 @@
 namespace lumifa::app {
 
 /// The native file dialogs the commands open, and the slot that lets one of them be open at a
-/// time (export_png, lesson_export, lesson_import and a capture's save share it).
+/// time (export_png, lesson_export, lesson_import, deck_export, handout_export and a capture's save
+/// share it).
 struct Dialogs {
   shell::SaveDialog save;
   shell::OpenDialog open;
@@ -32,6 +34,10 @@ void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, 
 /// Registers lesson_ink_get and lesson_ink_save (the ordered lane, like lessons_save), callable by
 /// the page only. `ink` must outlive the dispatcher.
 void register_lesson_ink_commands(ipc::Dispatcher& dispatcher, commands::LessonInkStore& ink);
+
+/// Registers the lesson's exports, deck_export and handout_export (worker, sharing the dialog slot
+/// of `dialogs`); `handout_pdf` lays the handout out (shell::Shell::handout_pdf).
+void register_lesson_exports(ipc::Dispatcher& dispatcher, const Dialogs& dialogs, commands::HandoutPdf handout_pdf);
 
 /// Registers capture_stage (worker), which takes pictures of the page through `ops` and saves
 /// them holding the dialog slot `dialogs` (Dialogs::one_at_a_time).

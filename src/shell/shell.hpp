@@ -65,6 +65,18 @@ struct Snapshot {
   double view_width = 0, view_height = 0;  // CSS pixels
 };
 
+/// One module in a lesson's handout: its title, description and notes (UTF-8 text), and its
+/// picture as PNG bytes (none: the module is printed without one).
+struct HandoutModule {
+  std::string title, description, notes, png;
+};
+
+/// A lesson's handout: its name, shown atop every page, and its modules in showing order.
+struct Handout {
+  std::string title;
+  std::vector<HandoutModule> modules;
+};
+
 /// A system close request for a window; setting `cancel` keeps the window open.
 struct CloseRequest {
   std::string_view label;
@@ -110,6 +122,10 @@ class Shell {
   /// platform can, offered to the desktop's clipboard manager when it quits; the calling worker
   /// waits. Throws std::runtime_error when the bytes are not a PNG.
   virtual void copy_png_to_clipboard(const std::string& png) = 0;
+  /// Lays a handout out on A4 pages, its text as text with the fonts embedded, and returns the
+  /// PDF file's bytes. Callable from a worker. Throws std::runtime_error, in Chinese, when a
+  /// picture cannot be read or the document cannot be made.
+  virtual std::string handout_pdf(const Handout& handout) = 0;
 };
 
 /// Creates the shell with its main window hidden and loading the window's document.

@@ -22,11 +22,12 @@ TEST(Commands, EveryOneIsReachableFromThePageAndRefusedFromAModuleFrame) {
   lumifa::app::register_capture_command(d, {});
   lumifa::commands::LessonInkStore ink;
   lumifa::app::register_lesson_ink_commands(d, ink);
+  lumifa::app::register_lesson_exports(d, {}, {});
   lumifa::shell::register_window_operations(d, [] { return nullptr; });
   const auto names = d.names();
   for (const char* expected : {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "lessons_get",
                                "lessons_save", "lesson_export", "lesson_import", "lesson_ink_get", "lesson_ink_save",
-                               "capture_stage", "shell:window.destroy"})
+                               "deck_export", "handout_export", "capture_stage", "shell:window.destroy"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   for (const auto& name : names) {
     Outcome refusal;

@@ -21,6 +21,7 @@
 #include "shell/gtk/gtk_navigation.hpp"
 #include "shell/gtk/gtk_open_dialog.hpp"
 #include "shell/gtk/gtk_platform_log.hpp"
+#include "shell/gtk/gtk_print_handout.hpp"
 #include "shell/gtk/gtk_recovery.hpp"
 #include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/gtk_snapshot.hpp"
@@ -74,6 +75,7 @@ class GtkShell final : public Shell, private WindowControl {
     return gtk::snapshot_png([this] { return view_; }, rect);
   }
   void copy_png_to_clipboard(const std::string& png) override { gtk::copy_png_to_clipboard(png); }
+  std::string handout_pdf(const Handout& handout) override { return gtk::handout_pdf(handout); }
 
  private:
   // The window operations (WindowControl), on the main thread while the window exists.

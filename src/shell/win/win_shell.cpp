@@ -121,6 +121,8 @@ class WinShell final : public Shell, private WindowControl {
       return true;
     });
   }
+  // The handout's layout is drawn with cairo and Pango, which the Windows build does not have.
+  std::string handout_pdf(const Handout&) override { throw std::runtime_error("此版本的 Windows 程序还不能导出讲义"); }
 
  private:
   // WindowControl, on the UI thread while the window exists.

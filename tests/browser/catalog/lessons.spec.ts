@@ -174,7 +174,7 @@ test.describe('lessons page', () => {
       importReply: { lesson: { name: '同事的课', modules: [MAP] }, skipped: ['future-map', 'old-chart'] },
     });
     await openLessons(page);
-    await page.locator('[data-lesson="A"]').getByRole('button', { name: '导出' }).click();
+    await page.locator('[data-lesson="A"]').getByRole('button', { name: '导出', exact: true }).click();
     await expect(page.locator('[data-sonner-toast]', { hasText: '已导出到 /home/user/A.lumifa-lesson' })).toBeVisible();
     const exported = (await hostCalls(page)).find((c) => c.cmd === 'lesson_export');
     expect(exported?.args).toEqual({ lesson: { name: 'A', modules: [CHART] } });

@@ -92,3 +92,20 @@ export const captureStageToFile = (rect: PageRect, name: string) => invoke<strin
 
 /** Puts a picture of the rectangle as it is on screen on the system clipboard. */
 export const captureStageToClipboard = (rect: PageRect) => invoke<{ width: number; height: number }>('capture_stage', { ...rect, copy: true });
+
+/** Saves a lesson's .pptx file through the save dialog; resolves with its path, or "" when cancelled. */
+export const deckExport = (name: string, data: Uint8Array) => invoke<string>('deck_export', { name, data });
+
+/** One module of a handout as the host lays it out. */
+export interface HandoutModule {
+  title: string;
+  description: string;
+  notes: string;
+}
+
+/**
+ * Has the host lay out a lesson's handout as a PDF and save it through the save dialog; picture
+ * i (PNG bytes) belongs to module i. Resolves with the path, or "" when cancelled.
+ */
+export const handoutExport = (name: string, modules: HandoutModule[], pictures: Uint8Array[]) =>
+  invoke<string>('handout_export', { name, modules, ...Object.fromEntries(pictures.map((png, i) => [`picture${i}`, png])) });

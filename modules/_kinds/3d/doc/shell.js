@@ -36,15 +36,20 @@ function showNotice(canvas, text) {
 // The viewer starts once the embedded model is inflated.
 function startViewer(mod) {
   const canvas = document.getElementById('gl');
+  // A picture asked for (a lesson's slides) is drawn on demand once the model shows: the canvas
+  // keeps no frame after it has been shown.
+  let pictureFrom;
+  LFFrame.pictureSource(new Promise((resolve) => (pictureFrom = resolve)));
   inflateB64(GLB_DEFLATED).then(
-    (glb) => showModel(mod, canvas, parseGlb(glb)),
+    (glb) => showModel(mod, canvas, parseGlb(glb), pictureFrom),
     () => {
+      pictureFrom(null);
       showNotice(canvas, '无法读取内嵌的 3D 模型数据，无法显示 3D 模型。');
     },
   );
 }
 
-function showModel(mod, canvas, gltf) {
+function showModel(mod, canvas, gltf, pictureFrom) {
   const accRead = accessorReader(gltf);
   const world = evalWorld(gltf.json);
   if (mod.assemble) mod.assemble(gltf.json, world);
@@ -55,6 +60,7 @@ function showModel(mod, canvas, gltf) {
   // the canvas itself needs neither multisampling nor depth.
   const gl = canvas.getContext('webgl2', { antialias: false, depth: false, alpha: true, premultipliedAlpha: false });
   if (!gl) {
+    pictureFrom(null);
     showNotice(canvas, '当前环境不支持 WebGL2，无法显示 3D 模型。');
     return;
   }
@@ -237,6 +243,10 @@ function showModel(mod, canvas, gltf) {
   if (mod.install) mod.install();
   resize();
   frame(performance.now());
+  pictureFrom(() => {
+    draw();
+    return canvas;
+  });
   // What the viewer told before the model was ready is taken up after the first frame.
   LFFrame.onShown((on) => {
     if (!on && !held) {

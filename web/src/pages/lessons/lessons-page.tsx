@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { Copy, Download, Pencil, Play, Plus, SquarePen, Trash2, Upload } from 'lucide-react';
+import { Copy, Download, FileText, Pencil, Play, Plus, Presentation, SquarePen, Trash2, Upload } from 'lucide-react';
 import { PageHeader } from '../../components/page-header';
 import { Button } from '../../components/ui/button';
 import type { Lesson } from '../../host/commands';
@@ -15,6 +15,7 @@ import {
   importLessonFile,
   presentLesson,
 } from './lesson-actions';
+import { exportHandout, exportSlides } from './export-lesson';
 import { LessonEditor } from './lesson-editor';
 import { LessonName } from './lesson-name';
 
@@ -100,6 +101,14 @@ function LessonRow({ index, lesson }: { index: number; lesson: Lesson }) {
         <Button variant="ghost" onClick={() => void exportLesson(lesson)}>
           <Download />
           导出
+        </Button>
+        <Button variant="ghost" onClick={() => void exportSlides(lesson)} title="每个动画一页幻灯片（.pptx），备注作演讲者备注">
+          <Presentation />
+          导出为幻灯片
+        </Button>
+        <Button variant="ghost" onClick={() => void exportHandout(lesson)} title="A4 讲义（PDF）：每个动画的图片、标题、说明和备注">
+          <FileText />
+          导出讲义
         </Button>
         <Button variant="ghost" onClick={() => void deleteLesson(index)}>
           <Trash2 />
