@@ -96,6 +96,9 @@ int run(const Options& options) {
       request.cancel = true;
       s.emit("close-requested", nullptr);
     };
+    // With its window gone the process may still take seconds to end (the clipboard's hand-over);
+    // a start meanwhile must be a start of its own, not a call to a process without a window.
+    app.on_windows_gone = [&instance] { instance.reset(); };
     app.on_platform_log = [](int severity, std::string_view domain, std::string_view message) {
       const auto level = static_cast<log::Level>(severity);
       if (log::enabled(level)) log::write(level, domain, message);
@@ -109,7 +112,7 @@ int run(const Options& options) {
   instance->on_activate([&shell] { shell->show_window("main"); });
   log_events->attach([&shell](std::string_view event, const Json& payload) { shell->emit(event, payload); });
   const int status = shell->run();
-  instance->on_activate(nullptr);
+  if (instance) instance->on_activate(nullptr);
   log_events->attach(nullptr);
   return status;
 }

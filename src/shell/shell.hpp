@@ -95,6 +95,9 @@ struct AppDescription {
   bool automation = false;  // let WebKit's WebDriver drive the window (tests only)
   std::function<void(Shell&, std::string_view label)> on_page_loaded;
   std::function<void(Shell&, CloseRequest&)> on_close_requested;
+  /// Called on the main thread once the last window is gone, before the platform's last work on
+  /// the way out (GTK offers the clipboard to a clipboard manager, which may take seconds).
+  std::function<void()> on_windows_gone;
   /// Receives the toolkit's and the web engine's own log messages: severity 1 (error) to 5
   /// (trace), their domain and text. Called from any thread.
   std::function<void(int severity, std::string_view domain, std::string_view message)> on_platform_log;

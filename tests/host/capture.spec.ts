@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { test, expect } from './fixtures';
 import { launchApp, waitFor, xdotool } from './harness.mjs';
-import { click, clickButton, colourCount, decodePng, exportOutcome, inFrame, rectInFrame, rendered, saveAs, saveDialog, startExport, until } from './ui.mjs';
+import { click, clickButton, colourCount, decodePng, exportOutcome, inFrame, rectInFrame, rendered, saveAs, saveDialog, startExport, until, visibleWindows } from './ui.mjs';
 
 type App = Awaited<ReturnType<typeof launchApp>>;
 type Rect = { x: number; y: number; width: number; height: number };
@@ -158,6 +158,15 @@ test('with a clipboard manager running, the copied picture is still there, byte 
     expect(decodePng(copied)).toMatchObject({ width: 64, height: 48 });
 
     await click(app, '[data-drag-region] button[aria-label="关闭"]').catch(() => {});
+    // The window goes at once, while the process may stay for seconds handing the clipboard over:
+    // a start meanwhile is a start of its own and shows its window.
+    await waitFor(async () => (await visibleWindows(app)).length === 0, 'the window to go');
+    const again = await launchApp(app.display, home);
+    try {
+      await rendered(again);
+    } finally {
+      await again.close();
+    }
     expect(await app.exitStatus()).toBe(0);
     expect(Buffer.compare(await clipboardPng(app), copied)).toBe(0);
   } finally {

@@ -263,6 +263,7 @@ void GtkShell::on_destroy(GtkWidget*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   shell->window_ = nullptr;
   shell->view_ = nullptr;
+  if (shell->app_.on_windows_gone) shell->app_.on_windows_gone();
   gtk_main_quit();
 }
 

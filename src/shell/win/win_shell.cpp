@@ -686,6 +686,7 @@ LRESULT WinShell::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       view_ = {};
       controller_ = {};
       window_ = nullptr;
+      if (app_.on_windows_gone) app_.on_windows_gone();
       PostQuitMessage(exit_status_);
       return 0;
     default: break;
