@@ -20,7 +20,8 @@ using config::Lesson;
 using config::Lessons;
 
 constexpr std::string_view kFileFormat = "lumifa-lesson";
-constexpr int kFileVersion = 1;
+// Version 2 added the notes; version 1 files are still read.
+constexpr int kFileVersion = 2;
 const shell::SaveDialogRequest kExportDialog{
     "Lumifa 课堂", {"lumifa-lesson"}, "", "导出课堂", shell::DialogFolder::documents};
 const shell::OpenDialogRequest kImportDialog{
@@ -32,17 +33,29 @@ bool is_string_array(const json& value) {
   return value.is_array() && std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
 }
 
-// Decodes {"name": string, "modules": [string…]} (other keys ignored); `where` names it in errors.
+// Decodes {"name": string, "modules": [string…], "notes"?: [string…]} (other keys ignored);
+// `where` names it in errors. Names and notes come out clean, notes normalized.
 Lesson lesson_from_json(const json& value, const std::string& where) {
   if (!value.is_object()) fail("invalid " + where + ": not an object");
   const auto name = value.find("name");
   if (name == value.end() || !name->is_string()) fail("invalid " + where + ": name must be a string");
   const auto modules = value.find("modules");
   if (modules == value.end() || !is_string_array(*modules)) fail("invalid " + where + ": modules must be an array of module ids");
-  return {config::clean_lesson_name(name->get<std::string>()), modules->get<std::vector<std::string>>()};
+  Lesson lesson{config::clean_lesson_name(name->get<std::string>()), modules->get<std::vector<std::string>>()};
+  if (const auto notes = value.find("notes"); notes != value.end()) {
+    if (!is_string_array(*notes)) fail("invalid " + where + ": notes must be an array of strings");
+    for (const json& note : *notes) lesson.notes.push_back(config::clean_note(note.get<std::string>()));
+    config::normalize_notes(lesson);
+  }
+  return lesson;
 }
 
-json to_json(const Lesson& lesson) { return {{"name", lesson.name}, {"modules", lesson.modules}}; }
+// The lesson's keys; "notes" only when it has notes, as a file without them reads.
+json to_json(const Lesson& lesson) {
+  json value = {{"name", lesson.name}, {"modules", lesson.modules}};
+  if (!lesson.notes.empty()) value["notes"] = lesson.notes;
+  return value;
+}
 
 void require_valid(const Lesson& lesson) {
   if (auto error = config::check_lesson(lesson); !error.empty()) fail(std::move(error));
@@ -150,7 +163,8 @@ json lesson_import(const shell::OpenDialog& dialog) {
 }
 
 std::string lesson_file_text(const Lesson& lesson) {
-  const json file = {{"format", kFileFormat}, {"version", kFileVersion}, {"name", lesson.name}, {"modules", lesson.modules}};
+  json file = {{"format", kFileFormat}, {"version", kFileVersion}};
+  file.update(to_json(lesson));
   return file.dump(2) + "\n";
 }
 
@@ -161,8 +175,10 @@ ImportedLesson parse_lesson_file(std::string_view bytes) {
   if (!file.is_object() || format == file.end() || *format != std::string(kFileFormat)) fail("不是 Lumifa 课堂文件");
   const auto version = file.find("version");
   if (version == file.end() || !version->is_number_integer()) fail("不是 Lumifa 课堂文件：缺少格式版本");
-  if (version->get<std::int64_t>() != kFileVersion)
+  if (version->get<std::int64_t>() < 1 || version->get<std::int64_t>() > kFileVersion)
     fail(fmt::format("课堂文件的格式版本 {} 不受此版本支持", version->get<std::int64_t>()));
+  if (const auto notes = file.find("notes"); notes != file.end() && !is_string_array(*notes))
+    fail("不是 Lumifa 课堂文件：备注不是一列文字");
   ImportedLesson imported;
   try {
     imported.lesson = lesson_from_json(file, "lesson");
@@ -177,7 +193,13 @@ ImportedLesson parse_lesson_file(std::string_view bytes) {
     if (unknown(id) && std::find(imported.skipped.begin(), imported.skipped.end(), id) == imported.skipped.end())
       imported.skipped.push_back(id);
   const bool had_modules = !modules.empty();
+  auto& notes = imported.lesson.notes;
+  // Each note leaves with its module.
+  if (notes.size() == modules.size())
+    for (std::size_t i = notes.size(); i-- > 0;)
+      if (unknown(modules[i])) notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(i));
   std::erase_if(modules, unknown);
+  config::normalize_notes(imported.lesson);
   if (had_modules && modules.empty())
     fail(fmt::format("课堂文件里的动画此版本都没有（{}），没有导入", fmt::join(imported.skipped, "、")));
   require_valid(imported.lesson);

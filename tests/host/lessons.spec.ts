@@ -124,7 +124,7 @@ test('a lesson built in the UI is presented with real key presses, survives a re
     expect(prefs.value.recents.slice(0, 3)).toEqual([MAP, GL, CHART]);
     expect(readFileSync(appFiles(home).config, 'utf8')).toContain(`id = "${GL}"`);
     expect(readFileSync(lessonsFile(home), 'utf8')).toBe(
-      `version = 1\n\n[[lesson]]\nname = "新课堂"\nmodules = [\n    "${CHART}",\n    "${MAP}",\n    "${GL}",\n]\n`,
+      `version = 2\n\n[[lesson]]\nname = "新课堂"\nmodules = [\n    "${CHART}",\n    "${MAP}",\n    "${GL}",\n]\n`,
     );
   } finally {
     await first.close();
@@ -154,7 +154,7 @@ test('a lesson built in the UI is presented with real key presses, survives a re
     expect(await title(await saveDialog(second))).toBe('导出课堂');
     await saveAs(second, file);
     await waitFor(async () => existsSync(file), 'the lesson file');
-    expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ format: 'lumifa-lesson', version: 1, name: '新课堂', modules: [CHART, MAP, GL] });
+    expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ format: 'lumifa-lesson', version: 2, name: '新课堂', modules: [CHART, MAP, GL] });
 
     await click(second, '[data-lesson="新课堂"] button:nth-of-type(6)'); // 删除
     await until(second, `document.querySelector('[data-lesson]') === null`, 'the lesson deleted');
@@ -196,7 +196,7 @@ test('a damaged lessons.toml loads as no lessons, stays as it is and is kept asi
     expect(readFileSync(appFiles(home).log, 'utf8')).toMatch(/\[WARN\] lessons file .*lessons\.toml is damaged \(not valid UTF-8/);
 
     await clickButton(app, '新建课堂');
-    const saved = 'version = 1\n\n[[lesson]]\nname = "新课堂"\nmodules = []\n';
+    const saved = 'version = 2\n\n[[lesson]]\nname = "新课堂"\nmodules = []\n';
     await waitFor(async () => readFileSync(file, 'utf8') === saved, 'the new lesson saved');
     const kept = `${file}.damaged-${new Date().toISOString().slice(0, 10)}`;
     expect(readFileSync(kept).equals(damaged), 'the damaged file kept aside').toBe(true);

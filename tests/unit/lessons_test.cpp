@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "app_config/lessons.hpp"
 #include "support.hpp"
 
@@ -30,18 +32,25 @@ std::string repeat(std::string_view piece, std::size_t n) {
   return out;
 }
 
-std::string lesson_table(std::string_view name_line, std::string_view modules_line) {
-  return "version = 1\n\n[[lesson]]\n" + std::string(name_line) + "\n" + std::string(modules_line) + "\n";
+std::string lesson_table(std::string_view name_line, std::string_view modules_line, int version = 1) {
+  return fmt::format("version = {}\n\n[[lesson]]\n{}\n{}\n", version, name_line, modules_line);
+}
+
+std::string notes_table(std::string_view notes_line, int version = 2) {
+  return lesson_table("name = \"课\"", "modules = [\"microscope-3d\", \"mse-origin-map\"]\n" + std::string(notes_line), version);
 }
 
 TEST(LessonsFile, IsWrittenInItsLayout) {
-  const Lessons lessons = {{"金属材料", {"microscope-3d", "mse-origin-map"}}, {"空", {}}, {"一个", {"microscope-turret"}}};
+  const Lessons lessons = {{"金属材料", {"microscope-3d", "mse-origin-map"}, {"先看显微镜", ""}},
+                           {"空", {}},
+                           {"一个", {"microscope-turret"}, {"第一行\n第二行"}}};
   EXPECT_EQ(serialize_lessons(lessons).text,
-            "version = 1\n"
+            "version = 2\n"
             "\n[[lesson]]\nname = \"金属材料\"\nmodules = [\n    \"microscope-3d\",\n    \"mse-origin-map\",\n]\n"
+            "notes = [\n    \"先看显微镜\",\n    \"\",\n]\n"
             "\n[[lesson]]\nname = \"空\"\nmodules = []\n"
-            "\n[[lesson]]\nname = \"一个\"\nmodules = [\"microscope-turret\"]\n");
-  EXPECT_EQ(serialize_lessons({}).text, "version = 1\nlesson = []\n");
+            "\n[[lesson]]\nname = \"一个\"\nmodules = [\"microscope-turret\"]\nnotes = [\"第一行\\n第二行\"]\n");
+  EXPECT_EQ(serialize_lessons({}).text, "version = 2\nlesson = []\n");
 }
 
 TEST(LessonsFile, ReadsBackNamesWithQuotesBackslashesEmojiAndCjk) {
@@ -50,6 +59,7 @@ TEST(LessonsFile, ReadsBackNamesWithQuotesBackslashesEmojiAndCjk) {
       {"C:\\课件\\材料", {}},
       {"晶体 😀🧪 结构", {"fig-cutting-tool-speed"}},
       {"'single' [brackets] = # not a comment", {}},
+      {"备注", {"microscope-3d", "mse-origin-map"}, {"\"引号\" C:\\路径\n\t缩进 😀", std::string(500, 'x')}},
   };
   const auto written = serialize_lessons(lessons);
   ASSERT_TRUE(written.error.empty());
@@ -70,6 +80,12 @@ TEST(LessonsFile, ReadsSoundFilesAndTrimsNames) {
       {lesson_table("name = \"no such ids are fine here\"", "modules = [\"not-a-module\"]"),
        {{"no such ids are fine here", {"not-a-module"}}}},
       {lesson_table("name = \"" + repeat("课", 40) + "\"", "modules = []"), {{repeat("课", 40), {}}}},
+      // Version 2 adds notes, one per module; version 1 files read as lessons without notes.
+      {lesson_table("name = \"x\"", "modules = []", 2), {{"x", {}}}},
+      {notes_table("notes = [\"看相图\", \"\"]"), {{"课", {"microscope-3d", "mse-origin-map"}, {"看相图", ""}}}},
+      {notes_table("notes = [\"\", \" \"]"), {{"课", {"microscope-3d", "mse-origin-map"}}}},
+      {notes_table("notes = [\" 一\\r\\n二\\r三\\u0007\\u202E \", \"" + repeat("注", 500) + "\"]"),
+       {{"课", {"microscope-3d", "mse-origin-map"}, {"一\n二\n三", repeat("注", 500)}}}},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_lessons(c.text);
@@ -94,7 +110,8 @@ TEST(LessonsFile, FindsEveryKindOfDamage) {
       {"version = 1\nversion = 1\nlesson = []\n", "not valid TOML"},
       {"lesson = []\n", "no version number"},
       {"version = \"1\"\nlesson = []\n", "no version number"},
-      {"version = 2\nlesson = []\n", "unknown version 2"},
+      {"version = 3\nlesson = []\n", "unknown version 3"},
+      {"version = 0\nlesson = []\n", "unknown version 0"},
       {"version = 1\n", "no lesson array"},
       {"version = 1\nlesson = \"x\"\n", "no lesson array"},
       {"version = 1\nlesson = []\nfavorites = []\n", "unknown key favorites"},
@@ -109,6 +126,11 @@ TEST(LessonsFile, FindsEveryKindOfDamage) {
       {lesson_table("name = \"" + repeat("课", 41) + "\"", "modules = []"), "课堂名称最多 40 个字"},
       {lesson_table("name = \"x\"", many_modules), "一节课最多 50 个动画（「x」有 51 个）"},
       {many_lessons, "more than 100 lessons (101)"},
+      {notes_table("notes = [\"a\", \"b\"]", 1), "lesson 1 has an unknown key notes"},
+      {notes_table("notes = \"a\""), "lesson 1 has notes that are not an array of strings"},
+      {notes_table("notes = [\"a\", 2]"), "lesson 1 has notes that are not an array of strings"},
+      {notes_table("notes = [\"a\"]"), "「课」的备注有 1 条，动画有 2 个：两者应一样多"},
+      {notes_table("notes = [\"a\", \"" + repeat("注", 501) + "\"]"), "每条备注最多 500 个字（「课」第 2 个动画的备注有 501 个）"},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_lessons(c.text);

@@ -19,6 +19,8 @@ export interface Prefs {
 export interface Lesson {
   name: string;
   modules: string[];
+  /** The teacher's notes, one per module; absent when the lesson has none. */
+  notes?: string[];
 }
 
 /** A lesson read from a lesson file, with the module ids this version lacks (left out). */

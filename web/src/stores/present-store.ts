@@ -2,11 +2,12 @@ import { createStore, useStore } from 'zustand';
 import type { Lesson } from '../host/commands';
 import { findAnim } from '../registry/lookup';
 import { appStore, type PageId } from './app-store';
+import { entriesOf, withEntries } from './lesson-list';
 import { loadLessons } from './lessons';
 import { lessonsStore } from './lessons-store';
 
 export interface PresentSession {
-  /** The lesson as it was when presenting began, with only the modules this version has. */
+  /** The lesson as it was when presenting began, with only the modules this version has (and their notes). */
   lesson: Lesson;
   /** The module to show first. */
   start: number;
@@ -60,14 +61,15 @@ export function noteShown(moduleId: string, storage: Pick<Storage, 'setItem'> | 
 export function startPresenting(lessonIndex: number, options: { start?: number; fromModule?: string } = {}): boolean {
   const stored = lessonsStore.getState().lessons[lessonIndex];
   if (!stored) return false;
-  const modules = stored.modules.filter((id) => findAnim(id) !== undefined);
+  const entries = entriesOf(stored).filter((entry) => findAnim(entry.id) !== undefined);
+  const modules = entries.map((entry) => entry.id);
   if (modules.length === 0) return false;
   const fromModule = options.fromModule ? modules.indexOf(options.fromModule) : -1;
   const { activePage, activeAnimId } = appStore.getState();
   lessonsStore.getState().setCurrent(lessonIndex);
   presentStore.setState({
     session: {
-      lesson: { name: stored.name, modules },
+      lesson: withEntries({ name: stored.name, modules }, entries),
       start: fromModule >= 0 ? fromModule : (options.start ?? 0),
       returnTo: { page: activePage, animId: activeAnimId },
     },
