@@ -20,10 +20,12 @@ TEST(Commands, EveryOneIsReachableFromThePageAndRefusedFromAModuleFrame) {
                                  {[](const auto&) { return std::optional<std::filesystem::path>(); },
                                   [](const auto&) { return std::optional<std::filesystem::path>(); }});
   lumifa::app::register_capture_command(d, {});
+  lumifa::app::register_presenter_commands(d, {});
   lumifa::shell::register_window_operations(d, [] { return nullptr; });
   const auto names = d.names();
   for (const char* expected : {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "lessons_get",
-                               "lessons_save", "lesson_export", "lesson_import", "capture_stage", "shell:window.destroy"})
+                               "lessons_save", "lesson_export", "lesson_import", "capture_stage", "presenter_window_open", "present_relay", "presenter_screens_set",
+                               "shell:window.destroy"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   for (const auto& name : names) {
     Outcome refusal;

@@ -75,3 +75,18 @@ export const captureStageToFile = (rect: PageRect, name: string) => invoke<strin
 
 /** Puts a picture of the rectangle as it is on screen on the system clipboard. */
 export const captureStageToClipboard = (rect: PageRect) => invoke<{ width: number; height: number }>('capture_stage', { ...rect, copy: true });
+
+/** Opens the presenter window when there is a second screen; resolves with whether it opened. */
+export const presenterWindowOpen = () => invoke<boolean>('presenter_window_open');
+
+/** Reads whether the show and the presenter view swap screens. */
+export const presenterScreensGet = () => invoke<boolean>('presenter_screens_get');
+
+/** Sets whether the show and the presenter view swap screens; resolves with the stored setting. */
+export const presenterScreensSet = (swapped: boolean) => invoke<boolean>('presenter_screens_set', { swapped });
+
+/** Closes the presenter window, if one is open. */
+export const presenterWindowClose = () => invoke<null>('presenter_window_close');
+
+/** Sends a message to every page (the show and the presenter view) as a "present://relay" event. */
+export const presentRelay = (message: object) => invoke<null>('present_relay', { message });

@@ -5,6 +5,7 @@ import { Button } from '../../components/ui/button';
 import { Card } from '../../components/ui/card';
 import { useTheme } from '../../theme/theme-context';
 import type { ThemeMode } from '../../theme/theme-mode';
+import { PresenterScreensSetting } from './presenter-screens-setting';
 
 const SHORTCUTS: { keys: string[]; description: string }[] = [
   { keys: ['/'], description: '聚焦目录搜索框' },
@@ -71,6 +72,9 @@ export function SettingsPage() {
           ))}
           <span className="text-xs text-muted-foreground">当前生效：{resolvedTheme}</span>
         </div>
+      </Card>
+      <Card title="双屏授课" description="保存在 config.toml">
+        <PresenterScreensSetting />
       </Card>
       <Card title="关于">
         <div className="flex flex-wrap items-center gap-2 text-xs text-muted-foreground">
