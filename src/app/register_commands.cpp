@@ -1,6 +1,7 @@
 #include "app/register_commands.hpp"
 
 #include <memory>
+#include <utility>
 
 #include "commands/export_cmd.hpp"
 #include "commands/lessons_cmd.hpp"
@@ -55,12 +56,13 @@ void register_presenter_commands(ipc::Dispatcher& d, PresenterOps ops) {
   using ipc::Args;
   using ipc::Json;
   using ipc::Runs;
-  d.add("presenter_window_open", {Runs::main_thread, [open = ops.open](const Args&) -> Json { return open(); }});
-  d.add("presenter_window_close", {Runs::main_thread, [close = ops.close](const Args&) -> Json {
+  d.add("presenter_window_open",
+        {Runs::main_thread, [open = std::move(ops.open)](const Args&) -> Json { return open(); }});
+  d.add("presenter_window_close", {Runs::main_thread, [close = std::move(ops.close)](const Args&) -> Json {
                                      close();
                                      return nullptr;
                                    }});
-  d.add("present_relay", {Runs::main_thread, [relay = ops.relay](const Args& a) -> Json {
+  d.add("present_relay", {Runs::main_thread, [relay = std::move(ops.relay)](const Args& a) -> Json {
                             relay(a.object("message"));
                             return nullptr;
                           }});

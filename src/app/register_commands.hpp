@@ -23,8 +23,8 @@ struct Dialogs {
 
 /// Registers the application's commands, each callable by the page and by no module frame:
 /// cmd_get_app_info (main thread); prefs_get, fav_toggle, recent_touch, presenter_screens_get,
-/// presenter_screens_set, lessons_get and lessons_save (the ordered lane: they read or write the stores, and a save waits for the disk);
-/// export_png, lesson_export and lesson_import (worker). `prefs` and `lessons` must outlive the
+/// presenter_screens_set, lessons_get and lessons_save (the ordered lane: they read or write the stores, and a save
+/// waits for the disk); export_png, lesson_export and lesson_import (worker). `prefs` and `lessons` must outlive the
 /// dispatcher.
 void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, config::LessonStore& lessons,
                        const Dialogs& dialogs);

@@ -16,7 +16,8 @@ std::size_t screen_of(const std::vector<ScreenRect>& screens, const ScreenRect& 
   return best;
 }
 
-std::optional<ScreenRoles> choose_screens(const std::vector<ScreenRect>& screens, std::size_t window_screen, bool swap) {
+std::optional<ScreenRoles> choose_screens(const std::vector<ScreenRect>& screens, std::size_t window_screen,
+                                          bool swap) {
   if (screens.empty()) return std::nullopt;
   const std::size_t own = window_screen < screens.size() ? window_screen : 0;
   const auto area = [](const ScreenRect& r) { return static_cast<long long>(r.width) * r.height; };

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kTitle = "Lumifa · 演讲者视图";
 }
 
-PresenterWindow::PresenterWindow(const PresenterViewSource& source, const GdkRectangle& area,
-                                 WebKitWebView*& view_slot, std::function<void()> on_gone)
+PresenterWindow::PresenterWindow(const PresenterViewSource& source, const GdkRectangle& area, WebKitWebView*& view_slot,
+                                 std::function<void()> on_gone)
     : view_slot_(view_slot), on_gone_(std::move(on_gone)) {
   // A content manager of its own, with the same bridge and channel: the transport checks the
   // document of this view, not of the main one.

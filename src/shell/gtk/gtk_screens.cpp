@@ -15,7 +15,9 @@ std::vector<ScreenRect> randr_monitors(GdkDisplay* display) {
   int count = 0;
   XRRMonitorInfo* monitors = XRRGetMonitors(xdisplay, DefaultRootWindow(xdisplay), True, &count);
   std::vector<ScreenRect> screens;
-  for (int i = 0; i < count; ++i) screens.push_back({monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height});
+  screens.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    screens.push_back({monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height});
   if (monitors) XRRFreeMonitors(monitors);
   return screens;
 }
@@ -26,6 +28,7 @@ std::vector<ScreenRect> desktop_screens(GdkDisplay* display) {
   if (GDK_IS_X11_DISPLAY(display))
     if (auto screens = randr_monitors(display); !screens.empty()) return screens;
   std::vector<ScreenRect> screens;
+  screens.reserve(static_cast<std::size_t>(gdk_display_get_n_monitors(display)));
   for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
     GdkRectangle area;
     gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);

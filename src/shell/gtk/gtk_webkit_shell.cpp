@@ -7,12 +7,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-#include <cstdlib>
-#include <stdexcept>
 
 #include "lumifa_version.h"
 #include "shell/command_channel.hpp"
@@ -253,7 +253,8 @@ void GtkShell::show_window(std::string_view label) {
 void GtkShell::emit(std::string_view event, const Json& payload) {
   on_main_thread([this, script = event_script(event, payload)] {
     for (WebKitWebView* view : {view_, presenter_view_})
-      if (view) webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      if (view)
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
@@ -278,8 +279,7 @@ bool GtkShell::open_presenter_window(bool swap_screens) {
   const ScreenRect& teacher = screens[roles->presenter];
   presenter_ = std::make_unique<PresenterWindow>(
       PresenterViewSource{context_.get(), &channel_, app_.window.document, app_.automation},
-      GdkRectangle{teacher.x, teacher.y, teacher.width, teacher.height}, presenter_view_,
-      [this] {
+      GdkRectangle{teacher.x, teacher.y, teacher.width, teacher.height}, presenter_view_, [this] {
         when_idle([this, gone = presenter_.get()] {
           if (presenter_.get() == gone) presenter_.reset();
         });

@@ -10,7 +10,8 @@ import { noteShown, stopPresenting, type PresentSession } from '../../stores/pre
 import { presentAction, type PresentAction } from './present-keys';
 import { initialPresent, presentReduce, type PresentState } from './present-state';
 import { PresentingStage } from './presenting-stage';
-import { closePresenterWindow, openPresenterWindow, useShowLink } from '../presenter-view/show-link';
+import { closePresenterWindow, openPresenterWindow } from '../../lib/show-relay';
+import { useShowLink } from './show-link';
 
 /** How long the strip stays after the pointer stops. */
 const STRIP_MS = 2000;

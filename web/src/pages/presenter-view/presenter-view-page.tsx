@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
 import { ChevronLeft, ChevronRight, Moon, X } from 'lucide-react';
 import { Button } from '../../components/ui/button';
-import { listenRelay, sendRelay } from './show-link';
-import { forwardedKey, plainKey, presenterView, type ModuleCard, type ShowState } from './show-messages';
+import { forwardedKey, listenRelay, plainKey, sendRelay, type ShowState } from '../../lib/show-relay';
+import { presenterView, type ModuleCard } from './presenter-view-model';
 
 const send = (key: ReturnType<typeof plainKey>) => sendRelay({ from: 'presenter', key });
 

@@ -1,46 +1,6 @@
-// What the show (the main window) and the presenter view (the presenter window) tell each other,
-// through the host's relay, and what the presenter view shows of it.
-import type { Lesson } from '../../host/commands';
+// What the presenter view shows of the show at one moment.
 import { findAnim } from '../../registry/lookup';
-import type { Screen } from '../present/present-state';
-
-/** The event the host delivers relayed messages as. */
-export const RELAY_EVENT = 'present://relay';
-
-/** The show as the presenter view needs it. */
-export interface ShowState {
-  lesson: Lesson;
-  index: number;
-  screen: Screen;
-  ended: boolean;
-  /** When the show began, in milliseconds since the epoch. */
-  startedAt: number;
-}
-
-/** A key pressed in the presenter view, for the show to handle as its own. */
-export interface ForwardedKey {
-  key: string;
-  code: string;
-  ctrlKey: boolean;
-  altKey: boolean;
-  shiftKey: boolean;
-  metaKey: boolean;
-}
-
-export type RelayMessage =
-  | { from: 'show'; show: ShowState }
-  | { from: 'show'; ended: true }
-  | { from: 'presenter'; hello: true }
-  | { from: 'presenter'; key: ForwardedKey };
-
-/** The key of a key-down as the presenter view forwards it. */
-export function forwardedKey(event: ForwardedKey): ForwardedKey {
-  const { key, code, ctrlKey, altKey, shiftKey, metaKey } = event;
-  return { key, code, ctrlKey, altKey, shiftKey, metaKey };
-}
-
-/** A key with no modifier, as the presenter view's buttons send them. */
-export const plainKey = (key: string): ForwardedKey => ({ key, code: '', ctrlKey: false, altKey: false, shiftKey: false, metaKey: false });
+import type { Screen, ShowState } from '../../lib/show-relay';
 
 export interface ModuleCard {
   title: string;
