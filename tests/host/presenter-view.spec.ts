@@ -111,9 +111,11 @@ test('two screens: the show on the projector, the presenter window on the laptop
     await press(display, 'Next');
     await until(app, `document.querySelector('iframe[data-shown="true"]')?.dataset.animId === '${MAP}'`, 'the show at 2');
     await presenterShows(app, '2 / 3');
-    await inPresenterView(app, () =>
-      until(app, `document.querySelector('[data-testid="presenter-note"]').textContent === '（这个动画没有备注）'`, 'no note for 2'),
-    );
+    await inPresenterView(app, async () => {
+      await until(app, `document.querySelector('[data-testid="presenter-note"]').textContent === '（这个动画没有备注）'`, 'no note for 2');
+      await until(app, `[...document.images].length === 2 && [...document.images].every((img) => img.complete)`, 'this and the next picture');
+    });
+    writeFileSync(join(SHOTS, 'presenter-window-2.png'), await grab(display, presenter));
 
     // And PageDown in the show's window moves the presenter view.
     await xdotool(display, 'windowactivate', '--sync', main);
