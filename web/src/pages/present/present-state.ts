@@ -3,7 +3,7 @@
 import type { PresentAction } from './present-keys';
 import type { Screen } from '../../lib/show-relay';
 
-export type { Screen } from '../../lib/show-relay';
+export type { Screen };
 
 export interface PresentState {
   index: number;
