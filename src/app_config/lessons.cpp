@@ -216,8 +216,9 @@ Serialized serialize_lessons(const Lessons& lessons) {
     bool ok = name_ok && append_items(out.text, lessons[i].modules);
     if (ok && !lessons[i].notes.empty()) {
       out.text += "notes = ";
-      ok = append_array(out.text, lessons[i].notes.size(),
-                        [&](std::string& text, std::size_t n) { return append_basic_string(text, lessons[i].notes[n]); });
+      ok = append_array(out.text, lessons[i].notes.size(), [&](std::string& text, std::size_t n) {
+        return append_basic_string(text, lessons[i].notes[n]);
+      });
     }
     if (!ok) {
       out.text.clear();

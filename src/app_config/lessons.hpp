@@ -18,7 +18,7 @@ struct Lesson {
   /// The teacher's notes, one per item of `modules` (clean_note), sheets included, or none at
   /// all: a lesson without notes keeps this empty (normalize_notes).
   std::vector<std::string> notes = {};
-  bool keep_ink = true; // the ink drawn while presenting is kept across restarts
+  bool keep_ink = true;  // the ink drawn while presenting is kept across restarts
   bool operator==(const Lesson&) const = default;
 };
 
