@@ -124,10 +124,15 @@ describe('lessons in the host', () => {
 describe('starting and ending a presentation', () => {
   const lesson = L('课', 'fig-cutting-tool-speed', 'no-such-module', 'mse-origin-map', 'microscope-3d');
 
-  it('presents the notes of the modules it shows', () => {
+  it('presents the notes of the modules and sheets it shows, and keeps the lesson\'s keepInk', () => {
     lessonsStore.setState({ lessons: [withNotes(lesson, '甲', '乙', '', '丁')] });
     expect(startPresenting(0)).toBe(true);
     expect(presentStore.getState().session?.lesson).toEqual(withNotes(L('课', 'fig-cutting-tool-speed', 'mse-origin-map', 'microscope-3d'), '甲', '', '丁'));
+
+    const board = { ...withNotes(L('板书', 'no-such-module', 'sheet:black', 'microscope-3d'), '乙', '推导', ''), keepInk: false };
+    lessonsStore.setState({ lessons: [board] });
+    expect(startPresenting(0)).toBe(true);
+    expect(presentStore.getState().session?.lesson).toEqual({ ...withNotes(L('板书', 'sheet:black', 'microscope-3d'), '推导', ''), keepInk: false });
   });
 
   it('presents the known modules and returns to where it began', () => {
