@@ -78,6 +78,16 @@ int run(const Options& options) {
                                  [&shell](const std::string& png) { shell->copy_png_to_clipboard(png); },
                              },
                              dialogs.one_at_a_time);
+    register_presenter_commands(
+        *dispatcher, {
+                         [&shell, &prefs] {
+                           const bool swapped = prefs->with(
+                               [](const config::AppConfig& config) { return config.presenter_screens_swapped; });
+                           return shell->open_presenter_window(swapped);
+                         },
+                         [&shell] { shell->close_presenter_window(); },
+                         [&shell](const Json& message) { shell->emit(kPresentRelayEvent, message); },
+                     });
 
     shell::AppDescription app;
     app.identifier = std::string(kIdentifier);

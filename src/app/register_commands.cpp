@@ -1,6 +1,7 @@
 #include "app/register_commands.hpp"
 
 #include <memory>
+#include <utility>
 
 #include "commands/export_cmd.hpp"
 #include "commands/handout_cmd.hpp"
@@ -23,6 +24,11 @@ void register_commands(ipc::Dispatcher& d, config::ConfigStore& prefs, config::L
   d.add("fav_toggle", {Runs::ordered, [&prefs](const Args& a) { return commands::fav_toggle(prefs, a.string("id")); }});
   d.add("recent_touch",
         {Runs::ordered, [&prefs](const Args& a) { return commands::recent_touch(prefs, a.string("id")); }});
+  d.add("presenter_screens_get",
+        {Runs::ordered, [&prefs](const Args&) { return commands::presenter_screens_get(prefs); }});
+  d.add("presenter_screens_set", {Runs::ordered, [&prefs](const Args& a) {
+                                    return commands::presenter_screens_set(prefs, a.boolean("swapped"));
+                                  }});
   using commands::one_at_a_time;
   d.add("export_png",
         one_at_a_time(dialogs.one_at_a_time, commands::kExportBusy, [dialog = dialogs.save](const Args& a) {
@@ -67,6 +73,22 @@ void register_capture_command(ipc::Dispatcher& d, commands::CaptureOps ops,
   auto capture = std::make_shared<commands::StageCapture>(std::move(ops), std::move(dialogs));
   d.add("capture_stage",
         {ipc::Runs::worker, [capture](const ipc::Args& a) { return (*capture)(a); }, [capture] { capture->admit(); }});
+}
+
+void register_presenter_commands(ipc::Dispatcher& d, PresenterOps ops) {
+  using ipc::Args;
+  using ipc::Json;
+  using ipc::Runs;
+  d.add("presenter_window_open",
+        {Runs::main_thread, [open = std::move(ops.open)](const Args&) -> Json { return open(); }});
+  d.add("presenter_window_close", {Runs::main_thread, [close = std::move(ops.close)](const Args&) -> Json {
+                                     close();
+                                     return nullptr;
+                                   }});
+  d.add("present_relay", {Runs::main_thread, [relay = std::move(ops.relay)](const Args& a) -> Json {
+                            relay(a.object("message"));
+                            return nullptr;
+                          }});
 }
 
 }  // namespace lumifa::app

@@ -1,6 +1,7 @@
 // The host's commands as the command channel sees them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include "app_config/app_config.hpp"
 #include "app_config/lessons.hpp"
@@ -24,9 +25,9 @@ struct Dialogs {
 };
 
 /// Registers the application's commands, each callable by the page and by no module frame:
-/// cmd_get_app_info (main thread); prefs_get, fav_toggle, recent_touch, lessons_get and
-/// lessons_save (the ordered lane: they read or write the stores, and a save waits for the disk);
-/// export_png, lesson_export and lesson_import (worker). `prefs` and `lessons` must outlive the
+/// cmd_get_app_info (main thread); prefs_get, fav_toggle, recent_touch, presenter_screens_get,
+/// presenter_screens_set, lessons_get and lessons_save (the ordered lane: they read or write the stores, and a save
+/// waits for the disk); export_png, lesson_export and lesson_import (worker). `prefs` and `lessons` must outlive the
 /// dispatcher.
 void register_commands(ipc::Dispatcher& dispatcher, config::ConfigStore& prefs, config::LessonStore& lessons,
                        const Dialogs& dialogs);
@@ -43,5 +44,22 @@ void register_lesson_exports(ipc::Dispatcher& dispatcher, const Dialogs& dialogs
 /// them holding the dialog slot `dialogs` (Dialogs::one_at_a_time).
 void register_capture_command(ipc::Dispatcher& dispatcher, commands::CaptureOps ops,
                               std::shared_ptr<commands::OneAtATime> dialogs = std::make_shared<commands::OneAtATime>());
+
+/// What the presenter commands do, on the main thread: open the presenter window (the shell's
+/// open_presenter_window with the screens setting), close it, and pass a message between the
+/// show and the presenter view.
+struct PresenterOps {
+  std::function<bool()> open;
+  std::function<void()> close;
+  std::function<void(const ipc::Json& message)> relay;
+};
+
+/// The event that carries a relayed message to every page.
+inline constexpr const char* kPresentRelayEvent = "present://relay";
+
+/// Registers presenter_window_open (whether a presenter window opened),
+/// presenter_window_close and present_relay ({message}: an object, emitted to every page as
+/// kPresentRelayEvent), all on the main thread.
+void register_presenter_commands(ipc::Dispatcher& dispatcher, PresenterOps ops);
 
 }  // namespace lumifa::app

@@ -39,6 +39,11 @@ std::optional<AppConfig> read_config(const toml::table& root) {
       config.favorites.push_back(id->get());
     }
   }
+  if (const toml::node* node = root.get("presenter_screens_swapped")) {
+    const auto* swapped = node->as_boolean();
+    if (!swapped) return std::nullopt;
+    config.presenter_screens_swapped = swapped->get();
+  }
   if (const toml::node* node = root.get("recent")) {
     const toml::array* recent = node->as_array();
     if (!recent) return std::nullopt;
@@ -97,6 +102,8 @@ Serialized serialize_config(const AppConfig& config) {
     if (one_per_line) text += ",";
   }
   text += config.favorites.size() >= 2 ? "\n]\n" : "]\n";
+  // Written only when set, so a file without it reads as it always did.
+  if (config.presenter_screens_swapped) text += "presenter_screens_swapped = true\n";
 
   if (config.recent.empty()) text += "recent = []\n";
   for (std::size_t i = 0; i < config.recent.size(); ++i) {

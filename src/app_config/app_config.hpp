@@ -25,6 +25,8 @@ struct RecentAnim {
 struct AppConfig {
   std::vector<std::string> favorites;  // in the order they were added
   std::vector<RecentAnim> recent;      // newest first
+  /// Shows a lesson on the main window's screen and the presenter view on the other.
+  bool presenter_screens_swapped = false;
   bool operator==(const AppConfig&) const = default;
 };
 

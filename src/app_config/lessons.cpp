@@ -1,5 +1,7 @@
 #include "app_config/lessons.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app_config/damaged_file.hpp"
@@ -16,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Version 2 adds the sheet items; a version 1 file is read as it is.
+// Version 2 adds the sheet items, keep_ink and the notes; a version 1 file is read as it is,
+// notes refused in it.
 constexpr std::int64_t kFileVersion = 2;
 constexpr std::int64_t kFirstVersion = 1;
 
@@ -29,6 +32,12 @@ std::size_t space_at(std::string_view text, bool at_end) {
   return 0;
 }
 
+std::string trim_spaces(std::string_view text) {
+  while (const std::size_t n = space_at(text, false)) text.remove_prefix(n);
+  while (const std::size_t n = space_at(text, true)) text.remove_suffix(n);
+  return std::string(text);
+}
+
 // Characters (code points) of valid UTF-8: every byte that does not continue a sequence.
 std::size_t char_count(std::string_view text) {
   std::size_t count = 0;
@@ -36,13 +45,23 @@ std::size_t char_count(std::string_view text) {
   return count;
 }
 
-// Reads one [[lesson]] table; the damage text, or "" when sound.
-std::string read_lesson(const toml::node& node, std::size_t index, Lesson& lesson) {
+// Reads an array of strings into `out`; false when an element is not a string.
+bool read_strings(const toml::array& array, std::vector<std::string>& out) {
+  for (const toml::node& node : array) {
+    const auto* text = node.as_string();
+    if (!text) return false;
+    out.push_back(text->get());
+  }
+  return true;
+}
+
+// Reads one [[lesson]] table (notes only from version 2 on); the damage text, or "" when sound.
+std::string read_lesson(const toml::node& node, std::size_t index, std::int64_t version, Lesson& lesson) {
   const std::string where = fmt::format("lesson {}", index + 1);
   const toml::table* table = node.as_table();
   if (!table) return where + " is not a table";
   for (const auto& [key, value] : *table)
-    if (key != "name" && key != "modules" && key != "keep_ink")
+    if (key != "name" && key != "modules" && key != "keep_ink" && (key != "notes" || version < 2))
       return fmt::format("{} has an unknown key {}", where, key.str());
   const auto* name = table->get_as<std::string>("name");
   if (!name) return where + " has no name string";
@@ -64,6 +83,11 @@ std::string read_lesson(const toml::node& node, std::size_t index, Lesson& lesso
     if (sheet_id.empty()) return where + " has an item that is neither a module id nor a sheet";
     lesson.modules.push_back(std::move(sheet_id));
   }
+  if (!table->contains("notes")) return {};
+  const auto* notes = table->get_as<toml::array>("notes");
+  if (!notes || !read_strings(*notes, lesson.notes)) return where + " has notes that are not an array of strings";
+  for (std::string& note : lesson.notes) note = clean_note(note);
+  normalize_notes(lesson);
   return {};
 }
 
@@ -92,7 +116,7 @@ std::string read_lessons(const toml::table& root, Lessons& lessons) {
   if (list->size() > kMaxLessons) return fmt::format("more than {} lessons ({})", kMaxLessons, list->size());
   for (std::size_t i = 0; i < list->size(); ++i) {
     Lesson lesson;
-    if (auto damage = read_lesson(*list->get(i), i, lesson); !damage.empty()) return damage;
+    if (auto damage = read_lesson(*list->get(i), i, version->get(), lesson); !damage.empty()) return damage;
     lessons.push_back(std::move(lesson));
   }
   return check_lessons(lessons);
@@ -114,12 +138,23 @@ std::string_view sheet_colour(std::string_view item) {
   return sheet_item(item).empty() ? std::string_view() : item;
 }
 
-std::string clean_lesson_name(std::string_view text) {
-  const std::string clean = text::strip_control_characters(text);
-  std::string_view name = clean;
-  while (const std::size_t n = space_at(name, false)) name.remove_prefix(n);
-  while (const std::size_t n = space_at(name, true)) name.remove_suffix(n);
-  return std::string(name);
+std::string clean_lesson_name(std::string_view text) { return trim_spaces(text::strip_control_characters(text)); }
+
+std::string clean_note(std::string_view note) {
+  std::string clean;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= note.size(); ++i) {
+    if (i < note.size() && note[i] != '\n' && note[i] != '\r' && note[i] != '\t') continue;
+    clean += text::strip_control_characters(note.substr(start, i - start));
+    if (i < note.size()) clean += note[i] == '\t' ? '\t' : '\n';
+    if (i + 1 < note.size() && note[i] == '\r' && note[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return trim_spaces(clean);
+}
+
+void normalize_notes(Lesson& lesson) {
+  if (std::ranges::all_of(lesson.notes, &std::string::empty)) lesson.notes.clear();
 }
 
 std::string check_lesson(const Lesson& lesson) {
@@ -129,6 +164,13 @@ std::string check_lesson(const Lesson& lesson) {
                        char_count(lesson.name));
   if (lesson.modules.size() > kMaxLessonModules)
     return fmt::format("一节课最多 {} 个动画（「{}」有 {} 个）", kMaxLessonModules, lesson.name, lesson.modules.size());
+  if (!lesson.notes.empty() && lesson.notes.size() != lesson.modules.size())
+    return fmt::format("「{}」的备注有 {} 条，动画有 {} 个：两者应一样多", lesson.name, lesson.notes.size(),
+                       lesson.modules.size());
+  for (std::size_t i = 0; i < lesson.notes.size(); ++i)
+    if (const std::size_t chars = char_count(lesson.notes[i]); chars > kMaxNoteChars)
+      return fmt::format("每条备注最多 {} 个字（「{}」第 {} 个动画的备注有 {} 个）", kMaxNoteChars, lesson.name, i + 1,
+                         chars);
   return {};
 }
 
@@ -171,7 +213,14 @@ Serialized serialize_lessons(const Lessons& lessons) {
     out.text += "\n[[lesson]]\nname = ";
     const bool name_ok = append_basic_string(out.text, lessons[i].name);
     out.text += "\nmodules = ";
-    if (!name_ok || !append_items(out.text, lessons[i].modules)) {
+    bool ok = name_ok && append_items(out.text, lessons[i].modules);
+    if (ok && !lessons[i].notes.empty()) {
+      out.text += "notes = ";
+      ok = append_array(out.text, lessons[i].notes.size(), [&](std::string& text, std::size_t n) {
+        return append_basic_string(text, lessons[i].notes[n]);
+      });
+    }
+    if (!ok) {
       out.text.clear();
       out.error = fmt::format("lesson {} is not valid UTF-8", i + 1);
       return out;

@@ -15,7 +15,10 @@ namespace lumifa::config {
 struct Lesson {
   std::string name;                  // clean (clean_lesson_name), 1 to kMaxLessonNameChars characters
   std::vector<std::string> modules;  // items in showing order: module ids and sheets; repeats allowed
-  bool keep_ink = true;              // the ink drawn while presenting is kept across restarts
+  /// The teacher's notes, one per item of `modules` (clean_note), sheets included, or none at
+  /// all: a lesson without notes keeps this empty (normalize_notes).
+  std::vector<std::string> notes = {};
+  bool keep_ink = true;  // the ink drawn while presenting is kept across restarts
   bool operator==(const Lesson&) const = default;
 };
 
@@ -35,8 +38,10 @@ using Lessons = std::vector<Lesson>;
 inline constexpr std::size_t kMaxLessons = 100;
 inline constexpr std::size_t kMaxLessonModules = 50;
 inline constexpr std::size_t kMaxLessonNameChars = 40;
-/// Larger than any file of kMaxLessons full lessons; a larger lessons.toml is not read.
-inline constexpr std::size_t kMaxLessonsFileBytes = 1 << 20;
+inline constexpr std::size_t kMaxNoteChars = 500;
+/// Larger than any file of kMaxLessons full lessons with full notes (at most 4 bytes a
+/// character); a larger lessons.toml is not read.
+inline constexpr std::size_t kMaxLessonsFileBytes = 12 << 20;
 
 /// The lessons in memory and whether lessons.toml was found damaged at load (and not yet
 /// replaced). Used from the main thread only.
@@ -52,7 +57,14 @@ std::filesystem::path lessons_path();
 /// then white space (ASCII, no-break and ideographic spaces) from both ends.
 std::string clean_lesson_name(std::string_view name);
 
-/// Checks a lesson's clean name and its module count: "" when it fits, else the error text.
+/// Removes control and format characters from a note, line breaks and tabs apart (a CR LF or a
+/// lone CR becomes a line feed), then white space from both ends.
+std::string clean_note(std::string_view note);
+
+/// Empties the notes of a lesson none of whose notes holds text.
+void normalize_notes(Lesson& lesson);
+
+/// Checks a lesson's clean name, its module count and its notes: "" when it fits, else the error text.
 std::string check_lesson(const Lesson& lesson);
 
 /// Checks the number of lessons and every lesson: "" when they fit, else the error text.
@@ -65,8 +77,8 @@ struct ParsedLessons {
 };
 
 /// Reads the text of a lessons.toml strictly: valid UTF-8 (a leading byte-order mark allowed),
-/// valid TOML, version 1 or 2 (2 adds the sheet items), only the known keys and types, within
-/// the bounds of check_lessons.
+/// valid TOML, version 1 or 2 (2 adds the sheet items, keep_ink and the notes; notes are refused
+/// in 1), only the known keys and types, within the bounds of check_lessons.
 ParsedLessons parse_lessons(std::string_view text);
 
 /// Writes the lessons in the file's layout (version 2).

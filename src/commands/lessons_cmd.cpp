@@ -20,7 +20,7 @@ using config::Lesson;
 using config::Lessons;
 
 constexpr std::string_view kFileFormat = "lumifa-lesson";
-// Version 2 adds the sheet items; a version 1 file is read as it is.
+// Version 2 adds the sheet items, keepInk and the notes; a version 1 file is read as it is.
 constexpr int kFileVersion = 2;
 constexpr int kFirstVersion = 1;
 const shell::SaveDialogRequest kExportDialog{
@@ -30,6 +30,10 @@ const shell::OpenDialogRequest kImportDialog{
 
 [[noreturn]] void fail(std::string text) { throw ipc::CommandError{std::move(text)}; }
 
+bool is_string_array(const json& value) {
+  return value.is_array() && std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
+}
+
 // An item of a lesson's list: a module id (or a sheet item, as the page sends it), or a sheet as
 // the file writes it, {"sheet": "white" | "black"}; "" when it is neither.
 std::string item_from_json(const json& item) {
@@ -38,8 +42,8 @@ std::string item_from_json(const json& item) {
   return colour != item.end() && colour->is_string() ? config::sheet_item(colour->get<std::string>()) : "";
 }
 
-// Decodes {"name": string, "modules": [item…], "keepInk"?: boolean} (other keys ignored); `where`
-// names it in errors.
+// Decodes {"name": string, "modules": [item…], "keepInk"?: boolean, "notes"?: [string…]} (other
+// keys ignored); `where` names it in errors. Names and notes come out clean, notes normalized.
 Lesson lesson_from_json(const json& value, const std::string& where) {
   if (!value.is_object()) fail("invalid " + where + ": not an object");
   const auto name = value.find("name");
@@ -49,18 +53,26 @@ Lesson lesson_from_json(const json& value, const std::string& where) {
     fail("invalid " + where + ": modules must be an array of module ids");
   const auto keep = value.find("keepInk");
   if (keep != value.end() && !keep->is_boolean()) fail("invalid " + where + ": keepInk must be true or false");
-  Lesson lesson{config::clean_lesson_name(name->get<std::string>()), {}, keep == value.end() || keep->get<bool>()};
+  Lesson lesson{config::clean_lesson_name(name->get<std::string>()), {}, {}, keep == value.end() || keep->get<bool>()};
   for (const json& item : *modules) {
     lesson.modules.push_back(item_from_json(item));
     if (lesson.modules.back().empty()) fail("invalid " + where + ": modules must be an array of module ids");
   }
+  if (const auto notes = value.find("notes"); notes != value.end()) {
+    if (!is_string_array(*notes)) fail("invalid " + where + ": notes must be an array of strings");
+    for (const json& note : *notes) lesson.notes.push_back(config::clean_note(note.get<std::string>()));
+    config::normalize_notes(lesson);
+  }
   return lesson;
 }
 
+// The lesson's keys as the page reads them; "keepInk" only when off and "notes" only when it has
+// notes, as a file without them reads.
 json to_json(const Lesson& lesson) {
-  json out = {{"name", lesson.name}, {"modules", lesson.modules}};
-  if (!lesson.keep_ink) out["keepInk"] = false;
-  return out;
+  json value = {{"name", lesson.name}, {"modules", lesson.modules}};
+  if (!lesson.keep_ink) value["keepInk"] = false;
+  if (!lesson.notes.empty()) value["notes"] = lesson.notes;
+  return value;
 }
 
 bool is_sheet(const std::string& item) { return !config::sheet_colour(item).empty(); }
@@ -172,13 +184,12 @@ json lesson_import(const shell::OpenDialog& dialog) {
 }
 
 std::string lesson_file_text(const Lesson& lesson) {
-  json items = json::array();
-  for (const std::string& item : lesson.modules) {
-    const std::string_view colour = config::sheet_colour(item);
-    items.push_back(colour.empty() ? json(item) : json{{"sheet", colour}});
-  }
-  json file = {{"format", kFileFormat}, {"version", kFileVersion}, {"name", lesson.name}, {"modules", items}};
-  if (!lesson.keep_ink) file["keepInk"] = false;
+  json file = {{"format", kFileFormat}, {"version", kFileVersion}};
+  file.update(to_json(lesson));
+  json& items = file["modules"];
+  for (json& item : items)
+    if (const std::string_view colour = config::sheet_colour(item.get<std::string>()); !colour.empty())
+      item = json{{"sheet", colour}};
   return file.dump(2) + "\n";
 }
 
@@ -191,6 +202,8 @@ ImportedLesson parse_lesson_file(std::string_view bytes) {
   if (version == file.end() || !version->is_number_integer()) fail("不是 Lumifa 课堂文件：缺少格式版本");
   if (version->get<std::int64_t>() < kFirstVersion || version->get<std::int64_t>() > kFileVersion)
     fail(fmt::format("课堂文件的格式版本 {} 不受此版本支持", version->get<std::int64_t>()));
+  if (const auto notes = file.find("notes"); notes != file.end() && !is_string_array(*notes))
+    fail("不是 Lumifa 课堂文件：备注不是一列文字");
   ImportedLesson imported;
   try {
     imported.lesson = lesson_from_json(file, "lesson");
@@ -206,7 +219,13 @@ ImportedLesson parse_lesson_file(std::string_view bytes) {
       imported.skipped.push_back(id);
   const bool had_modules =
       std::any_of(modules.begin(), modules.end(), [](const std::string& id) { return !is_sheet(id); });
+  auto& notes = imported.lesson.notes;
+  // Each note leaves with its module.
+  if (notes.size() == modules.size())
+    for (std::size_t i = notes.size(); i-- > 0;)
+      if (unknown(modules[i])) notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(i));
   std::erase_if(modules, unknown);
+  config::normalize_notes(imported.lesson);
   if (had_modules && std::all_of(modules.begin(), modules.end(), is_sheet))
     fail(fmt::format("课堂文件里的动画此版本都没有（{}），没有导入", fmt::join(imported.skipped, "、")));
   require_valid(imported.lesson);

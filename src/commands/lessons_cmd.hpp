@@ -21,7 +21,8 @@ inline constexpr const char* kLessonImportBusy = "另一个课堂文件正在导
 /// A lesson file is not read past this size.
 inline constexpr std::size_t kMaxLessonFileBytes = 1 << 20;
 
-/// Returns the stored lessons: [{"name": …, "modules": [ids…]}, …] in their order.
+/// Returns the stored lessons: [{"name": …, "modules": [ids…], "notes": [texts…]}, …] in their
+/// order; "notes" (one per module) only for a lesson that has notes.
 nlohmann::json lessons_get(const config::LessonStore& store);
 
 /// Validates the whole list (shapes, bounds, known module ids), writes it to lessons.toml and
@@ -42,8 +43,9 @@ nlohmann::json lesson_export(const shell::SaveDialog& dialog, const nlohmann::js
 /// not a valid lesson file. Runs on a worker thread.
 nlohmann::json lesson_import(const shell::OpenDialog& dialog);
 
-/// The text of a lesson file: a JSON object with the format name, its version (2), the name and the
-/// items (module ids as strings, sheets as {"sheet": "white" | "black"}).
+/// The text of a lesson file: a JSON object with the format name, its version (2), the name, the
+/// items (module ids as strings, sheets as {"sheet": "white" | "black"}), keepInk when off and,
+/// when the lesson has notes, the notes (one per item).
 std::string lesson_file_text(const config::Lesson& lesson);
 
 /// A lesson read from a lesson file, with the unknown module ids left out (each once, in file order).
@@ -53,7 +55,7 @@ struct ImportedLesson {
 };
 
 /// Reads the bytes of a lesson file: UTF-8 (with or without a byte-order mark) or UTF-16 with its
-/// byte-order mark. Throws ipc::CommandError when it is not a valid lesson file, names another
+/// byte-order mark, version 1 or 2. Throws ipc::CommandError when it is not a valid lesson file, names another
 /// encoding (GBK, UTF-16 without a mark) when the text is in one, and refuses a file none of whose
 /// modules this version has.
 ImportedLesson parse_lesson_file(std::string_view text);

@@ -61,6 +61,17 @@ json fav_toggle(config::ConfigStore& prefs, std::string_view id) {
   return favorites;
 }
 
+bool presenter_screens_get(config::ConfigStore& prefs) {
+  return prefs.with([](const config::AppConfig& config) { return config.presenter_screens_swapped; });
+}
+
+bool presenter_screens_set(config::ConfigStore& prefs, bool swapped) {
+  const std::string error =
+      config::save_config(prefs, [swapped](config::AppConfig& config) { config.presenter_screens_swapped = swapped; });
+  if (!error.empty()) throw ipc::CommandError{error};
+  return presenter_screens_get(prefs);
+}
+
 json recent_touch(config::ConfigStore& prefs, std::string_view id, std::chrono::system_clock::time_point now) {
   require_known(id);
   const std::string today = calendar::utc_date(now);

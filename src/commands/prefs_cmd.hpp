@@ -32,6 +32,13 @@ nlohmann::json prefs_get(config::ConfigStore& prefs);
 /// old list, as the page does).
 nlohmann::json fav_toggle(config::ConfigStore& prefs, std::string_view id);
 
+/// Returns whether the show and the presenter view swap screens (AppConfig::presenter_screens_swapped).
+bool presenter_screens_get(config::ConfigStore& prefs);
+
+/// Sets whether the show and the presenter view swap screens, saves, and returns the setting.
+/// Throws ipc::CommandError with save_config's error text when it cannot be saved.
+bool presenter_screens_set(config::ConfigStore& prefs, bool swapped);
+
 /// Moves the id to the front of the recents with today's UTC date, keeps at most kRecentCap,
 /// saves, and returns the recents' ids. Throws like fav_toggle for an unknown id or a failed save.
 nlohmann::json recent_touch(config::ConfigStore& prefs, std::string_view id,

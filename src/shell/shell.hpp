@@ -129,7 +129,17 @@ class Shell {
   /// PDF file's bytes. Callable from a worker. Throws std::runtime_error, in Chinese, when a
   /// picture cannot be read or the document cannot be made.
   virtual std::string handout_pdf(const Handout& handout) = 0;
+  /// When the desktop has a second screen (choose_screens), moves the main window onto the
+  /// show's screen, where the page then goes full screen, and opens the presenter window — the
+  /// catalogue's document at kPresenterViewFragment, with the page's commands — on the other.
+  /// Returns whether it did; a platform without a presenter window presents on one screen.
+  virtual bool open_presenter_window(bool /*swap_screens*/) { return false; }
+  /// Closes the presenter window, if one is open, and puts the main window back where it was.
+  virtual void close_presenter_window() {}
 };
+
+/// The fragment of the catalogue's document that makes it the presenter view.
+inline constexpr std::string_view kPresenterViewFragment = "#presenter-view";
 
 /// Creates the shell with its main window hidden and loading the window's document.
 /// Throws std::runtime_error when the platform cannot be initialised.

@@ -46,9 +46,17 @@ async function freePort() {
   });
 }
 
-/** Starts Xvfb on a free display number with openbox managing it (`openboxConfig`: its rc.xml). */
-export async function startDisplay({ openboxConfig } = {}) {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+/**
+ * Starts Xvfb on a free display number with openbox managing it (`openboxConfig`: its rc.xml).
+ * `monitors` ({name, x, y, width, height} each) splits the one screen into RandR monitors, as a
+ * laptop beside a projector shows.
+ */
+export async function startDisplay({ openboxConfig, monitors } = {}) {
+  const width = monitors ? Math.max(...monitors.map((m) => m.x + m.width)) : 1920;
+  const height = monitors ? Math.max(...monitors.map((m) => m.y + m.height)) : 1080;
+  // Without a client the server resets and forgets its monitors: it must not, while they are set.
+  const keep = monitors ? ['-noreset'] : [];
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', ...keep], {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   const number = await new Promise((ok, fail) => {
@@ -61,6 +69,9 @@ export async function startDisplay({ openboxConfig } = {}) {
   });
   const display = `:${number}`;
   const env = { ...process.env, DISPLAY: display };
+  // The first monitor takes the screen's output (its automatic monitor, covering all, goes).
+  for (const [i, m] of (monitors ?? []).entries())
+    await run('xrandr', ['--setmonitor', m.name, `${m.width}/0x${m.height}/0+${m.x}+${m.y}`, i === 0 ? 'screen' : 'none'], { env });
   const wm = spawn('openbox', ['--sm-disable', ...(openboxConfig ? ['--config-file', openboxConfig] : [])], { env, stdio: 'ignore' });
   await waitFor(async () => (await run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env })).stdout.includes('window id'), 'openbox');
   return {

@@ -156,7 +156,7 @@ test('a lesson built in the UI is presented with real key presses, survives a re
     await waitFor(async () => existsSync(file), 'the lesson file');
     expect(JSON.parse(readFileSync(file, 'utf8'))).toEqual({ format: 'lumifa-lesson', version: 2, name: '新课堂', modules: [CHART, MAP, GL] });
 
-    await click(second, '[data-lesson="新课堂"] button:nth-of-type(6)'); // 删除
+    await click(second, '[data-lesson="新课堂"] button:nth-of-type(8)'); // 删除, after 导出为幻灯片 and 导出讲义
     await until(second, `document.querySelector('[data-lesson]') === null`, 'the lesson deleted');
     await clickButton(second, '导入');
     expect(await title(await saveDialog(second))).toBe('导入课堂'); // the open dialog: the app's other visible window

@@ -59,6 +59,8 @@ TEST(ConfigFile, IsWrittenInTheExactLayout) {
   const Case cases[] = {
       {{}, "favorites = []\nrecent = []\n"},
       {{{"microscope-3d"}, {}}, "favorites = [\"microscope-3d\"]\nrecent = []\n"},
+      {{{"microscope-3d"}, {{"a", "2026-01-02"}}, true},
+       "favorites = [\"microscope-3d\"]\npresenter_screens_swapped = true\n\n[[recent]]\nid = \"a\"\nopened_at = \"2026-01-02\"\n"},
       {kExample, kExampleText},
       {{{}, {{"a", "2026-01-02"}, {"b", "2026-01-01"}}},
        "favorites = []\n\n[[recent]]\nid = \"a\"\nopened_at = \"2026-01-02\"\n\n[[recent]]\nid = \"b\"\nopened_at = \"2026-01-01\"\n"},
@@ -86,7 +88,8 @@ TEST(ConfigFile, ReadsBackWhateverItWrites) {
     config.recent.push_back({id, id + "-date"});
   }
   config.favorites[7] = std::string("a\0b", 3);
-  for (const AppConfig& c : {config, AppConfig{}, AppConfig{{ids[2]}, {}}, AppConfig{{}, {{ids[3], ids[4]}}}}) {
+  for (const AppConfig& c : {config, AppConfig{}, AppConfig{{ids[2]}, {}}, AppConfig{{}, {{ids[3], ids[4]}}},
+                            AppConfig{{ids[2]}, {}, true}}) {
     const auto out = serialize_config(c);
     ASSERT_EQ(out.error, "");
     EXPECT_EQ(parse_config(out.text), c) << out.text;
@@ -143,6 +146,9 @@ TEST_F(ConfigOnDisk, LoadsWhatTheFileHolds) {
       {"non-ASCII text in strings and comments",
        "# 收藏与最近：§ 《目录》\nfavorites = [\"café\", \"、。《》\", 'Ωμέγα', \"\xef\xbb\xbe\"] # ﹏\n", {{"café", "、。《》", "Ωμέγα", "\xef\xbb\xbe"}, {}}},
       {"a byte-order mark", "\xef\xbb\xbf" "favorites = [\"a\"]\n", {{"a"}, {}}},
+      {"screens swapped", "presenter_screens_swapped = true\nfavorites = [\"a\"]\n", {{"a"}, {}, true}},
+      {"screens not swapped", "presenter_screens_swapped = false\n", {}},
+      {"screens swapped as a string", "favorites = [\"a\"]\npresenter_screens_swapped = \"yes\"\n", {}},
       // Every rejection gives the empty record, favourites included.
       {"a recent entry without opened_at", "favorites = [\"a\"]\n[[recent]]\nid = \"a\"\n", {}},
       {"a recent entry without id", "favorites = [\"a\"]\n[[recent]]\nopened_at = \"x\"\n", {}},

@@ -23,11 +23,13 @@ TEST(Commands, EveryOneIsReachableFromThePageAndRefusedFromAModuleFrame) {
   lumifa::commands::LessonInkStore ink;
   lumifa::app::register_lesson_ink_commands(d, ink);
   lumifa::app::register_lesson_exports(d, {}, {});
+  lumifa::app::register_presenter_commands(d, {});
   lumifa::shell::register_window_operations(d, [] { return nullptr; });
   const auto names = d.names();
-  for (const char* expected : {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "lessons_get",
-                               "lessons_save", "lesson_export", "lesson_import", "lesson_ink_get", "lesson_ink_save",
-                               "deck_export", "handout_export", "capture_stage", "shell:window.destroy"})
+  for (const char* expected :
+       {"cmd_get_app_info", "prefs_get", "fav_toggle", "recent_touch", "export_png", "lessons_get", "lessons_save",
+        "lesson_export", "lesson_import", "lesson_ink_get", "lesson_ink_save", "deck_export", "handout_export",
+        "capture_stage", "presenter_window_open", "present_relay", "presenter_screens_set", "shell:window.destroy"})
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   for (const auto& name : names) {
     Outcome refusal;

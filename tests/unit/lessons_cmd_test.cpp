@@ -157,6 +157,65 @@ TEST_F(LessonCommands, ExportAndImportCarryALessonThroughAFile) {
   EXPECT_EQ(lesson_import(dialogs.open()), nullptr);
 }
 
+Json with_notes(Json lesson, std::vector<std::string> notes) {
+  lesson["notes"] = std::move(notes);
+  return lesson;
+}
+
+// Notes are kept one per module, cleaned like names but keeping line breaks; a lesson whose notes
+// are all empty has none, so it reads as lessons without notes always did.
+TEST_F(LessonCommands, NotesAreStoredExportedAndImportedWithTheirModules) {
+  const Json sent = Json::array({with_notes(lesson("课", {"microscope-3d", "mse-origin-map"}), {" 先讲\r\n结构\u202E ", ""}),
+                                 with_notes(lesson("空", {"microscope-3d"}), {"  "})});
+  const Json stored = Json::array({with_notes(lesson("课", {"microscope-3d", "mse-origin-map"}), {"先讲\n结构", ""}),
+                                   lesson("空", {"microscope-3d"})});
+  EXPECT_EQ(lessons_save(store, sent), stored);
+  EXPECT_EQ(lessons_get(store), stored);
+  store = lumifa::config::load_lessons();
+  EXPECT_EQ(lessons_get(store), stored) << "kept in lessons.toml";
+
+  FakeDialogs dialogs(home.path() / "课.lumifa-lesson");
+  ASSERT_EQ(lesson_export(dialogs.save(), stored[0]), dialogs.answer->string());
+  EXPECT_EQ(Json::parse(read_file(*dialogs.answer))["notes"], stored[0]["notes"]);
+  EXPECT_EQ(lesson_import(dialogs.open())["lesson"], stored[0]);
+
+  // A sheet has its note too, and travels with keepInk in the same version 2 file.
+  Json board = with_notes(lesson("板书", {"sheet:black", "microscope-3d"}), {"推导", ""});
+  board["keepInk"] = false;
+  ASSERT_EQ(lesson_export(dialogs.save(), board), dialogs.answer->string());
+  EXPECT_EQ(Json::parse(read_file(*dialogs.answer)),
+            (Json{{"format", "lumifa-lesson"}, {"version", 2}, {"name", "板书"},
+                  {"modules", {{{"sheet", "black"}}, "microscope-3d"}}, {"keepInk", false}, {"notes", {"推导", ""}}}));
+  EXPECT_EQ(lesson_import(dialogs.open())["lesson"], board);
+  EXPECT_EQ(lessons_save(store, Json::array({board})), Json::array({board}));
+  EXPECT_EQ(lessons_get(lumifa::config::load_lessons()), Json::array({board})) << "kept in lessons.toml";
+
+  // A module this version lacks leaves with its note; the others keep theirs.
+  write_file(*dialogs.answer, R"({"format":"lumifa-lesson","version":2,"name":"新","modules":["future","microscope-3d","future"],"notes":["甲","乙","丙"]})");
+  EXPECT_EQ(lesson_import(dialogs.open()),
+            (Json{{"lesson", with_notes(lesson("新", {"microscope-3d"}), {"乙"})}, {"skipped", {"future"}}}));
+}
+
+TEST_F(LessonCommands, SaveRejectsNotesThatDoNotFit) {
+  std::string long_note;
+  for (int i = 0; i < 501; ++i) long_note += "注";
+  struct Case {
+    Json lesson;
+    std::string error;
+  };
+  const Case cases[] = {
+      {with_notes(lesson("课", {"microscope-3d"}), {long_note}), "每条备注最多 500 个字（「课」第 1 个动画的备注有 501 个）"},
+      {with_notes(lesson("课", {"microscope-3d", "microscope-3d"}), {"a"}), "「课」的备注有 1 条，动画有 2 个：两者应一样多"},
+      {{{"name", "课"}, {"modules", {"microscope-3d"}}, {"notes", "a"}}, "invalid lesson 1: notes must be an array of strings"},
+      {{{"name", "课"}, {"modules", {"microscope-3d"}}, {"notes", {1}}}, "invalid lesson 1: notes must be an array of strings"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of([&] { lessons_save(store, Json::array({c.lesson})); }), c.error) << c.lesson.dump();
+  }
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_NO_THROW(lessons_save(store, Json::array({with_notes(lesson("课", {"microscope-3d"}), {std::string(500, 'x')})})));
+}
+
 TEST_F(LessonCommands, ExportValidatesTheLessonBeforeAnyDialog) {
   FakeDialogs dialogs(home.path() / "x.lumifa-lesson");
   EXPECT_EQ(error_of([&] { lesson_export(dialogs.save(), lesson("课", {"nope"})); }), "unknown animation id: nope");
@@ -227,6 +286,10 @@ TEST_F(LessonCommands, ImportSkipsUnknownModulesAndRejectsWhatIsNoLesson) {
       {R"({"format":"lumifa-lesson","version":3,"name":"a","modules":[]})", "课堂文件的格式版本 3 不受此版本支持"},
       {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":[{"sheet":"red"}]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
       {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":[{"sheet":"white","x":1}]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
+      {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":["microscope-3d"],"notes":[1]})",
+       "不是 Lumifa 课堂文件：备注不是一列文字"},
+      {R"({"format":"lumifa-lesson","version":2,"name":"a","modules":["microscope-3d"],"notes":["a","b"]})",
+       "「a」的备注有 2 条，动画有 1 个：两者应一样多"},
       {R"({"format":"lumifa-lesson","version":1,"modules":[]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
       {R"({"format":"lumifa-lesson","version":1,"name":"a","modules":[1]})", "不是 Lumifa 课堂文件：缺少课堂名称或动画列表"},
       {R"({"format":"lumifa-lesson","version":1,"name":"","modules":[]})", "课堂名称不能为空"},

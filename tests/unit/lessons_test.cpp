@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "app_config/lessons.hpp"
 #include "support.hpp"
 
@@ -30,22 +32,27 @@ std::string repeat(std::string_view piece, std::size_t n) {
   return out;
 }
 
-std::string lesson_table(std::string_view name_line, std::string_view modules_line) {
-  return "version = 1\n\n[[lesson]]\n" + std::string(name_line) + "\n" + std::string(modules_line) + "\n";
+std::string lesson_table(std::string_view name_line, std::string_view modules_line, int version = 1) {
+  return fmt::format("version = {}\n\n[[lesson]]\n{}\n{}\n", version, name_line, modules_line);
+}
+
+std::string notes_table(std::string_view notes_line, int version = 2) {
+  return lesson_table("name = \"课\"", "modules = [\"microscope-3d\", \"mse-origin-map\"]\n" + std::string(notes_line), version);
 }
 
 TEST(LessonsFile, IsWrittenInItsLayout) {
-  const Lessons lessons = {{"金属材料", {"microscope-3d", "sheet:white", "mse-origin-map"}},
+  const Lessons lessons = {{"金属材料", {"microscope-3d", "sheet:white", "mse-origin-map"}, {"先看显微镜", "推导", ""}},
                            {"空", {}},
-                           {"一个", {"microscope-turret"}},
-                           {"黑板", {"sheet:black"}, false}};
+                           {"一个", {"microscope-turret"}, {"第一行\n第二行"}},
+                           {"黑板", {"sheet:black"}, {"写出推导"}, false}};
   EXPECT_EQ(serialize_lessons(lessons).text,
             "version = 2\n"
             "\n[[lesson]]\nname = \"金属材料\"\nmodules = [\n    \"microscope-3d\",\n    { sheet = \"white\" },\n"
             "    \"mse-origin-map\",\n]\n"
+            "notes = [\n    \"先看显微镜\",\n    \"推导\",\n    \"\",\n]\n"
             "\n[[lesson]]\nname = \"空\"\nmodules = []\n"
-            "\n[[lesson]]\nname = \"一个\"\nmodules = [\"microscope-turret\"]\n"
-            "\n[[lesson]]\nname = \"黑板\"\nmodules = [{ sheet = \"black\" }]\nkeep_ink = false\n");
+            "\n[[lesson]]\nname = \"一个\"\nmodules = [\"microscope-turret\"]\nnotes = [\"第一行\\n第二行\"]\n"
+            "\n[[lesson]]\nname = \"黑板\"\nmodules = [{ sheet = \"black\" }]\nnotes = [\"写出推导\"]\nkeep_ink = false\n");
   EXPECT_EQ(serialize_lessons({}).text, "version = 2\nlesson = []\n");
   EXPECT_EQ(parse_lessons(serialize_lessons(lessons).text).lessons, lessons);
 }
@@ -66,6 +73,7 @@ TEST(LessonsFile, ReadsBackNamesWithQuotesBackslashesEmojiAndCjk) {
       {"C:\\课件\\材料", {}},
       {"晶体 😀🧪 结构", {"fig-cutting-tool-speed"}},
       {"'single' [brackets] = # not a comment", {}},
+      {"备注", {"microscope-3d", "mse-origin-map"}, {"\"引号\" C:\\路径\n\t缩进 😀", std::string(500, 'x')}},
   };
   const auto written = serialize_lessons(lessons);
   ASSERT_TRUE(written.error.empty());
@@ -87,6 +95,15 @@ TEST(LessonsFile, ReadsSoundFilesAndTrimsNames) {
       {lesson_table("name = \"no such ids are fine here\"", "modules = [\"not-a-module\"]"),
        {{"no such ids are fine here", {"not-a-module"}}}},
       {lesson_table("name = \"" + repeat("课", 40) + "\"", "modules = []"), {{repeat("课", 40), {}}}},
+      // Version 2 adds notes, one per module; version 1 files read as lessons without notes.
+      {lesson_table("name = \"x\"", "modules = []", 2), {{"x", {}}}},
+      {notes_table("notes = [\"看相图\", \"\"]"), {{"课", {"microscope-3d", "mse-origin-map"}, {"看相图", ""}}}},
+      {notes_table("notes = [\"\", \" \"]"), {{"课", {"microscope-3d", "mse-origin-map"}}}},
+      {notes_table("notes = [\" 一\\r\\n二\\r三\\u0007\\u202E \", \"" + repeat("注", 500) + "\"]"),
+       {{"课", {"microscope-3d", "mse-origin-map"}, {"一\n二\n三", repeat("注", 500)}}}},
+      // All three at once: a note per item, a sheet's included.
+      {lesson_table("name = \"课\"", "modules = [{ sheet = \"black\" }, \"microscope-3d\"]\nkeep_ink = false\nnotes = [\"推导\", \"\"]", 2),
+       {{"课", {"sheet:black", "microscope-3d"}, {"推导", ""}, false}}},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_lessons(c.text);
@@ -132,6 +149,11 @@ TEST(LessonsFile, FindsEveryKindOfDamage) {
       {lesson_table("name = \"" + repeat("课", 41) + "\"", "modules = []"), "课堂名称最多 40 个字"},
       {lesson_table("name = \"x\"", many_modules), "一节课最多 50 个动画（「x」有 51 个）"},
       {many_lessons, "more than 100 lessons (101)"},
+      {notes_table("notes = [\"a\", \"b\"]", 1), "lesson 1 has an unknown key notes"},
+      {notes_table("notes = \"a\""), "lesson 1 has notes that are not an array of strings"},
+      {notes_table("notes = [\"a\", 2]"), "lesson 1 has notes that are not an array of strings"},
+      {notes_table("notes = [\"a\"]"), "「课」的备注有 1 条，动画有 2 个：两者应一样多"},
+      {notes_table("notes = [\"a\", \"" + repeat("注", 501) + "\"]"), "每条备注最多 500 个字（「课」第 2 个动画的备注有 501 个）"},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_lessons(c.text);

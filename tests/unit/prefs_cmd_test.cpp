@@ -14,6 +14,8 @@ using lumifa::commands::cmd_get_app_info;
 using lumifa::commands::fav_toggle;
 using lumifa::commands::KNOWN_ANIM_IDS;
 using lumifa::commands::prefs_get;
+using lumifa::commands::presenter_screens_get;
+using lumifa::commands::presenter_screens_set;
 using lumifa::commands::recent_touch;
 using lumifa::config::AppConfig;
 using lumifa::config::ConfigStore;
@@ -22,6 +24,7 @@ using lumifa::config::RecentAnim;
 using lumifa::ipc::CommandError;
 using lumifa::ipc::Json;
 using lumifa::testing::CapturedLog;
+using lumifa::testing::read_file;
 using lumifa::testing::ScopedHome;
 using lumifa::testing::TempDir;
 namespace fs = std::filesystem;
@@ -80,6 +83,15 @@ TEST_F(Prefs, FavouritesToggleInInsertionOrderAndSaveEachTime) {
     EXPECT_EQ(load_config().config.favorites, step.favorites) << step.id << ": the file holds the change";
   }
   EXPECT_EQ(prefs_get(store), (Json{{"favorites", Json::array()}, {"recents", Json::array()}}));
+}
+
+TEST_F(Prefs, TheScreensSettingIsSavedAndReadBack) {
+  EXPECT_FALSE(presenter_screens_get(store));
+  EXPECT_TRUE(presenter_screens_set(store, true));
+  EXPECT_TRUE(load_config().config.presenter_screens_swapped) << "the file holds the change";
+  EXPECT_TRUE(presenter_screens_get(store));
+  EXPECT_FALSE(presenter_screens_set(store, false));
+  EXPECT_EQ(read_file(file), "favorites = []\nrecent = []\n") << "unset, the key is left out";
 }
 
 // The page gets known ids once each; the record keeps what the file held until a change saves it.
@@ -171,7 +183,7 @@ TEST_F(Prefs, ChangesAreRefusedWhileTheFileCannotBeWritten) {
   EXPECT_EQ(load_config().config.favorites, std::vector<std::string>{"microscope-3d"});
 }
 
-// The five commands as the page reaches them through the channel.
+// The commands as the page reaches them through the channel.
 TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
   lumifa::ipc::Dispatcher d("main");
   lumifa::config::LessonStore lessons;
@@ -195,6 +207,10 @@ TEST_F(Prefs, AreRegisteredWithTheirArgumentsAndThreads) {
       {"recent_touch", Json::object(), false,
        "invalid args `id` for command `recent_touch`: command recent_touch missing required key id", Runs::ordered},
       {"fav_toggle", {{"id", "nope"}}, false, "unknown animation id: nope", Runs::ordered},
+      {"presenter_screens_set", {{"swapped", true}}, true, true, Runs::ordered},
+      {"presenter_screens_get", Json::object(), true, true, Runs::ordered},
+      {"presenter_screens_set", {{"swapped", "yes"}}, false,
+       "invalid args `swapped` for command `presenter_screens_set`: invalid type: string \"yes\", expected a boolean", Runs::ordered},
       {"export_png", {{"name", "a.png"}, {"data", Json::binary({})}}, true, "", Runs::worker},
       {"export_png", {{"data", Json::binary({})}}, false, "invalid args `name` for command `export_png`: command export_png missing required key name",
        Runs::worker},

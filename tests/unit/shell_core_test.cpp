@@ -8,6 +8,7 @@
 #include "shell/navigation.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/safe_file_name.hpp"
+#include "shell/screens.hpp"
 #include "shell/window_operations.hpp"
 
 using lumifa::ipc::Json;
@@ -221,3 +222,50 @@ TEST(PageScripts, CarryTheOneListTheTokenAndTheEventAsScriptLiterals) {
 }
 
 }  // namespace
+
+// Screens as desktops list them: a laptop beside a projector, either side, mirrored, three screens.
+TEST(Screens, TheShowGoesWhereTheWindowIsNotAndTheSettingSwaps) {
+  using shell::ScreenRect;
+  using shell::ScreenRoles;
+  const ScreenRect laptop{0, 0, 1366, 768}, projector{1366, 0, 1920, 1080}, left{-1024, 0, 1024, 768};
+  struct Case {
+    const char* what;
+    std::vector<ScreenRect> screens;
+    std::size_t window;
+    bool swap;
+    std::optional<ScreenRoles> roles;
+  };
+  const Case cases[] = {
+      {"no screen listed", {}, 0, false, std::nullopt},
+      {"one screen", {laptop}, 0, false, std::nullopt},
+      {"one screen, swapped", {laptop}, 0, true, std::nullopt},
+      {"mirrored: the same picture twice", {laptop, laptop}, 1, false, std::nullopt},
+      {"a second screen of no size", {laptop, {1366, 0, 0, 0}}, 0, false, std::nullopt},
+      {"window on the laptop", {laptop, projector}, 0, false, ScreenRoles{1, 0}},
+      {"window on the projector", {laptop, projector}, 1, false, ScreenRoles{0, 1}},
+      {"window on the laptop, swapped", {laptop, projector}, 0, true, ScreenRoles{0, 1}},
+      {"the window's screen unknown: the first", {laptop, projector}, 7, false, ScreenRoles{1, 0}},
+      {"three screens: the largest other", {left, laptop, projector}, 1, false, ScreenRoles{2, 1}},
+      {"three screens, window on the largest", {left, laptop, projector}, 2, false, ScreenRoles{1, 2}},
+      {"equal others: the first", {projector, laptop, {3286, 0, 1920, 1080}}, 1, false, ScreenRoles{0, 1}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shell::choose_screens(c.screens, c.window, c.swap), c.roles) << c.what;
+}
+
+TEST(Screens, TheWindowIsOnTheScreenThatHoldsMostOfIt) {
+  using shell::ScreenRect;
+  const std::vector<ScreenRect> screens = {{0, 0, 1366, 768}, {1366, 0, 1920, 1080}};
+  struct Case {
+    ScreenRect window;
+    std::size_t screen;
+  };
+  const Case cases[] = {
+      {{0, 0, 1400, 918}, 0},         // a little over the edge
+      {{943, 81, 1400, 918}, 1},      // centred on the whole desktop: mostly on the projector
+      {{1366, 0, 1920, 1080}, 1},     // full screen there
+      {{1266, 0, 200, 100}, 0},       // half and half: the first
+      {{-3000, -3000, 100, 100}, 0},  // off every screen
+  };
+  for (const auto& c : cases) EXPECT_EQ(shell::screen_of(screens, c.window), c.screen) << c.window.x << "," << c.window.y;
+  EXPECT_EQ(shell::screen_of({}, {0, 0, 10, 10}), 0u);
+}

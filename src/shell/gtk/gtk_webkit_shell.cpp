@@ -8,7 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "lumifa_version.h"
 #include "shell/command_channel.hpp"
@@ -21,9 +25,11 @@
 #include "shell/gtk/gtk_navigation.hpp"
 #include "shell/gtk/gtk_open_dialog.hpp"
 #include "shell/gtk/gtk_platform_log.hpp"
+#include "shell/gtk/gtk_presenter_window.hpp"
 #include "shell/gtk/gtk_print_handout.hpp"
 #include "shell/gtk/gtk_recovery.hpp"
 #include "shell/gtk/gtk_save_dialog.hpp"
+#include "shell/gtk/gtk_screens.hpp"
 #include "shell/gtk/gtk_snapshot.hpp"
 #include "shell/gtk/gtk_window_frame.hpp"
 #include "shell/gtk/memory_watch.hpp"
@@ -31,6 +37,7 @@
 #include "shell/gtk/web_settings.hpp"
 #include "shell/navigation.hpp"
 #include "shell/page_scripts.hpp"
+#include "shell/screens.hpp"
 #include "shell/shell.hpp"
 #include "shell/window_operations.hpp"
 
@@ -76,8 +83,17 @@ class GtkShell final : public Shell, private WindowControl {
   }
   void copy_png_to_clipboard(const std::string& png) override { gtk::copy_png_to_clipboard(png); }
   std::string handout_pdf(const Handout& handout) override { return gtk::handout_pdf(handout); }
+  bool open_presenter_window(bool swap_screens) override;
+  void close_presenter_window() override;
 
  private:
+  // Where the main window was before a show with a presenter view moved it.
+  struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool maximized = false;
+  };
+  void restore_placement();
+
   // The window operations (WindowControl), on the main thread while the window exists.
   GtkWindow* window() const { return GTK_WINDOW(window_); }
   void minimize() override { gtk_window_iconify(window()); }
@@ -124,6 +140,10 @@ class GtkShell final : public Shell, private WindowControl {
   Press press_;
   std::unique_ptr<PageRecovery> recovery_;
   std::unique_ptr<PageMemoryWatch> memory_watch_;
+  WebKitWebView* presenter_view_ = nullptr;  // the presenter window's view while it exists
+  std::unique_ptr<PresenterWindow> presenter_;
+  std::optional<Placement> placement_;  // set while a show with a presenter view has moved the window
+  bool fullscreen_ = false;
 };
 
 ipc::Dispatcher& dispatcher_of(const AppDescription& app) {
@@ -234,9 +254,55 @@ void GtkShell::show_window(std::string_view label) {
 
 void GtkShell::emit(std::string_view event, const Json& payload) {
   on_main_thread([this, script = event_script(event, payload)] {
-    if (view_)
-      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (WebKitWebView* view : {view_, presenter_view_})
+      if (view)
+        webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   });
+}
+
+bool GtkShell::open_presenter_window(bool swap_screens) {
+  if (!window_) return false;
+  if (presenter_) return true;
+  const std::vector<ScreenRect> screens = desktop_screens(gtk_widget_get_display(window_));
+  const std::size_t own_index = screen_of(screens, window_rect(window_));
+  const auto roles = choose_screens(screens, own_index, swap_screens);
+  if (!roles) return false;
+
+  Placement placement;
+  gtk_window_get_position(window(), &placement.x, &placement.y);
+  gtk_window_get_size(window(), &placement.width, &placement.height);
+  placement.maximized = gtk_window_is_maximized(window()) == TRUE;
+  if (!placement_) placement_ = placement;
+  // The page goes full screen next: on the screen the window is on by then.
+  if (placement.maximized) gtk_window_unmaximize(window());
+  const ScreenRect& show = screens[roles->projector];
+  gtk_window_move(window(), show.x, show.y);
+
+  const ScreenRect& teacher = screens[roles->presenter];
+  presenter_ = std::make_unique<PresenterWindow>(
+      PresenterViewSource{context_.get(), &channel_, app_.window.document, app_.automation},
+      GdkRectangle{teacher.x, teacher.y, teacher.width, teacher.height}, presenter_view_, [this] {
+        when_idle([this, gone = presenter_.get()] {
+          if (presenter_.get() == gone) presenter_.reset();
+        });
+      });
+  log(3, "presenter view on screen " + std::to_string(roles->presenter + 1) + ", the show on screen " +
+             std::to_string(roles->projector + 1));
+  return true;
+}
+
+void GtkShell::close_presenter_window() {
+  presenter_.reset();
+  // A full-screen window ignores moves: it goes back once it has left full screen.
+  if (!fullscreen_) restore_placement();
+}
+
+void GtkShell::restore_placement() {
+  if (!placement_ || !window_ || presenter_) return;
+  const Placement placement = *std::exchange(placement_, std::nullopt);
+  gtk_window_move(window(), placement.x, placement.y);
+  gtk_window_resize(window(), placement.width, placement.height);
+  if (placement.maximized) gtk_window_maximize(window());
 }
 
 void GtkShell::start_dragging() {
@@ -261,6 +327,7 @@ gboolean GtkShell::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 void GtkShell::on_destroy(GtkWidget*, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
+  shell->presenter_.reset();  // never outlives the main window
   shell->window_ = nullptr;
   shell->view_ = nullptr;
   if (shell->app_.on_windows_gone) shell->app_.on_windows_gone();
@@ -289,7 +356,12 @@ gboolean GtkShell::on_configure(GtkWidget*, GdkEvent* event, gpointer self) {
 }
 
 gboolean GtkShell::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-  if (event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) static_cast<GtkShell*>(self)->on_resized();
+  auto* shell = static_cast<GtkShell*>(self);
+  if (event->changed_mask & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) shell->on_resized();
+  if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) {
+    shell->fullscreen_ = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (!shell->fullscreen_) shell->restore_placement();
+  }
   return FALSE;
 }
 

@@ -4,7 +4,7 @@ import { test, expect } from '../fixtures';
 import { hostCalls, installFakeHost, type FakeHostOptions } from './fake-host';
 import { decodePng } from '../../host/ui.mjs';
 
-type Lesson = { name: string; modules: string[] };
+type Lesson = { name: string; modules: string[]; notes?: string[] };
 
 const CHART = 'fig-cutting-tool-speed';
 const MAP = 'mse-origin-map';
@@ -114,6 +114,38 @@ test.describe('lessons page', () => {
 
     await page.getByRole('button', { name: '返回课堂列表' }).click();
     await expect(page.locator('[data-lesson="金属的热处理"]')).toContainText('2 个动画');
+  });
+
+  test('a note per module: added under its row, moved and removed with it, refused past 500 characters', async ({ page }) => {
+    await start(page, { lessons: [{ name: '课', modules: [CHART, MAP] }] });
+    await openLessons(page);
+    await page.locator('[data-lesson="课"]').getByRole('button', { name: '编辑' }).click();
+    const row = (id: string) => page.locator(`[data-module-row="${id}"]`);
+    await row(CHART).getByRole('button', { name: '添加备注' }).click();
+    await page.getByLabel('备注').fill('先讲刀具材料\n再看速度');
+    await page.getByLabel('备注').press('Control+Enter');
+    await expect(row(CHART).getByRole('button', { name: '备注：先讲刀具材料' })).toBeVisible();
+    expect(await lastSaved(page)).toEqual([{ name: '课', modules: [CHART, MAP], notes: ['先讲刀具材料\n再看速度', ''] }]);
+
+    await row(CHART).focus();
+    await page.keyboard.press('Alt+ArrowDown');
+    await expect.poll(() => rowIds(page)).toEqual([MAP, CHART]);
+    expect(await lastSaved(page)).toEqual([{ name: '课', modules: [MAP, CHART], notes: ['', '先讲刀具材料\n再看速度'] }]);
+
+    // Too long: the count turns red, nothing is sent, the text stays to be shortened.
+    const saves = (await hostCalls(page)).length;
+    await row(MAP).getByRole('button', { name: '添加备注' }).click();
+    await page.getByLabel('备注').fill('注'.repeat(501));
+    await expect(row(MAP)).toContainText('备注最多 500 个字：501 / 500');
+    await page.getByLabel('备注').press('Control+Enter');
+    await expect(page.getByLabel('备注')).toHaveAttribute('aria-invalid', 'true');
+    expect((await hostCalls(page)).length).toBe(saves);
+    await page.getByLabel('备注').press('Escape');
+    await expect(row(MAP).getByRole('button', { name: '添加备注' })).toBeVisible();
+
+    await row(CHART).getByRole('button', { name: '移除' }).click();
+    await expect.poll(() => rowIds(page)).toEqual([MAP]);
+    expect(await lastSaved(page)).toEqual([{ name: '课', modules: [MAP] }]);
   });
 
   test('a rejected rename shows the host text and keeps the typed name in the field to correct', async ({ page }) => {

@@ -22,6 +22,8 @@ export interface Lesson {
   modules: string[];
   /** False when the ink drawn while presenting is not kept across restarts. */
   keepInk?: boolean;
+  /** The teacher's notes, one per item (sheets included); absent when the lesson has none. */
+  notes?: string[];
 }
 
 /** A lesson read from a lesson file, with the module ids this version lacks (left out). */
@@ -109,3 +111,18 @@ export interface HandoutModule {
  */
 export const handoutExport = (name: string, modules: HandoutModule[], pictures: Uint8Array[]) =>
   invoke<string>('handout_export', { name, modules, ...Object.fromEntries(pictures.map((png, i) => [`picture${i}`, png])) });
+
+/** Opens the presenter window when there is a second screen; resolves with whether it opened. */
+export const presenterWindowOpen = () => invoke<boolean>('presenter_window_open');
+
+/** Reads whether the show and the presenter view swap screens. */
+export const presenterScreensGet = () => invoke<boolean>('presenter_screens_get');
+
+/** Sets whether the show and the presenter view swap screens; resolves with the stored setting. */
+export const presenterScreensSet = (swapped: boolean) => invoke<boolean>('presenter_screens_set', { swapped });
+
+/** Closes the presenter window, if one is open. */
+export const presenterWindowClose = () => invoke<null>('presenter_window_close');
+
+/** Sends a message to every page (the show and the presenter view) as a "present://relay" event. */
+export const presentRelay = (message: object) => invoke<null>('present_relay', { message });

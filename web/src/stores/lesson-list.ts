@@ -5,6 +5,31 @@ import type { Lesson } from '../host/commands';
 export const MAX_NAME_CHARS = 40;
 /** The most modules one lesson holds. */
 export const MAX_MODULES = 50;
+/** The longest note of one module the host accepts, in characters after trimming. */
+export const MAX_NOTE_CHARS = 500;
+
+/** One module of a lesson with its note ("" for none): edits move the two together. */
+export interface LessonEntry {
+  id: string;
+  note: string;
+}
+
+export function entriesOf(lesson: Lesson): LessonEntry[] {
+  return lesson.modules.map((id, at) => ({ id, note: lesson.notes?.[at] ?? '' }));
+}
+
+/** The lesson holding `entries`; it keeps notes only when one of them has text, as the host does. */
+export function withEntries(lesson: Lesson, entries: readonly LessonEntry[]): Lesson {
+  const next: Lesson = { ...lesson, modules: entries.map((e) => e.id) };
+  delete next.notes;
+  if (entries.some((e) => e.note.trim() !== '')) next.notes = entries.map((e) => e.note);
+  return next;
+}
+
+/** The note's length as the host counts it: characters (code points) after trimming. */
+export function noteChars(note: string): number {
+  return [...note.trim()].length;
+}
 
 /** "新课堂", or "新课堂 2", "新课堂 3"… when that name is taken. */
 export function freshName(lessons: readonly Lesson[], base = '新课堂'): string {
@@ -45,5 +70,5 @@ export function move<T>(list: readonly T[], from: number, to: number): T[] {
 /** The lesson that follows `lesson` right after it in the list. */
 export function duplicateAt(lessons: readonly Lesson[], index: number): Lesson[] {
   const original = lessons[index];
-  return insertAt(lessons, index + 1, { name: copyName(lessons, original.name), modules: [...original.modules] });
+  return insertAt(lessons, index + 1, withEntries({ ...original, name: copyName(lessons, original.name) }, entriesOf(original)));
 }

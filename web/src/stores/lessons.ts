@@ -1,7 +1,7 @@
 // The lessons as the host keeps them: every change is the whole list sent to the host, and the
 // screen shows the list it answers with (nothing changes before it answers).
 import { lessonImport, lessonsGet, lessonsSave, type Lesson } from '../host/commands';
-import { freshName, MAX_MODULES } from './lesson-list';
+import { entriesOf, freshName, MAX_MODULES, withEntries } from './lesson-list';
 import { lessonsStore } from './lessons-store';
 
 /** Reads the lessons from the host; a failure keeps the list and still marks it loaded. */
@@ -37,7 +37,7 @@ export async function addToLesson(index: number | 'new', id: string): Promise<st
   const at = index === 'new' ? lessons.length : index;
   const target = index === 'new' ? { name: freshName(lessons), modules: [] } : lessons[index];
   if (target.modules.length >= MAX_MODULES) throw new Error(`一节课最多 ${MAX_MODULES} 个动画`);
-  const changed = { ...target, modules: [...target.modules, id] };
+  const changed = withEntries(target, [...entriesOf(target), { id, note: '' }]);
   const stored = await saveLessons(index === 'new' ? [...lessons, changed] : lessons.map((l, i) => (i === at ? changed : l)));
   lessonsStore.getState().setCurrent(at);
   return stored[at].name;

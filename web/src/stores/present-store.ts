@@ -3,11 +3,12 @@ import type { Lesson } from '../host/commands';
 import { findAnim } from '../registry/lookup';
 import { appStore, type PageId } from './app-store';
 import { sheetColour } from './lesson-sheets';
+import { entriesOf, withEntries } from './lesson-list';
 import { loadLessons } from './lessons';
 import { lessonsStore } from './lessons-store';
 
 export interface PresentSession {
-  /** The lesson as it was when presenting began, with its sheets and the modules this version has. */
+  /** The lesson as it was when presenting began, with its sheets and the modules this version has (and their notes). */
   lesson: Lesson;
   /** The module to show first. */
   start: number;
@@ -61,14 +62,15 @@ export function noteShown(moduleId: string, storage: Pick<Storage, 'setItem'> | 
 export function startPresenting(lessonIndex: number, options: { start?: number; fromModule?: string } = {}): boolean {
   const stored = lessonsStore.getState().lessons[lessonIndex];
   if (!stored) return false;
-  const modules = stored.modules.filter((id) => sheetColour(id) !== null || findAnim(id) !== undefined);
+  const entries = entriesOf(stored).filter((entry) => sheetColour(entry.id) !== null || findAnim(entry.id) !== undefined);
+  const modules = entries.map((entry) => entry.id);
   if (modules.length === 0) return false;
   const fromModule = options.fromModule ? modules.indexOf(options.fromModule) : -1;
   const { activePage, activeAnimId } = appStore.getState();
   lessonsStore.getState().setCurrent(lessonIndex);
   presentStore.setState({
     session: {
-      lesson: { ...stored, modules },
+      lesson: withEntries({ ...stored, modules }, entries),
       start: fromModule >= 0 ? fromModule : (options.start ?? 0),
       returnTo: { page: activePage, animId: activeAnimId },
     },

@@ -19,8 +19,9 @@ const RECORDS = [record('a', { description: ' 说明-a ' }), record('b', { kind:
 const find = (id: string) => RECORDS.find((r) => r.id === id);
 
 describe('exportItems', () => {
-  it('keeps the showing order, reads notes where an entry has them and leaves out unknown ids', () => {
-    const items = exportItems({ modules: ['c', { id: 'a', notes: '  先讲 ' }, 'gone', { id: 'b', notes: 3 }] }, find);
+  it("keeps the showing order, gives each module the lesson's note for it and leaves out sheets and unknown ids", () => {
+    const lesson = { name: '课', modules: ['c', 'a', 'gone', 'sheet:white', 'b'], notes: ['', '  先讲 ', '不见', '板书', ''] };
+    const items = exportItems(lesson, find);
     expect(items).toEqual([
       { id: 'c', title: '标题-c', description: '摘要-c', notes: '', figure: false },
       { id: 'a', title: '标题-a', description: '说明-a', notes: '先讲', figure: false },
@@ -49,7 +50,7 @@ describe('deckFile', () => {
   const PNG = Uint8Array.from(atob('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=='), (c) => c.charCodeAt(0));
 
   it('makes a slide per module with its title and picture, and its notes on the notes page', async () => {
-    const items = exportItems({ modules: [{ id: 'a', notes: '备注：先问学生' }, 'b', { id: 'c', notes: '第三页的备注' }] }, find);
+    const items = exportItems({ name: '第一课', modules: ['a', 'b', 'c'], notes: ['备注：先问学生', '', '第三页的备注'] }, find);
     const pictures = items.map(() => ({ png: PNG, width: 1920, height: 1080 }));
     const zip = await JSZip.loadAsync(await deckFile('第一课', items, pictures));
     const text = (path: string) => zip.file(path)!.async('string');

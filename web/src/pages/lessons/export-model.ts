@@ -2,6 +2,7 @@
 import type { Lesson } from '../../host/commands';
 import type { AnimMeta } from '../../registry/anim-meta';
 import { findAnim } from '../../registry/lookup';
+import { entriesOf } from '../../stores/lesson-list';
 
 /** One module as the exports show it. */
 export interface ExportItem {
@@ -15,21 +16,12 @@ export interface ExportItem {
   figure: boolean;
 }
 
-/** A lesson entry: a module id, or a record of one with the teacher's notes. */
-type Entry = Lesson['modules'][number] | { id: string; notes?: unknown };
-
-function entryOf(entry: Entry): { id: string; notes: string } {
-  if (typeof entry === 'string') return { id: entry, notes: '' };
-  return { id: entry.id, notes: typeof entry.notes === 'string' ? entry.notes.trim() : '' };
-}
-
-/** The lesson's modules in showing order; ids this version does not have are left out. */
-export function exportItems(lesson: { modules: readonly Entry[] }, find: (id: string) => AnimMeta | undefined = findAnim): ExportItem[] {
-  return lesson.modules.flatMap((raw) => {
-    const { id, notes } = entryOf(raw);
+/** The lesson's modules in showing order, each with its note; sheets and ids this version does not have are left out. */
+export function exportItems(lesson: Lesson, find: (id: string) => AnimMeta | undefined = findAnim): ExportItem[] {
+  return entriesOf(lesson).flatMap(({ id, note }) => {
     const record = find(id);
     if (!record) return [];
-    return [{ id, title: record.title, description: (record.description ?? record.summary).trim(), notes, figure: record.kind === 'figure' }];
+    return [{ id, title: record.title, description: (record.description ?? record.summary).trim(), notes: note.trim(), figure: record.kind === 'figure' }];
   });
 }
 

@@ -5,14 +5,15 @@ import type { Lesson } from '../../host/commands';
 import { findAnim } from '../../registry/lookup';
 import { lessonsStore } from '../../stores/lessons-store';
 import { changeLesson, presentLesson, setKeepInk } from './lesson-actions';
-import { MAX_MODULES, move, removeAt } from '../../stores/lesson-list';
+import { MAX_MODULES, entriesOf, move, removeAt, withEntries, type LessonEntry } from '../../stores/lesson-list';
 import { SHEET_TITLES, sheetColour, sheetItem, type SheetColour } from '../../stores/lesson-sheets';
 import { LessonName } from './lesson-name';
 import { ModulePicker } from './module-picker';
+import { ModuleNote } from './module-note';
 
 /**
  * One lesson: its modules and sheets (白板, 黑板) in order, reordered by drag and drop or Alt+↑ /
- * Alt+↓, removed and added.
+ * Alt+↓, removed and added, each with its note (which moves with it).
  */
 export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson }) {
   const [renaming, setRenaming] = useState(false);
@@ -29,11 +30,12 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
     focusAfterSave.current = null;
   }, [lesson]);
 
-  const setModules = (modules: string[]) => changeLesson(index, { ...lesson, modules });
+  const entries = entriesOf(lesson);
+  const setEntries = (next: LessonEntry[], what?: string) => changeLesson(index, withEntries(lesson, next), what);
   const moveRow = (from: number, to: number) => {
     if (to < 0 || to >= lesson.modules.length || from === to) return;
     focusAfterSave.current = to;
-    void setModules(move(lesson.modules, from, to));
+    void setEntries(move(entries, from, to));
   };
 
   const onRowKey = (event: KeyboardEvent<HTMLLIElement>, at: number) => {
@@ -79,7 +81,7 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
               variant="outline"
               disabled={lesson.modules.length >= MAX_MODULES}
               title={`在课堂末尾加一张${SHEET_TITLES[colour]}，授课时在上面书写推导`}
-              onClick={() => void setModules([...lesson.modules, sheetItem(colour)])}
+              onClick={() => void setEntries([...entries, { id: sheetItem(colour), note: '' }])}
             >
               <Presentation />
               添加{SHEET_TITLES[colour]}
@@ -107,7 +109,7 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
               这节课还没有动画——点「添加动画」从目录里挑选
             </li>
           )}
-          {lesson.modules.map((id, at) => {
+          {entries.map(({ id, note }, at) => {
             const record = findAnim(id);
             const sheet = sheetColour(id);
             const title = sheet ? SHEET_TITLES[sheet] : (record?.title ?? `此版本中没有的动画（${id}）`);
@@ -152,6 +154,10 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
                 <div className="min-w-0 flex-1">
                   <p className="truncate text-sm">{title}</p>
                   {record?.titleEn && <p className="truncate text-[11px] text-muted-foreground">{record.titleEn}</p>}
+                  <ModuleNote
+                    note={note}
+                    onSave={(text) => setEntries(entries.map((e, i) => (i === at ? { ...e, note: text } : e)), '保存备注')}
+                  />
                 </div>
                 <Button variant="ghost" aria-label="上移" title="上移" disabled={at === 0} onClick={() => moveRow(at, at - 1)}>
                   <ArrowUp />
@@ -165,7 +171,7 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
                 >
                   <ArrowDown />
                 </Button>
-                <Button variant="ghost" aria-label="移除" title="移除" onClick={() => void setModules(removeAt(lesson.modules, at))}>
+                <Button variant="ghost" aria-label="移除" title="移除" onClick={() => void setEntries(removeAt(entries, at))}>
                   <X />
                 </Button>
               </li>
@@ -174,7 +180,7 @@ export function LessonEditor({ index, lesson }: { index: number; lesson: Lesson 
         </ol>
         {picking && (
           <div className="flex w-80 shrink-0 flex-col">
-            <ModulePicker onAdd={(id) => void setModules([...lesson.modules, id])} />
+            <ModulePicker onAdd={(id) => void setEntries([...entries, { id, note: '' }])} />
           </div>
         )}
       </div>

@@ -6,7 +6,7 @@ import { appStore } from '../../stores/app-store';
 import { lessonsStore } from '../../stores/lessons-store';
 import { addToLesson, editLessons, importLesson, loadLessons } from '../../stores/lessons';
 import { noteShown, presentByKey, presentStore, readLastShow, startPresenting, stopPresenting } from '../../stores/present-store';
-import { copyName, duplicateAt, freshName, insertAt, move, removeAt } from '../../stores/lesson-list';
+import { copyName, duplicateAt, entriesOf, freshName, insertAt, move, noteChars, removeAt, withEntries } from '../../stores/lesson-list';
 
 const initialLessons = lessonsStore.getState();
 const initialApp = appStore.getState();
@@ -19,6 +19,7 @@ beforeEach(() => {
 afterEach(removeFakeShell);
 
 const L = (name: string, ...modules: string[]): Lesson => ({ name, modules });
+const withNotes = (lesson: Lesson, ...notes: string[]): Lesson => ({ ...lesson, notes });
 
 /** A fake host that stores lessons like lessons_save (names trimmed) and records each save. */
 function fakeHost(stored: Lesson[] = [], reject?: string) {
@@ -61,6 +62,16 @@ describe('list edits', () => {
     [2, -1, ['c', 'a', 'b']],
   ])('moves %i to %i', (from, to, result) => expect(move(['a', 'b', 'c'], from, to)).toEqual(result));
 
+  it('moves, removes and copies notes with their modules, and keeps none when all are empty', () => {
+    const noted = withNotes(L('课', 'a', 'b', 'c'), '甲', '', '丙');
+    expect(withEntries(noted, move(entriesOf(noted), 0, 2))).toEqual(withNotes(L('课', 'b', 'c', 'a'), '', '丙', '甲'));
+    expect(withEntries(noted, removeAt(entriesOf(noted), 0))).toEqual(withNotes(L('课', 'b', 'c'), '', '丙'));
+    expect(withEntries(noted, [{ id: 'b', note: ' ' }])).toEqual(L('课', 'b'));
+    expect(entriesOf(L('课', 'a'))).toEqual([{ id: 'a', note: '' }]);
+    expect(duplicateAt([noted], 0)[1]).toEqual(withNotes(L('课 副本', 'a', 'b', 'c'), '甲', '', '丙'));
+    expect(noteChars(' 注😀\n ')).toBe(2);
+  });
+
   it('removes and inserts back, at the end when the list got shorter', () => {
     expect(removeAt(['a', 'b', 'c'], 1)).toEqual(['a', 'c']);
     expect(insertAt(['a', 'c'], 1, 'b')).toEqual(['a', 'b', 'c']);
@@ -90,6 +101,12 @@ describe('lessons in the host', () => {
     expect(lessonsStore.getState().current).toBe(1);
   });
 
+  it('adds a module to a lesson with notes as one more entry without a note', async () => {
+    const { saves } = fakeHost([withNotes(L('课', 'mse-origin-map'), '先讲来源')]);
+    await addToLesson(0, 'microscope-3d');
+    expect(saves[0]).toEqual([withNotes(L('课', 'mse-origin-map', 'microscope-3d'), '先讲来源', '')]);
+  });
+
   it('refuses a 51st module before asking the host', async () => {
     const { saves } = fakeHost([L('满', ...Array(50).fill('microscope-3d'))]);
     await expect(addToLesson(0, 'microscope-3d')).rejects.toThrow('一节课最多 50 个动画');
@@ -106,6 +123,17 @@ describe('lessons in the host', () => {
 
 describe('starting and ending a presentation', () => {
   const lesson = L('课', 'fig-cutting-tool-speed', 'no-such-module', 'mse-origin-map', 'microscope-3d');
+
+  it('presents the notes of the modules and sheets it shows, and keeps the lesson\'s keepInk', () => {
+    lessonsStore.setState({ lessons: [withNotes(lesson, '甲', '乙', '', '丁')] });
+    expect(startPresenting(0)).toBe(true);
+    expect(presentStore.getState().session?.lesson).toEqual(withNotes(L('课', 'fig-cutting-tool-speed', 'mse-origin-map', 'microscope-3d'), '甲', '', '丁'));
+
+    const board = { ...withNotes(L('板书', 'no-such-module', 'sheet:black', 'microscope-3d'), '乙', '推导', ''), keepInk: false };
+    lessonsStore.setState({ lessons: [board] });
+    expect(startPresenting(0)).toBe(true);
+    expect(presentStore.getState().session?.lesson).toEqual({ ...withNotes(L('板书', 'sheet:black', 'microscope-3d'), '推导', ''), keepInk: false });
+  });
 
   it('presents the known modules and returns to where it began', () => {
     lessonsStore.setState({ lessons: [L('空', 'no-such-module'), lesson] });

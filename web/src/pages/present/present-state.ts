@@ -1,8 +1,9 @@
 // The presenting state machine: which module is shown, the blank screens, the typed number and
 // the end slide.
 import type { PresentAction } from './present-keys';
+import type { Screen } from '../../lib/show-relay';
 
-export type Screen = 'show' | 'black' | 'white';
+export type { Screen };
 
 export interface PresentState {
   index: number;

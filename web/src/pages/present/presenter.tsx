@@ -14,6 +14,8 @@ import { PRESENT_KEYS, presentAction, type PointerTool, type PresenterKey } from
 import { PresentKeysHelp } from './present-keys-help';
 import { initialPresent, presentReduce, type PresentState, type Screen } from './present-state';
 import { PresentingStage } from './presenting-stage';
+import { closePresenterWindow, openPresenterWindow } from '../../lib/show-relay';
+import { useShowLink } from './show-link';
 
 /** How long the strip stays after the pointer stops. */
 const STRIP_MS = 2000;
@@ -75,20 +77,32 @@ export function Presenter({ session, stripControls, stageLayers, onModule, inkOn
   const sheet = sheetColour(lesson.modules[state.index] ?? '');
 
   // Full screen while presenting; leaving full screen (the engine's own Escape) ends presenting.
+  // With a second screen the presenter window opens on this screen and the window goes full
+  // screen on the other.
+  const [linked, setLinked] = useState(false);
+  const [startedAt] = useState(() => Date.now());
   useEffect(() => {
     const root = rootRef.current;
     let entered = false;
+    let gone = false;
     const sync = () => {
       if (document.fullscreenElement) entered = true;
       else if (entered) dispatch({ type: 'leave' });
     };
     document.addEventListener('fullscreenchange', sync);
+    // Asked first and not awaited: the host moves the window before the full-screen request
+    // reaches it, and the request still comes with the key press or click that began the show.
+    const opening = openPresenterWindow();
     root?.requestFullscreen?.().catch(() => {}); // refused: present inside the window
+    void opening.then((opened) => !gone && setLinked(opened));
     return () => {
+      gone = true;
       document.removeEventListener('fullscreenchange', sync);
       if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      closePresenterWindow();
     };
   }, []);
+  useShowLink({ linked, lesson, index: state.index, screen: state.screen, ended: state.ended, startedAt });
 
   const shownId = lesson.modules[state.index];
   useEffect(() => {

@@ -7,6 +7,7 @@ import { Card } from '../../components/ui/card';
 import { INK_KEYS_HELP, PRESENT_KEYS_HELP, type KeyHelp } from '../../lib/key-help';
 import { useTheme } from '../../theme/theme-context';
 import type { ThemeMode } from '../../theme/theme-mode';
+import { PresenterScreensSetting } from './presenter-screens-setting';
 
 const SHORTCUTS: readonly KeyHelp[] = [
   { keys: ['/'], description: '聚焦目录搜索框' },
@@ -54,6 +55,9 @@ export function SettingsPage() {
           <KeyList keys={PRESENT_KEYS_HELP} prefix="授课时：" />
           <KeyList keys={INK_KEYS_HELP} />
         </div>
+      </Card>
+      <Card title="双屏授课" description="保存在 config.toml">
+        <PresenterScreensSetting />
       </Card>
       <Card title="关于">
         <div className="flex flex-wrap items-center gap-2 text-xs text-muted-foreground">
