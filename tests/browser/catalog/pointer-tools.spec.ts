@@ -34,9 +34,21 @@ async function present(page: Page) {
   await expect(strip(page)).toContainText('1 / 3');
 }
 
-/** The chart's document in the shown frame, once its chart is drawn. */
+/**
+ * The chart's document in the shown frame, once its chart is drawn in its presenting layout: a
+ * presented chart lays out anew after its first drawing (the frame's size, texts for the class),
+ * which moves every data point.
+ */
 async function chartFrame(page: Page): Promise<Frame> {
-  await expect.poll(() => page.frame({ url: new RegExp(CHART) })?.evaluate(() => (document.getElementById('chart') as unknown as { _lfLabels?: boolean })?._lfLabels)).toBe(true);
+  const presented = () =>
+    page.frame({ url: new RegExp(CHART) })?.evaluate(() => {
+      const gd = document.getElementById('chart') as unknown as HTMLElement & { _lfLabels?: boolean; _fullLayout?: { width: number; height: number } };
+      if (!gd?._lfLabels || !gd._fullLayout || !document.documentElement.classList.contains('lf-presenting')) return false;
+      const sized = Math.abs(gd._fullLayout.width - gd.clientWidth) < 1 && Math.abs(gd._fullLayout.height - gd.clientHeight) < 1;
+      const ticks = [...gd.querySelectorAll('.xtick text, .ytick text')];
+      return sized && ticks.length > 0 && ticks.every((t) => parseFloat(getComputedStyle(t).fontSize) >= 17.95);
+    });
+  await expect.poll(presented).toBe(true);
   return page.frame({ url: new RegExp(CHART) })!;
 }
 
@@ -58,6 +70,18 @@ async function pixel(page: Page, x: number, y: number) {
 }
 
 const brightness = ([r, g, b]: number[]) => (r + g + b) / 3;
+
+/**
+ * The text the chart's hover shows with the pointer at `p`, moved there again once the page has
+ * painted the zoom as it is now: the engine routes the pointer into the module's frame (another
+ * origin) by the transform it last painted, so the moves that placed the zoom may all have gone
+ * to the stage around the frame, and the module saw none of them.
+ */
+async function hoverUnderZoom(page: Page, chart: Frame, p: { x: number; y: number }) {
+  await page.evaluate(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted))));
+  await page.mouse.move(p.x, p.y);
+  return chart.locator('.hoverlayer .hovertext').textContent({ timeout: 1_000 }).catch(() => null);
+}
 
 test.describe('pointer tools while presenting', () => {
   test('L shows a bright dot where the pointer is that takes the clicks; Esc turns it off before it ends the show', async ({ page }) => {
@@ -143,7 +167,7 @@ test.describe('pointer tools while presenting', () => {
       return [Math.round((f.width / box.width) * 100) / 100, ...offset.map((v) => Math.round(v) + 0)];
     };
     await expect.poll(() => zoomedAround(2, at)).toEqual([2, 0, 0]);
-    await expect(chart.locator('.hoverlayer .hovertext')).toHaveText('1950 年：lg v = 3.05');
+    await expect.poll(() => hoverUnderZoom(page, chart, at)).toBe('1950 年：lg v = 3.05');
 
     // The wheel over the module sets the factor, not the module's own zoom.
     await page.mouse.wheel(0, -100);

@@ -30,6 +30,9 @@ async function shownFrame(page: Page, n: number): Promise<Frame> {
   const el = page.locator(`[data-testid="present-stage"] iframe[data-shown="true"][data-anim-id="${id}"]`);
   await el.waitFor();
   const frame = (await (await el.elementHandle())!.contentFrame())!;
+  // The frame gets the module's id with its new address, while it still shows the module before:
+  // read only the module's own document, once the frame has navigated to it.
+  await expect.poll(() => frame.url(), { timeout: 30_000 }).toContain(`/animations/${id}/`);
   await expect.poll(() => frame.evaluate(drawn), { timeout: 30_000 }).toBe(true);
   return frame;
 }
