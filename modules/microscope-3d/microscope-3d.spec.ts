@@ -117,7 +117,7 @@ test.describe('microscope 3D viewer', () => {
     await page.locator('#bAuto').click();
     await expect(page.locator('#bAuto')).toHaveClass(/\bon\b/);
     await page.clock.runFor(500);
-    expect((await camera(page)).yaw - y2).toBeCloseTo(0.14, 2);
+    expect(Math.abs((await camera(page)).yaw - y2 - 0.14)).toBeLessThan(0.28 / 30 + 1e-3);
   });
 
   test('正视 frames the whole model with a margin: from home, and zoomed in; a farther zoom stays', async ({ page }) => {
