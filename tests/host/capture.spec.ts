@@ -207,7 +207,9 @@ test("a 3D module's picture is the drawn model, not a blank canvas, also in full
 
 test('a chart export carries the ink over the chart; without ink it is byte for byte the same', async ({ app, home }) => {
   test.setTimeout(300_000);
-  await open(app, 'fig-cutting-tool-speed', `document.querySelectorAll('#chart .scatterlayer .trace').length > 0`);
+  // Drawn, and its labels runtime on: from then on the viewer has the chart's axes as the box the
+  // ink is kept in (a stroke drawn against the stage's box before that lands elsewhere on the chart).
+  await open(app, 'fig-cutting-tool-speed', `document.querySelectorAll('#chart .scatterlayer .trace').length > 0 && document.getElementById('chart')._lfLabels === true`);
   mkdirSync(join(home, 'exports'));
   const exportButton = 'button[title^="导出为高清 PNG"]';
   const exported = async (name: string) => {
