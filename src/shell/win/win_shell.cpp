@@ -383,22 +383,15 @@ void WinShell::wire_view() {
           .get(),
       &token);
 
-  view_->add_NavigationStarting(
+  // The top document's and the frames' navigations go through the same rule.
+  const auto navigation_starting =
       handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
           IID_ICoreWebView2NavigationStartingEventHandler,
           [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
             return on_navigation_starting(args, page_data_);
-          })
-          .get(),
-      &token);
-  view_->add_FrameNavigationStarting(
-      handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>(
-          IID_ICoreWebView2NavigationStartingEventHandler,
-          [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-            return on_navigation_starting(args, page_data_);
-          })
-          .get(),
-      &token);
+          });
+  view_->add_NavigationStarting(navigation_starting.get(), &token);
+  view_->add_FrameNavigationStarting(navigation_starting.get(), &token);
   view_->add_NewWindowRequested(
       handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>(
           IID_ICoreWebView2NewWindowRequestedEventHandler,
